@@ -1,0 +1,7 @@
+// The engine library's whole interface. A host includes this header only.
+#pragma once
+#include "ke2_types.h"
+#include "ke2_core.h"
+#include "ke2_files.h"
+#include "ke2_time.h"
+#include "ke2_maths.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "ke2_types.h"

@@ -1,0 +1,22 @@
+// Shared test fixtures.
+#pragma once
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace ke2test {
+
+// Runs each test in a fresh empty working directory, removed afterwards, so tests that write
+// engine files never meet each other's.
+class TempDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Writes a file (backslash paths allowed), creating its folders.
+    void WriteFile(const std::string& path, const std::string& contents);
+    std::string ReadFile(const std::string& path);
+    std::string dir_;
+    std::string oldDir_;
+};
+
+} // namespace ke2test
