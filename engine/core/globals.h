@@ -20,3 +20,21 @@ extern std::atomic<bool> gGlobalActivityPaused;
 extern std::atomic<bool> gEscEnabled; // a click of Escape ends the program
 extern std::atomic<bool> gLostDevice;
 extern std::atomic<bool> gLostDeviceReset;
+
+// Frame state of the frame calls.
+extern float gPhysicsFrameSeconds;    // the copy of gFrameSeconds that the physics timing reads
+extern float gInterpolationAlpha;     // accumulated time / logic step of the last interpolate call
+extern float gPhysicsStepAccumulator; // frames of 1/60 s since the last 60 Hz step
+extern bool gPhysicsStepDue;          // a physics step is due; true at load: the scene's first step,
+                                      // started with the scene, is collected by the first frame begin
+extern bool gFixedStepPhysics;        // the host's fixed-step flag given to the Init call
+extern bool gFirstFrameRendered;      // set by the end of the first render
+extern float gMeshQueryPeriodAccumulator;
+extern bool gAnimationSetsChanged; // the frame end skips animation and skinning once
+extern bool gAnimationSetAdded;    // the frame end marks the meshes concerned animation-ready
+extern std::atomic<bool> gRenderEnabled;
+extern std::atomic<bool> gScreenWipePending;
+extern int gScreenWipeFrames;
+extern std::atomic<bool> gVideoPlayerActive; // the full-screen video player plays: no drawing, no Present
+extern bool gSpritePassActive;               // one camera's sprites and prints are being drawn
+extern std::atomic<bool> gMeshListChanged;   // meshes or instances were created or destroyed this frame

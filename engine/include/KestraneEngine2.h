@@ -5,3 +5,7 @@
 #include "ke2_files.h"
 #include "ke2_time.h"
 #include "ke2_maths.h"
+#include "ke2_display.h"
+#include "ke2_physics.h"
+#include "ke2_text.h"
+#include "ke2_shadows.h"

@@ -1,11 +1,6 @@
 // Drovane's entry point.
-#include "KestraneEngine2.h"
-
-#include <cstdio>
+#include "race/main_loop.h"
 
 int main() {
-    char message[1024];
-    StringFormat(message, "%s", "Drovane");
-    std::printf("%s\n", message);
-    return 0;
+    return drovane::MainLoopRun();
 }

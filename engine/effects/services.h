@@ -1,0 +1,50 @@
+// What the engine core calls of the shadows, reflections and water module.
+#pragma once
+#include "ke2_shadows.h"
+
+void ShadowPipelinesLoad();
+void TextureProjectionPipelinesLoad();
+void FluidPipelinesLoad();
+
+void FluidSurfaceTableCreate();
+void FluidSeedMapTableCreate();
+void CubicEnvironmentMapTableCreate();
+void RenderTexture2DTableCreate();
+void TextureProjectionTableCreate();
+void TextureProjectionTableDestroy();
+void RenderTexture2DTableDestroy();
+void CubicEnvironmentMapTableDestroy();
+void FluidSurfaceTableDestroy();
+void FluidSeedMapTableDestroy();
+
+struct OceanRecord;
+extern OceanRecord* gOcean; // null while there is no ocean
+void OceanUpdate();
+void OceanRelease(OceanRecord* ocean);
+// The render end: the ocean, when it exists, updates its surface in the next frame.
+void OceanFrameUpdateFlagSet();
+void OceanViewResize(int width, int height);
+
+extern bool gSubSurfaceThicknessMapCreated;
+void SubSurfaceThicknessMapRelease();
+void SubSurfaceThicknessMapResize(int width, int height);
+void SubSurfaceThicknessMapRender(int mirror, int camera, bool fromMirror);
+
+// Frees gPlanarGlassReceivers and sets its count to 0.
+void PlanarGlassReceiversFree();
+// PlanarGlassRefractionMapResize of every planar-glass receiver mesh.
+void PlanarGlassReceiversResize();
+// RenderTexture2DResize, to the display size, of the planar-mirror target of every live mesh that
+// has one (sprites, point-light visuals and sky meshes excepted).
+void PlanarMirrorTargetsResize(int width, int height);
+
+void PlanarMirrorFlagsUpdate();
+void CubicEnvironmentMapPassRender();
+void FluidSeedMapsRender();
+void FluidSurfaceDynamicsPass();
+void FluidSurfaceSeedMapFinalPass();
+void FluidSurfaceNormalMapPass();
+void FluidSurfaceHeightFieldPass();
+void PlanarGlassPassRender(int camera);
+void PlanarMirrorPassRender(int camera);
+void TextureProjectionPassRender(int camera);

@@ -1,0 +1,260 @@
+// Resources, views, state objects and shader stages: their descriptions and lifetimes.
+#include <algorithm>
+
+#include "d3d11/internal.h"
+
+namespace d3d11::detail {
+
+SubLayout ResourceState::Layout(UINT sub) const {
+    if (dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
+        SubLayout l{};
+        l.width = width;
+        l.height = l.depth = 1;
+        l.rowPitch = l.depthPitch = l.size = width;
+        l.blocksWide = width;
+        l.blocksHigh = 1;
+        return l;
+    }
+    UINT mip = MipOf(sub);
+    UINT w = std::max(width >> mip, 1u), h = std::max(height >> mip, 1u);
+    UINT d = dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D ? std::max(depth >> mip, 1u) : 1u;
+    return LayoutOf(*format, w, h, d);
+}
+
+bool ResourceState::CpuMemory() {
+    cpu.resize(SubresourceCount());
+    for (UINT s = 0; s < cpu.size(); ++s)
+        cpu[s].assign(Layout(s).size, 0);
+    return true;
+}
+
+ResourceState* StateOf(ID3D11Resource* r) {
+    return r ? dynamic_cast<ResourceState*>(r) : nullptr;
+}
+ViewState* ViewOf(ID3D11View* v) {
+    return v ? dynamic_cast<ViewState*>(v) : nullptr;
+}
+
+Device* DeviceOf(IUnknown* maybeDevice) {
+    return maybeDevice ? dynamic_cast<Device*>(maybeDevice) : nullptr;
+}
+
+// --- Buffer
+
+Buffer::Buffer(Device* d, const D3D11_BUFFER_DESC& desc) : Child<ID3D11Buffer>(d), desc_(desc) {
+    self = this;
+    dimension = D3D11_RESOURCE_DIMENSION_BUFFER;
+    width = desc.ByteWidth;
+    usage = desc.Usage;
+    bindFlags = desc.BindFlags;
+    cpuAccess = desc.CPUAccessFlags;
+    miscFlags = desc.MiscFlags;
+    stride = desc.StructureByteStride;
+}
+
+Buffer::~Buffer() {
+    if (gl) device_->gpu().DestroyResource(*this);
+}
+
+HRESULT Buffer::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (Offer<ID3D11Buffer>(riid, IID_IUnknown, this, ppv) ||
+        Offer<ID3D11Buffer>(riid, IID_ID3D11DeviceChild, this, ppv) ||
+        Offer<ID3D11Buffer>(riid, IID_ID3D11Resource, this, ppv) ||
+        Offer<ID3D11Buffer>(riid, IID_ID3D11Buffer, this, ppv))
+        return S_OK;
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+// --- Textures
+
+Texture2D::Texture2D(Device* d, const D3D11_TEXTURE2D_DESC& desc) : Child<ID3D11Texture2D>(d), desc_(desc) {
+    self = this;
+    dimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+    format = Format(desc.Format);
+    width = desc.Width;
+    height = desc.Height;
+    arraySize = desc.ArraySize;
+    mipLevels = desc.MipLevels;
+    samples = desc.SampleDesc.Count;
+    usage = desc.Usage;
+    bindFlags = desc.BindFlags;
+    cpuAccess = desc.CPUAccessFlags;
+    miscFlags = desc.MiscFlags;
+}
+
+Texture2D::~Texture2D() {
+    if (gl) device_->gpu().DestroyResource(*this);
+}
+
+HRESULT Texture2D::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    using I = ID3D11Texture2D;
+    if (Offer<I>(riid, IID_IUnknown, this, ppv) || Offer<I>(riid, IID_ID3D11DeviceChild, this, ppv) ||
+        Offer<I>(riid, IID_ID3D11Resource, this, ppv) || Offer<I>(riid, IID_ID3D11Texture2D, this, ppv))
+        return S_OK;
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+Texture3D::Texture3D(Device* d, const D3D11_TEXTURE3D_DESC& desc) : Child<ID3D11Texture3D>(d), desc_(desc) {
+    self = this;
+    dimension = D3D11_RESOURCE_DIMENSION_TEXTURE3D;
+    format = Format(desc.Format);
+    width = desc.Width;
+    height = desc.Height;
+    depth = desc.Depth;
+    mipLevels = desc.MipLevels;
+    usage = desc.Usage;
+    bindFlags = desc.BindFlags;
+    cpuAccess = desc.CPUAccessFlags;
+    miscFlags = desc.MiscFlags;
+}
+
+Texture3D::~Texture3D() {
+    if (gl) device_->gpu().DestroyResource(*this);
+}
+
+HRESULT Texture3D::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    using I = ID3D11Texture3D;
+    if (Offer<I>(riid, IID_IUnknown, this, ppv) || Offer<I>(riid, IID_ID3D11DeviceChild, this, ppv) ||
+        Offer<I>(riid, IID_ID3D11Resource, this, ppv) || Offer<I>(riid, IID_ID3D11Texture3D, this, ppv))
+        return S_OK;
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+// --- Views
+
+template <class Interface, class Desc>
+View<Interface, Desc>::View(Device* d, ID3D11Resource* r, const Desc& desc, const ViewRange& vr)
+    : Child<Interface>(d), desc_(desc) {
+    resource = r;
+    res = StateOf(r);
+    range = vr;
+}
+
+template <class Interface, class Desc> View<Interface, Desc>::~View() {
+    if (glTexture || fbo) this->device_->gpu().DestroyView(*this);
+}
+
+template <class Interface, class Desc>
+HRESULT View<Interface, Desc>::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_ID3D11DeviceChild) {
+        Interface* p = this;
+        p->AddRef();
+        *ppv = p;
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+template class View<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC>;
+template class View<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_DESC>;
+template class View<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC>;
+template class View<ID3D11UnorderedAccessView, D3D11_UNORDERED_ACCESS_VIEW_DESC>;
+
+// --- State objects
+
+template <class Interface, class Desc> StateObject<Interface, Desc>::~StateObject() {
+    this->device_->Forget(this);
+}
+
+template <class Interface, class Desc>
+HRESULT StateObject<Interface, Desc>::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_ID3D11DeviceChild) {
+        Interface* p = this;
+        p->AddRef();
+        *ppv = p;
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+template class StateObject<ID3D11BlendState, D3D11_BLEND_DESC>;
+template class StateObject<ID3D11RasterizerState, D3D11_RASTERIZER_DESC>;
+template class StateObject<ID3D11DepthStencilState, D3D11_DEPTH_STENCIL_DESC>;
+template class StateObject<ID3D11SamplerState, D3D11_SAMPLER_DESC>;
+
+// --- Shader stages, input layouts, queries
+
+template <class Interface>
+Shader<Interface>::Shader(Device* d, D3D11_SHADER_STAGE s, const void* bytes, SIZE_T size)
+    : Child<Interface>(d), stage(s),
+      code(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size) {}
+
+template <class Interface> HRESULT Shader<Interface>::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_ID3D11DeviceChild) {
+        Interface* p = this;
+        p->AddRef();
+        *ppv = p;
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+template class Shader<ID3D11VertexShader>;
+template class Shader<ID3D11HullShader>;
+template class Shader<ID3D11DomainShader>;
+template class Shader<ID3D11GeometryShader>;
+template class Shader<ID3D11PixelShader>;
+template class Shader<ID3D11ComputeShader>;
+
+InputLayout::InputLayout(Device* d, const D3D11_INPUT_ELEMENT_DESC* e, UINT count)
+    : Child<ID3D11InputLayout>(d), elements(e, e + count) {
+    names.reserve(count);
+    for (UINT i = 0; i < count; ++i)
+        names.emplace_back(e[i].SemanticName);
+    for (UINT i = 0; i < count; ++i)
+        elements[i].SemanticName = names[i].c_str();
+}
+
+HRESULT InputLayout::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_ID3D11DeviceChild) {
+        AddRef();
+        *ppv = static_cast<ID3D11InputLayout*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT Query::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_ID3D11DeviceChild) {
+        AddRef();
+        *ppv = static_cast<ID3D11Query*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+UINT Query::GetDataSize() {
+    switch (desc_.Query) {
+    case D3D11_QUERY_EVENT:
+        return sizeof(BOOL);
+    case D3D11_QUERY_OCCLUSION:
+        return sizeof(UINT64);
+    case D3D11_QUERY_TIMESTAMP:
+        return sizeof(UINT64);
+    case D3D11_QUERY_TIMESTAMP_DISJOINT:
+        return sizeof(D3D11_QUERY_DATA_TIMESTAMP_DISJOINT);
+    case D3D11_QUERY_PIPELINE_STATISTICS:
+        return sizeof(D3D11_QUERY_DATA_PIPELINE_STATISTICS);
+    case D3D11_QUERY_OCCLUSION_PREDICATE:
+        return sizeof(BOOL);
+    }
+    return 0;
+}
+
+} // namespace d3d11::detail

@@ -1,0 +1,96 @@
+#include "core/device.h"
+#include "core/globals.h"
+#include "win32/window.h"
+#include "support/test_support.h"
+#include "win32/message_box.h"
+#include "xaudio2/xaudio2.h"
+#include "KestraneEngine2.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// The engine on the OpenGL device (llvmpipe, off-screen), windowed 320 x 200.
+class DeviceGlTest : public ke2test::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        d3d11::ForceRecordingBackend(false);
+        WriteFile("_res\\settings\\display_settings.ini",
+                  "[DISPLAY SETTINGS]\r\nWindowTitle=Spine GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"
+                  "WindowedMode_Width=320\r\nWindowedMode_Height=200\r\n");
+        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
+        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
+        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
+        iKestraneEngine_GameLogicInitEnd();
+    }
+
+    // The back buffer's pixel at (x, y), read through a staging copy.
+    uint32_t BackBufferPixel(UINT x, UINT y) {
+        D3D11_TEXTURE2D_DESC desc{};
+        gBackBufferTexture->GetDesc(&desc);
+        desc.Usage = D3D11_USAGE_STAGING;
+        desc.BindFlags = 0;
+        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        desc.MiscFlags = 0;
+        ID3D11Texture2D* staging = nullptr;
+        EXPECT_EQ(gD3DDevice->CreateTexture2D(&desc, nullptr, &staging), S_OK);
+        if (!staging) return 0;
+        gD3DDeviceContext->CopyResource(staging, gBackBufferTexture);
+        D3D11_MAPPED_SUBRESOURCE mapped{};
+        uint32_t pixel = 0;
+        if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped) == S_OK) {
+            const uint8_t* row = static_cast<const uint8_t*>(mapped.pData) + y * mapped.RowPitch;
+            pixel = reinterpret_cast<const uint32_t*>(row)[x];
+            gD3DDeviceContext->Unmap(staging, 0);
+        }
+        staging->Release();
+        return pixel;
+    }
+};
+
+// R8G8B8A8 little-endian: r in the low byte.
+constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+TEST_F(DeviceGlTest, ClearedBackBufferReadsBackTheBackgroundColour) {
+    D3D11_TEXTURE2D_DESC desc{};
+    gBackBufferTexture->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 320u);
+    EXPECT_EQ(desc.Height, 200u);
+    BackBufferClear();
+    EXPECT_EQ(BackBufferPixel(0, 0), Rgba(0, 40, 100, 255));
+    EXPECT_EQ(BackBufferPixel(319, 199), Rgba(0, 40, 100, 255));
+    BackBufferClearBlack();
+    EXPECT_EQ(BackBufferPixel(160, 100), Rgba(0, 0, 0, 0));
+
+    D3DXVECTOR4 orange(1.0f, 0.5f, 0.0f, 1.0f);
+    iBackgroundColorSet(&orange);
+    BackBufferClear();
+    uint32_t p = BackBufferPixel(5, 7);
+    EXPECT_EQ(p & 0xFF, 255u);
+    EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 128, 1);
+    iKestraneEngine_Exit();
+}
+
+TEST_F(DeviceGlTest, FramesRunAndShutDownLeavesNothingAlive) {
+    iRenderEnable();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(iKestraneEngine_HandleMessages());
+        iKestraneEngine_GameLogic_Begin();
+        iKestraneEngine_GameLogic_Interpolate(1.0f / 60.0f, 0.0f, 0.1f);
+        iKestraneEngine_GameLogic_End();
+        iKestraneEngine_Render();
+    }
+    EXPECT_EQ(d3d11::PresentCount(gDXGISwapChain), 5u);
+    iKestraneEngine_Exit();
+    EXPECT_EQ(d3d11::LiveObjectCount(), 0);
+    EXPECT_EQ(xaudio2::LiveObjectCount(), 0);
+    EXPECT_EQ(gWindow, nullptr);
+    EXPECT_TRUE(win32::MessageBoxLog().empty());
+}
+
+} // namespace

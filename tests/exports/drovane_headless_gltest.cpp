@@ -1,0 +1,69 @@
+// The game program itself, run headless from the run tree.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t Spawn(const char* program, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    env.emplace_back("KESTRANE_HEADLESS=1");
+    std::vector<char*> envp;
+    for (std::string& s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    return pid;
+}
+
+// The exit code, or -1 when the program did not end by itself within the time (it is killed then).
+int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DrovaneHeadless, RunsSomeFramesAndEndsCleanly) {
+    for (const char* program : {"./drovane", "./drovane_mt"}) {
+        pid_t pid = Spawn(program, {"DROVANE_TEST_FRAMES=10"});
+        ASSERT_GT(pid, 0) << program;
+        EXPECT_EQ(WaitExit(pid, 60s), 0) << program;
+    }
+}
+
+// Asking the program to end (the desktop's close, here an interrupt) closes the window: the loop
+// ends and the engine shuts down normally.
+TEST(DrovaneHeadless, EndsWhenAskedToClose) {
+    pid_t pid = Spawn("./drovane", {});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(500ms);
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitExit(pid, 60s), 0);
+}
+
+} // namespace
