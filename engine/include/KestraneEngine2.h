@@ -9,3 +9,4 @@
 #include "ke2_physics.h"
 #include "ke2_text.h"
 #include "ke2_shadows.h"
+#include "ke2_mesh.h"
