@@ -681,49 +681,118 @@ void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
 }
 
 void Context::Draw(UINT VertexCount, UINT StartVertexLocation) {
-    if (recording()) Log("Draw", (Args() << VertexCount << StartVertexLocation).s);
+    if (recording()) {
+        Log("Draw", (Args() << VertexCount << StartVertexLocation).s);
+        return;
+    }
+    DrawCall c;
+    c.count = VertexCount;
+    c.start = StartVertexLocation;
+    device_->gpu().Draw(b_, c);
 }
 
 void Context::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) {
-    if (recording()) Log("DrawIndexed", (Args() << IndexCount << StartIndexLocation << BaseVertexLocation).s);
+    if (recording()) {
+        Log("DrawIndexed", (Args() << IndexCount << StartIndexLocation << BaseVertexLocation).s);
+        return;
+    }
+    DrawCall c;
+    c.kind = DrawCall::Indexed;
+    c.count = IndexCount;
+    c.start = StartIndexLocation;
+    c.baseVertex = BaseVertexLocation;
+    device_->gpu().Draw(b_, c);
 }
 
 void Context::DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UINT StartVertexLocation,
                             UINT StartInstanceLocation) {
-    if (recording())
+    if (recording()) {
         Log("DrawInstanced", (Args() << VertexCountPerInstance << InstanceCount << StartVertexLocation
                                      << StartInstanceLocation)
                                  .s);
+        return;
+    }
+    DrawCall c;
+    c.count = VertexCountPerInstance;
+    c.instances = InstanceCount;
+    c.start = StartVertexLocation;
+    c.startInstance = StartInstanceLocation;
+    device_->gpu().Draw(b_, c);
 }
 
 void Context::DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
                                    INT BaseVertexLocation, UINT StartInstanceLocation) {
-    if (recording())
+    if (recording()) {
         Log("DrawIndexedInstanced", (Args() << IndexCountPerInstance << InstanceCount << StartIndexLocation
                                             << BaseVertexLocation << StartInstanceLocation)
                                         .s);
+        return;
+    }
+    DrawCall c;
+    c.kind = DrawCall::Indexed;
+    c.count = IndexCountPerInstance;
+    c.instances = InstanceCount;
+    c.start = StartIndexLocation;
+    c.baseVertex = BaseVertexLocation;
+    c.startInstance = StartInstanceLocation;
+    device_->gpu().Draw(b_, c);
 }
 
 void Context::DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) {
-    if (recording())
+    if (recording()) {
         Log("DrawInstancedIndirect",
             (Args() << static_cast<IUnknown*>(pBufferForArgs) << AlignedByteOffsetForArgs).s);
+        return;
+    }
+    IndirectDraw(DrawCall::ArraysIndirect, pBufferForArgs, AlignedByteOffsetForArgs, 16);
 }
 
 void Context::DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) {
-    if (recording())
+    if (recording()) {
         Log("DrawIndexedInstancedIndirect",
             (Args() << static_cast<IUnknown*>(pBufferForArgs) << AlignedByteOffsetForArgs).s);
+        return;
+    }
+    IndirectDraw(DrawCall::IndexedIndirect, pBufferForArgs, AlignedByteOffsetForArgs, 20);
 }
 
 void Context::Dispatch(UINT X, UINT Y, UINT Z) {
-    if (recording()) Log("Dispatch", (Args() << X << Y << Z).s);
+    if (recording()) {
+        Log("Dispatch", (Args() << X << Y << Z).s);
+        return;
+    }
+    DispatchCall c;
+    c.x = X, c.y = Y, c.z = Z;
+    device_->gpu().Dispatch(b_, c);
 }
 
 void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) {
-    if (recording())
+    if (recording()) {
         Log("DispatchIndirect",
             (Args() << static_cast<IUnknown*>(pBufferForArgs) << AlignedByteOffsetForArgs).s);
+        return;
+    }
+    ResourceState* r = StateOf(pBufferForArgs);
+    if (!r || r->cpuResident || !(r->miscFlags & D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS) ||
+        AlignedByteOffsetForArgs % 4 || uint64_t(AlignedByteOffsetForArgs) + 12 > r->width)
+        return;
+    DispatchCall c;
+    c.args = r;
+    c.argsOffset = AlignedByteOffsetForArgs;
+    device_->gpu().Dispatch(b_, c);
+}
+
+// The argument buffer must be made for indirect arguments and hold the whole record.
+void Context::IndirectDraw(int kind, ID3D11Buffer* args, UINT offset, UINT bytes) {
+    ResourceState* r = StateOf(args);
+    if (!r || r->cpuResident || !(r->miscFlags & D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS) || offset % 4 ||
+        uint64_t(offset) + bytes > r->width)
+        return;
+    DrawCall c;
+    c.kind = static_cast<DrawCall::Kind>(kind);
+    c.args = r;
+    c.argsOffset = offset;
+    device_->gpu().Draw(b_, c);
 }
 
 // --- Queries
@@ -738,7 +807,7 @@ void Context::End(ID3D11Asynchronous* pAsync) {
     if (auto* q = dynamic_cast<Query*>(pAsync)) q->ended = true;
 }
 
-// Results are ready at once: no draw reaches the GPU through this layer yet, so counts are 0.
+// Results are ready at once; occlusion and statistics counts are not gathered, so they read 0.
 HRESULT Context::GetData(ID3D11Asynchronous* pAsync, void* pData, UINT DataSize, UINT GetDataFlags) {
     (void)GetDataFlags;
     auto* q = dynamic_cast<Query*>(pAsync);

@@ -1406,7 +1406,10 @@ class ID3D11Device : public IUnknown {
                                            const D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc,
                                            ID3D11DepthStencilView** ppDepthStencilView) = 0;
 
-    // Shader stages and input layouts.
+    // Shader stages and input layouts. Bytecode is SPIR-V for OpenGL (glslangValidator -G) with an entry
+    // point of the stage being made; any other is refused. Registers map to GL as d3d11/bindings.h says:
+    // per-vertex elements become attributes by semantic, per-instance ones a storage block the vertex
+    // stage indexes itself.
     virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* pInputElementDescs, UINT NumElements,
                                       const void* pShaderBytecodeWithInputSignature, SIZE_T BytecodeLength,
                                       ID3D11InputLayout** ppInputLayout) = 0;

@@ -826,6 +826,8 @@ HRESULT Device::MakeShader(const char* call, D3D11_SHADER_STAGE stage, const voi
                            ID3D11ClassLinkage* linkage, I** out) {
     if (out) *out = nullptr;
     if (!code || size == 0 || linkage) return E_INVALIDARG;
+    // Bytecode of another stage, or not bytecode at all, is refused as D3D11 refuses it.
+    if (!SpirvHasStage(code, size, stage)) return E_INVALIDARG;
     if (!out) return S_FALSE;
     if (Refused(call)) return E_FAIL;
     auto* s = new Shader<I>(this, stage, code, size);

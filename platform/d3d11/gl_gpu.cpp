@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "win32/driver_libraries.h"
+#include "d3d11/gl_draw.h"
 #include "d3d11/internal.h"
 
 namespace d3d11::detail {
@@ -70,6 +71,7 @@ class GlGpu final : public Gpu {
     ~GlGpu() override {
         if (context_) {
             Current();
+            draw_.reset();
             SDL_GL_DeleteContext(context_);
         }
         if (hidden_) SDL_DestroyWindow(hidden_);
@@ -100,6 +102,7 @@ class GlGpu final : public Gpu {
         win32::DriverLibrariesPin();
         adapter_ = ReadAdapter();
         RememberAdapter(adapter_);
+        draw_ = std::make_unique<GlDraw>(flags_);
         return true;
     }
 
@@ -203,6 +206,7 @@ class GlGpu final : public Gpu {
     void DestroyResource(ResourceState& r) override {
         if (!r.gl) return;
         Current();
+        if (draw_) draw_->ForgetBindings();
         if (r.glTarget == GL_BUFFER)
             glDeleteBuffers(1, &r.gl);
         else
@@ -298,6 +302,10 @@ class GlGpu final : public Gpu {
 
     void DestroyView(ViewState& v) override {
         Current();
+        if (draw_) {
+            draw_->ForgetView(v.viewId);
+            if (v.glTexture) draw_->ForgetBindings();
+        }
         if (v.fbo) glDeleteFramebuffers(1, &v.fbo);
         if (v.glTexture) glDeleteTextures(1, &v.glTexture);
         v.fbo = v.glTexture = 0;
@@ -308,9 +316,9 @@ class GlGpu final : public Gpu {
     void ClearRenderTarget(ViewState& v, const float rgba[4]) override {
         Current();
         NoScissor();
-        if (!colourMask0Full_) {
+        if (!flags_.colourMask0Full) {
             glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            colourMask0Full_ = true;
+            flags_.colourMask0Full = true;
         }
         switch (v.range.format->kind) {
         case Kind::Uint: {
@@ -335,10 +343,10 @@ class GlGpu final : public Gpu {
     void ClearDepthStencil(ViewState& v, UINT flags, float depth, uint8_t stencil) override {
         Current();
         NoScissor();
-        if (!depthMasksFull_) {
+        if (!flags_.depthMasksFull) {
             glDepthMask(GL_TRUE);
             glStencilMask(0xff);
-            depthMasksFull_ = true;
+            flags_.depthMasksFull = true;
         }
         depth = std::clamp(depth, 0.0f, 1.0f);
         GLint s = stencil;
@@ -615,6 +623,21 @@ class GlGpu final : public Gpu {
         return S_OK;
     }
 
+    void Draw(const Bindings& b, const DrawCall& call) override {
+        Current();
+        draw_->Draw(b, call);
+    }
+
+    void Dispatch(const Bindings& b, const DispatchCall& call) override {
+        Current();
+        draw_->Dispatch(b, call);
+    }
+
+    void DestroyShader(ShaderState& s) override {
+        Current();
+        draw_->ForgetShader(s);
+    }
+
     int WindowDisplay(SwapChain& s) override {
         SDL_Window* w = Live(s);
         return w ? SDL_GetWindowDisplayIndex(w) : -1;
@@ -629,9 +652,9 @@ class GlGpu final : public Gpu {
 
     // Clears and copies run without the scissor test; draws set it again from the rasterizer state.
     void NoScissor() {
-        if (scissorOn_) {
+        if (flags_.scissorOn) {
             glDisable(GL_SCISSOR_TEST);
-            scissorOn_ = false;
+            flags_.scissorOn = false;
         }
     }
 
@@ -682,7 +705,9 @@ class GlGpu final : public Gpu {
     std::map<GLenum, std::vector<GLint>> sampleCounts_;
     GLint resolveW_ = 0, resolveH_ = 0;
     // Cached GL state (the draw path marks it when it changes it).
-    bool scissorOn_ = false, colourMask0Full_ = true, depthMasksFull_ = true, windowSrgb_ = false;
+    GlSharedFlags flags_;
+    bool windowSrgb_ = false;
+    std::unique_ptr<GlDraw> draw_;
 };
 
 } // namespace

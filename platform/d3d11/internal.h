@@ -274,6 +274,7 @@ struct ViewRange {
 };
 
 struct ViewState {
+    unsigned viewId = 0; // the view's object number (caches of the back end key on it)
     Ref<ID3D11Resource> resource;
     ResourceState* res = nullptr;
     ViewRange range;
@@ -319,13 +320,28 @@ using RasterizerState = StateObject<ID3D11RasterizerState, D3D11_RASTERIZER_DESC
 using DepthStencilState = StateObject<ID3D11DepthStencilState, D3D11_DEPTH_STENCIL_DESC>;
 using SamplerState = StateObject<ID3D11SamplerState, D3D11_SAMPLER_DESC>;
 
-// Shader stages keep their code; the OpenGL back end turns it into a program on first use.
-template <class Interface> class Shader final : public Child<Interface> {
+// Shader stages keep their code (SPIR-V); the OpenGL back end turns it into a separable program on
+// first use.
+struct ShaderState {
+    unsigned shaderId = 0;
+    D3D11_SHADER_STAGE stage = D3D11_STAGE_VS;
+    std::vector<uint8_t> code;
+    GlName program = 0;
+    bool failed = false; // the back end could not make a program of it
+    UINT clipDistances =
+        0; // output clip distances it writes (enabled when it is the last before rasterising)
+};
+
+// True when `code` is a SPIR-V module with an entry point of the stage's execution model (SPIR-V's
+// Vertex .. GLCompute are numbered as D3D11_SHADER_STAGE).
+bool SpirvHasStage(const void* code, SIZE_T size, D3D11_SHADER_STAGE stage);
+UINT SpirvClipDistances(const void* code, SIZE_T size);
+
+template <class Interface> class Shader final : public Child<Interface>, public ShaderState {
   public:
     Shader(Device* d, D3D11_SHADER_STAGE stage, const void* code, SIZE_T size);
+    ~Shader() override;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    D3D11_SHADER_STAGE stage;
-    std::vector<uint8_t> code;
 };
 
 class InputLayout final : public Child<ID3D11InputLayout> {
@@ -461,6 +477,7 @@ class Context final : public ID3D11DeviceContext, public Tracked {
 
   private:
     bool recording() const;
+    void IndirectDraw(int kind, ID3D11Buffer* args, UINT offset, UINT bytes);
     void ClearUnordered(const char* call, ID3D11UnorderedAccessView* pUAV, const void* values, bool asFloat);
     Device* device_;
     Bindings b_;
@@ -606,6 +623,20 @@ class SwapChain final : public IDXGISwapChain, public Tracked {
 // ---------------------------------------------------------------------------------------------
 // The device and its back end
 
+struct DrawCall {
+    enum Kind { Arrays, Indexed, ArraysIndirect, IndexedIndirect } kind = Arrays;
+    UINT count = 0, instances = 1, start = 0, startInstance = 0;
+    INT baseVertex = 0;
+    ResourceState* args = nullptr; // indirect forms
+    UINT argsOffset = 0;
+};
+
+struct DispatchCall {
+    UINT x = 0, y = 0, z = 0;
+    ResourceState* args = nullptr; // DispatchIndirect
+    UINT argsOffset = 0;
+};
+
 // What only a real device has. The recording back end has CPU-resident resources only, so it needs
 // none of the GPU paths.
 class Gpu {
@@ -639,6 +670,10 @@ class Gpu {
     virtual void WindowSize(HWND window, UINT* width, UINT* height) = 0;
     virtual HRESULT ResizeWindow(SwapChain& s, UINT width, UINT height) = 0;
     virtual int WindowDisplay(SwapChain& s) = 0; // SDL display index of the window, -1 unknown
+    // Draws and dispatches with the context's bindings (GPU-resident resources only).
+    virtual void Draw(const Bindings& b, const DrawCall& call) = 0;
+    virtual void Dispatch(const Bindings& b, const DispatchCall& call) = 0;
+    virtual void DestroyShader(ShaderState& s) = 0;
 };
 
 std::unique_ptr<Gpu> MakeGlGpu(); // null when no OpenGL 4.5 core context can be made

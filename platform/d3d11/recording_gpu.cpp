@@ -40,6 +40,9 @@ class RecordingGpu final : public Gpu {
     }
     HRESULT ResizeWindow(SwapChain&, UINT, UINT) override { return S_OK; }
     int WindowDisplay(SwapChain&) override { return 0; }
+    void Draw(const Bindings&, const DrawCall&) override {}
+    void Dispatch(const Bindings&, const DispatchCall&) override {}
+    void DestroyShader(ShaderState&) override {}
 
   private:
     RecordingMachine machine_;

@@ -131,6 +131,7 @@ HRESULT Texture3D::QueryInterface(REFIID riid, void** ppv) {
 template <class Interface, class Desc>
 View<Interface, Desc>::View(Device* d, ID3D11Resource* r, const Desc& desc, const ViewRange& vr)
     : Child<Interface>(d), desc_(desc) {
+    viewId = this->id();
     resource = r;
     res = StateOf(r);
     range = vr;
@@ -186,8 +187,16 @@ template class StateObject<ID3D11SamplerState, D3D11_SAMPLER_DESC>;
 
 template <class Interface>
 Shader<Interface>::Shader(Device* d, D3D11_SHADER_STAGE s, const void* bytes, SIZE_T size)
-    : Child<Interface>(d), stage(s),
-      code(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size) {}
+    : Child<Interface>(d) {
+    shaderId = this->id();
+    stage = s;
+    code.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    clipDistances = SpirvClipDistances(bytes, size);
+}
+
+template <class Interface> Shader<Interface>::~Shader() {
+    if (program) this->device_->gpu().DestroyShader(*this);
+}
 
 template <class Interface> HRESULT Shader<Interface>::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
