@@ -10,3 +10,4 @@
 #include "ke2_text.h"
 #include "ke2_shadows.h"
 #include "ke2_mesh.h"
+#include "ke2_sound.h"

@@ -13,7 +13,9 @@
 #include <FAudioFX.h>
 #include <F3DAudio.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "win32/win32_types.h"
 
@@ -40,6 +42,79 @@ typedef FAudioFXReverbI3DL2Parameters
 // reflections, reflections delay, reverb, reverb delay, diffusion, density, HF reference.
 #define XAUDIO2FX_I3DL2_PRESET_FOREST                                                                        \
     { 100.0f, -1000, -3300, 0.0f, 1.49f, 0.54f, -2560, 0.162f, -613, 0.088f, 79.0f, 100.0f, 5000.0f }
+
+// The I3DL2 rooms of the reverb preset list, in FAudio's values.
+#define XAUDIO2FX_I3DL2_PRESET_DEFAULT FAUDIOFX_I3DL2_PRESET_DEFAULT
+#define XAUDIO2FX_I3DL2_PRESET_GENERIC FAUDIOFX_I3DL2_PRESET_GENERIC
+#define XAUDIO2FX_I3DL2_PRESET_PADDEDCELL FAUDIOFX_I3DL2_PRESET_PADDEDCELL
+#define XAUDIO2FX_I3DL2_PRESET_ROOM FAUDIOFX_I3DL2_PRESET_ROOM
+#define XAUDIO2FX_I3DL2_PRESET_BATHROOM FAUDIOFX_I3DL2_PRESET_BATHROOM
+#define XAUDIO2FX_I3DL2_PRESET_LIVINGROOM FAUDIOFX_I3DL2_PRESET_LIVINGROOM
+#define XAUDIO2FX_I3DL2_PRESET_STONEROOM FAUDIOFX_I3DL2_PRESET_STONEROOM
+#define XAUDIO2FX_I3DL2_PRESET_AUDITORIUM FAUDIOFX_I3DL2_PRESET_AUDITORIUM
+#define XAUDIO2FX_I3DL2_PRESET_CONCERTHALL FAUDIOFX_I3DL2_PRESET_CONCERTHALL
+#define XAUDIO2FX_I3DL2_PRESET_CAVE FAUDIOFX_I3DL2_PRESET_CAVE
+#define XAUDIO2FX_I3DL2_PRESET_ARENA FAUDIOFX_I3DL2_PRESET_ARENA
+#define XAUDIO2FX_I3DL2_PRESET_HANGAR FAUDIOFX_I3DL2_PRESET_HANGAR
+#define XAUDIO2FX_I3DL2_PRESET_CARPETEDHALLWAY FAUDIOFX_I3DL2_PRESET_CARPETEDHALLWAY
+#define XAUDIO2FX_I3DL2_PRESET_HALLWAY FAUDIOFX_I3DL2_PRESET_HALLWAY
+#define XAUDIO2FX_I3DL2_PRESET_STONECORRIDOR FAUDIOFX_I3DL2_PRESET_STONECORRIDOR
+#define XAUDIO2FX_I3DL2_PRESET_ALLEY FAUDIOFX_I3DL2_PRESET_ALLEY
+#define XAUDIO2FX_I3DL2_PRESET_CITY FAUDIOFX_I3DL2_PRESET_CITY
+#define XAUDIO2FX_I3DL2_PRESET_MOUNTAINS FAUDIOFX_I3DL2_PRESET_MOUNTAINS
+#define XAUDIO2FX_I3DL2_PRESET_QUARRY FAUDIOFX_I3DL2_PRESET_QUARRY
+#define XAUDIO2FX_I3DL2_PRESET_PLAIN FAUDIOFX_I3DL2_PRESET_PLAIN
+#define XAUDIO2FX_I3DL2_PRESET_PARKINGLOT FAUDIOFX_I3DL2_PRESET_PARKINGLOT
+#define XAUDIO2FX_I3DL2_PRESET_SEWERPIPE FAUDIOFX_I3DL2_PRESET_SEWERPIPE
+#define XAUDIO2FX_I3DL2_PRESET_UNDERWATER FAUDIOFX_I3DL2_PRESET_UNDERWATER
+#define XAUDIO2FX_I3DL2_PRESET_SMALLROOM FAUDIOFX_I3DL2_PRESET_SMALLROOM
+#define XAUDIO2FX_I3DL2_PRESET_MEDIUMROOM FAUDIOFX_I3DL2_PRESET_MEDIUMROOM
+#define XAUDIO2FX_I3DL2_PRESET_LARGEROOM FAUDIOFX_I3DL2_PRESET_LARGEROOM
+#define XAUDIO2FX_I3DL2_PRESET_MEDIUMHALL FAUDIOFX_I3DL2_PRESET_MEDIUMHALL
+#define XAUDIO2FX_I3DL2_PRESET_LARGEHALL FAUDIOFX_I3DL2_PRESET_LARGEHALL
+#define XAUDIO2FX_I3DL2_PRESET_PLATE FAUDIOFX_I3DL2_PRESET_PLATE
+
+// Wave formats (packed, as in the files): 18 bytes, then cbSize extra bytes.
+typedef FAudioWaveFormatEx WAVEFORMATEX;
+typedef FAudioADPCMCoefSet ADPCMCOEFSET;
+constexpr uint16_t WAVE_FORMAT_PCM = FAUDIO_FORMAT_PCM;
+constexpr uint16_t WAVE_FORMAT_ADPCM = FAUDIO_FORMAT_MSADPCM;
+constexpr uint16_t WAVE_FORMAT_WMAUDIO2 = FAUDIO_FORMAT_WMAUDIO2;
+constexpr uint16_t WAVE_FORMAT_WMAUDIO3 = FAUDIO_FORMAT_WMAUDIO3;
+#pragma pack(push, 1)
+// MS ADPCM with its seven coefficient pairs (50 bytes).
+struct ADPCMWAVEFORMAT {
+    WAVEFORMATEX wfx;
+    uint16_t wSamplesPerBlock;
+    uint16_t wNumCoef;
+    ADPCMCOEFSET aCoef[7];
+};
+#pragma pack(pop)
+static_assert(sizeof(WAVEFORMATEX) == 18 && sizeof(ADPCMWAVEFORMAT) == 50);
+
+// Buffers, states and filters of source voices.
+typedef FAudioBuffer XAUDIO2_BUFFER;
+typedef FAudioVoiceState XAUDIO2_VOICE_STATE;
+typedef FAudioFilterParameters XAUDIO2_FILTER_PARAMETERS;
+constexpr FAudioFilterType LowPassFilter = FAudioLowPassFilter;
+constexpr UINT32 XAUDIO2_END_OF_STREAM = FAUDIO_END_OF_STREAM;
+constexpr UINT32 XAUDIO2_LOOP_INFINITE = FAUDIO_LOOP_INFINITE;
+constexpr UINT32 XAUDIO2_SEND_USEFILTER = FAUDIO_SEND_USEFILTER;
+constexpr UINT32 XAUDIO2_MAX_QUEUED_BUFFERS = FAUDIO_MAX_QUEUED_BUFFERS;
+constexpr float XAUDIO2_DEFAULT_FREQ_RATIO = FAUDIO_DEFAULT_FREQ_RATIO;
+
+// A voice's notifications, called on the audio thread.
+class IXAudio2VoiceCallback {
+  public:
+    virtual void OnVoiceProcessingPassStart(UINT32 bytesRequired) = 0;
+    virtual void OnVoiceProcessingPassEnd() = 0;
+    virtual void OnStreamEnd() = 0;
+    virtual void OnBufferStart(void* bufferContext) = 0;
+    virtual void OnBufferEnd(void* bufferContext) = 0;
+    virtual void OnLoopEnd(void* bufferContext) = 0;
+    virtual void OnVoiceError(void* bufferContext, HRESULT error) = 0;
+    virtual ~IXAudio2VoiceCallback() = default;
+};
 
 class IXAudio2Voice;
 
@@ -89,6 +164,15 @@ class IXAudio2Voice {
     HRESULT GetEffectParameters(UINT32 effectIndex, void* parameters, UINT32 size);
     HRESULT SetVolume(float volume, UINT32 operationSet = XAUDIO2_COMMIT_NOW);
     void GetVolume(float* volume);
+    // The mix of this voice's channels into one of its destinations (null: the only one).
+    HRESULT SetOutputMatrix(IXAudio2Voice* destination, UINT32 sourceChannels, UINT32 destinationChannels,
+                            const float* levels, UINT32 operationSet = XAUDIO2_COMMIT_NOW);
+    void GetOutputMatrix(IXAudio2Voice* destination, UINT32 sourceChannels, UINT32 destinationChannels,
+                         float* levels);
+    // The filter of one send made with XAUDIO2_SEND_USEFILTER.
+    HRESULT SetOutputFilterParameters(IXAudio2Voice* destination, const XAUDIO2_FILTER_PARAMETERS* parameters,
+                                      UINT32 operationSet = XAUDIO2_COMMIT_NOW);
+    void GetOutputFilterParameters(IXAudio2Voice* destination, XAUDIO2_FILTER_PARAMETERS* parameters);
     FAudioVoice* Native() const { return voice_; }
 
   protected:
@@ -113,6 +197,33 @@ class IXAudio2SubmixVoice : public IXAudio2Voice {
     using IXAudio2Voice::IXAudio2Voice;
 };
 
+// A voice fed with buffers of wave data. Thread-safe per voice (FAudio locks its own state); the
+// caller keeps every submitted buffer's data alive until its OnBufferEnd or a flush.
+class IXAudio2SourceVoice : public IXAudio2Voice {
+  public:
+    HRESULT Start(UINT32 flags = 0, UINT32 operationSet = XAUDIO2_COMMIT_NOW);
+    HRESULT Stop(UINT32 flags = 0, UINT32 operationSet = XAUDIO2_COMMIT_NOW);
+    HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const void* wmaBuffer = nullptr);
+    HRESULT FlushSourceBuffers();
+    HRESULT Discontinuity();
+    HRESULT ExitLoop(UINT32 operationSet = XAUDIO2_COMMIT_NOW);
+    void GetState(XAUDIO2_VOICE_STATE* state, UINT32 flags = 0);
+    HRESULT SetFrequencyRatio(float ratio, UINT32 operationSet = XAUDIO2_COMMIT_NOW);
+    void GetFrequencyRatio(float* ratio);
+
+    // What FAudio calls back: its own callback table first, then ours.
+    struct Bridge {
+        FAudioVoiceCallback native;
+        IXAudio2VoiceCallback* callback;
+    };
+
+  private:
+    friend class IXAudio2;
+    IXAudio2SourceVoice(FAudioVoice* voice, const XAUDIO2_EFFECT_CHAIN* chain, Bridge* bridge);
+    ~IXAudio2SourceVoice() override;
+    Bridge* bridge_;
+};
+
 class IXAudio2 {
   public:
     ULONG AddRef();
@@ -125,6 +236,11 @@ class IXAudio2 {
                                  UINT32 deviceIndex = 0, const XAUDIO2_EFFECT_CHAIN* effectChain = nullptr);
     HRESULT CreateSubmixVoice(IXAudio2SubmixVoice** voice, UINT32 inputChannels, UINT32 inputSampleRate,
                               UINT32 flags = 0, UINT32 processingStage = 0,
+                              const XAUDIO2_VOICE_SENDS* sends = nullptr,
+                              const XAUDIO2_EFFECT_CHAIN* effectChain = nullptr);
+    HRESULT CreateSourceVoice(IXAudio2SourceVoice** voice, const WAVEFORMATEX* format, UINT32 flags = 0,
+                              float maxFrequencyRatio = XAUDIO2_DEFAULT_FREQ_RATIO,
+                              IXAudio2VoiceCallback* callback = nullptr,
                               const XAUDIO2_VOICE_SENDS* sends = nullptr,
                               const XAUDIO2_EFFECT_CHAIN* effectChain = nullptr);
     HRESULT StartEngine();
@@ -163,6 +279,15 @@ constexpr float X3DAUDIO_2PI = 6.283185307f;
 constexpr float X3DAUDIO_SPEED_OF_SOUND = 343.5f;
 constexpr DWORD SPEAKER_LOW_FREQUENCY_BIT = SPEAKER_LOW_FREQUENCY;
 void X3DAudioInitialize(UINT32 speakerChannelMask, float speedOfSound, X3DAUDIO_HANDLE instance);
+constexpr UINT32 X3DAUDIO_CALCULATE_MATRIX = F3DAUDIO_CALCULATE_MATRIX;
+constexpr UINT32 X3DAUDIO_CALCULATE_LPF_DIRECT = F3DAUDIO_CALCULATE_LPF_DIRECT;
+constexpr UINT32 X3DAUDIO_CALCULATE_LPF_REVERB = F3DAUDIO_CALCULATE_LPF_REVERB;
+constexpr UINT32 X3DAUDIO_CALCULATE_REVERB = F3DAUDIO_CALCULATE_REVERB;
+constexpr UINT32 X3DAUDIO_CALCULATE_DOPPLER = F3DAUDIO_CALCULATE_DOPPLER;
+constexpr UINT32 X3DAUDIO_CALCULATE_REDIRECT_TO_LFE = F3DAUDIO_CALCULATE_REDIRECT_TO_LFE;
+// Matrix, filter coefficients, reverb level and Doppler factor of one emitter against the listener.
+void X3DAudioCalculate(const X3DAUDIO_HANDLE instance, const X3DAUDIO_LISTENER* listener,
+                       const X3DAUDIO_EMITTER* emitter, UINT32 flags, X3DAUDIO_DSP_SETTINGS* dsp);
 
 namespace xaudio2 {
 
@@ -176,5 +301,14 @@ int ComInitCount();
 enum class Fault { None, Create, MasteringVoice, DeviceDetails, Reverb, SubmixVoice };
 void FaultInject(Fault fault);
 void DeviceChannelCountOverride(int channels); // 0: the device's own
+
+// The engine's mixed output, kept for tests: from the start call on, each processed quantum of the
+// mastering voice's interleaved float samples is appended (up to maxFrames frames).
+void OutputCaptureStart(IXAudio2* engine, size_t maxFrames);
+void OutputCaptureStop(IXAudio2* engine);
+// The frames kept so far, interleaved by the mastering voice's channel count.
+std::vector<float> OutputCaptured();
+// Quanta the engine has mixed since the capture started.
+uint64_t OutputQuantaMixed();
 
 } // namespace xaudio2

@@ -1,0 +1,22 @@
+// What the listener reads of a camera: its flags and pose. Stand-in until the camera table keeps
+// poses of its own; the scene renderer replaces this file's source with real accessors.
+#pragma once
+#include "d3dx/d3dx_types.h"
+
+struct CameraPose {
+    bool inUse = false;
+    bool freed = false;
+    bool headsetEyeCamera = false; // one of the head-mounted display's two eye cameras
+    D3DXVECTOR3 location{0.0f, 0.0f, 0.0f};
+    D3DXQUATERNION orientation{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// False for a slot outside the camera table.
+bool CameraPoseGet(int camera, CameraPose* pose);
+// Test and stand-in hook: gives a slot a live pose of its own (until cleared).
+void CameraPoseStandInSet(int camera, const CameraPose& pose);
+void CameraPoseStandInClear();
+
+// The head-mounted display's pose for the listener: false while the display is not started or its
+// eye cameras were not made.
+bool HeadsetListenerPoseGet(D3DXVECTOR3* rootLocation, D3DXQUATERNION* rootOrientation);

@@ -1,0 +1,91 @@
+// A started audio engine (SDL's dummy device) with empty sound and bank tables, in a fresh working
+// directory; the generated sound files are read from the run tree.
+#pragma once
+#include "../../tools/gen_audio/audio_writer.h"
+#include "audio/services.h"
+#include "core/audio_startup.h"
+#include "core/settings.h"
+#include "ke2_sound.h"
+#include "render/camera_pose.h"
+#include "support/test_support.h"
+#include "win32/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ke2test {
+
+class AudioTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        sounds_ = oldDir_ + "/_res/default/Sounds/";
+        gObjectLimits.Sound = 101;
+        gObjectLimits.SoundBank = 101;
+        AudioStartup();
+        ASSERT_NE(gXAudio2, nullptr) << "no audio engine on the dummy device";
+        baseObjects_ = xaudio2::LiveObjectCount();
+        SoundTableAllocate();
+        SoundBankTableAllocate();
+        win32::MessageBoxLogClear();
+    }
+    void TearDown() override {
+        SoundBankTableRelease();
+        SoundTableRelease();
+        EXPECT_EQ(xaudio2::LiveObjectCount(), baseObjects_) << "a voice outlived its table";
+        if (gXAudio2) xaudio2::OutputCaptureStop(gXAudio2);
+        AudioShutdown();
+        CameraPoseStandInClear();
+        TempDirTest::TearDown();
+    }
+
+    // A generated file of the run tree, as a path the engine takes.
+    std::string Generated(const std::string& name) const { return sounds_ + name; }
+    SOUND* Create(const std::string& path, bool is3D = false) {
+        std::string p = path;
+        return iSoundCreate(p.data(), is3D);
+    }
+    // A file of this test's folder (relative path).
+    std::string Local(const std::string& name, const std::string& contents) {
+        WriteFile(name, contents);
+        return name;
+    }
+
+    static bool WaitFor(const std::function<bool()>& condition, double seconds = 3.0) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    }
+    static void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+    // Root mean square of each output channel over the frames mixed during `seconds`.
+    std::vector<double> OutputRms(double seconds) {
+        xaudio2::OutputCaptureStart(gXAudio2, static_cast<size_t>(gAudioSampleRate * (seconds + 1.0)));
+        Sleep(seconds);
+        xaudio2::OutputCaptureStop(gXAudio2);
+        std::vector<float> s = xaudio2::OutputCaptured();
+        const size_t ch = gAudioChannelCount;
+        std::vector<double> sum(ch, 0.0);
+        size_t frames = ch ? s.size() / ch : 0;
+        for (size_t i = 0; i < frames; ++i)
+            for (size_t c = 0; c < ch; ++c)
+                sum[c] += static_cast<double>(s[i * ch + c]) * s[i * ch + c];
+        for (double& v : sum)
+            v = frames ? std::sqrt(v / frames) : 0.0;
+        return sum;
+    }
+
+    std::string sounds_;
+    int baseObjects_ = 0;
+};
+
+} // namespace ke2test
