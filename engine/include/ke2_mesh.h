@@ -194,3 +194,17 @@ KE2_API bool iMeshImposterRaycast(MD5MESH* mesh, int i, D3DXVECTOR3* origin, D3D
 KE2_API bool iMeshImposterRaycastEx(MD5MESH* mesh, int i, D3DXVECTOR3* origin, D3DXQUATERNION* orientation,
                                     float length, D3DXVECTOR3* hit, D3DXVECTOR3* normal, D3DXVECTOR2* uv,
                                     float& distance, bool useAnimatedVertices);
+
+// Binary mesh files ----------------------------------------------------------------------------------
+// Each reads or writes folder + base name + ".bin" of the path given (a\b\c.md5mesh names a\b\c.bin).
+
+// Writes the mesh's parts, skinning data and joints; nothing for a bad handle, no result.
+KE2_API void iMeshToBinarySave(MD5MESH* mesh, char* path);
+// Loads a mesh with its sub-parts, box meshes and default material. Null when the path itself does
+// not exist (no message) and, after "can't read file", for a short or inconsistent file.
+KE2_API MD5MESH* iMeshFromBinaryCreate(char* path);
+// Extracts item.extension beside the archive (kept when already there), loads it with
+// iMeshFromBinaryCreate and, when asked, deletes the extracted file again (never a file that was
+// there before the call).
+KE2_API MD5MESH* iMeshFromBinaryFromZipCreate(char* archivePath, char* itemName, char* extension, char* password,
+                                              bool deleteExtracted);

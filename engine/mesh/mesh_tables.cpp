@@ -277,10 +277,8 @@ void MeshInstancesPreviousTransformsStore() {
     }
 }
 
-// Stand-ins for the animation module's frame steps and the default box (made from the binary mesh
-// file, which the mesh-file work brings).
+// Stand-ins for the animation module's frame steps.
 void MeshAnimationsUpdate() {}
 void MeshSkinningUpdate() {}
 void MeshAnimationSetsActivate() {}
-void MeshDefaultBoxCreate() {}
 void DefaultBoxMeshTexturesRefresh() {}

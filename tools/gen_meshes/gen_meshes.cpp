@@ -1,0 +1,187 @@
+// Writes the engine's own binary meshes from geometry built here, in engine space (left-handed,
+// y up): front faces are clockwise seen from the drawn side, so each triangle's
+// (v1 - v0) x (v2 - v0) points at its viewer. Normals, tangents (direction of growing u) and
+// binormals (direction of growing v) are exact for these shapes. Single part, no joints, no
+// weights.
+//
+// Usage: ke2_gen_meshes <run folder>
+#include "mesh/mesh_binary_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Vec {
+    float x, y, z;
+};
+Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec operator-(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec operator*(Vec a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+Vec Cross(Vec a, Vec b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(Vec a, Vec b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec Normalized(Vec a) {
+    const float l = std::sqrt(Dot(a, a));
+    return l > 0 ? a * (1.0f / l) : a;
+}
+
+void Set(float (&out)[3], Vec v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+struct Builder {
+    MeshBinaryPart part;
+
+    uint32_t Vertex(Vec position, Vec normal, float u, float v, Vec tangent, Vec binormal) {
+        BinaryVertexRecord r{};
+        Set(r.position, position);
+        Set(r.previousPosition, position);
+        Set(r.normal, Normalized(normal));
+        r.u = u;
+        r.v = v;
+        Set(r.tangent, Normalized(tangent));
+        r.tangentW = 1.0f;
+        Set(r.binormal, Normalized(binormal));
+        part.vertices.push_back(r);
+        part.weightedVertices.push_back(MeshWeightedVertexRecord{u, v, 0, 0});
+        return static_cast<uint32_t>(part.vertices.size() - 1);
+    }
+
+    Vec At(uint32_t i) const {
+        const float* p = part.vertices[i].position;
+        return {p[0], p[1], p[2]};
+    }
+
+    // A triangle wound so that it faces along `facing`; degenerate ones are left out.
+    void Triangle(uint32_t a, uint32_t b, uint32_t c, Vec facing) {
+        const Vec n = Cross(At(b) - At(a), At(c) - At(a));
+        if (Dot(n, n) < 1e-12f) return;
+        if (Dot(n, facing) >= 0)
+            part.faces.push_back(BinaryFaceRecord{{a, b, c}});
+        else
+            part.faces.push_back(BinaryFaceRecord{{a, c, b}});
+    }
+
+    // A square of side `size` centred at `centre` seen from `normal`'s side: u grows to the
+    // viewer's right, v downwards, from 0 to 1.
+    void Square(Vec centre, Vec normal, Vec up, float size) {
+        const Vec right = Cross(normal, up), down = up * -1.0f;
+        uint32_t k[4];
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const Vec p = centre + right * ((uv[i][0] - 0.5f) * size) + down * ((uv[i][1] - 0.5f) * size);
+            k[i] = Vertex(p, normal, uv[i][0], uv[i][1], right, down);
+        }
+        Triangle(k[0], k[1], k[2], normal);
+        Triangle(k[0], k[2], k[3], normal);
+    }
+};
+
+// The six faces of a cube of half-extent h: outward-facing (seen from outside) or inward (from
+// inside).
+MeshBinaryPart Cube(float h, bool inside) {
+    Builder b;
+    const Vec axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (Vec out : axes) {
+        const Vec normal = inside ? out * -1.0f : out;
+        Vec up = {0, 1, 0};
+        if (out.y != 0) up = Vec{0, 0, 1} * (normal.y > 0 ? 1.0f : -1.0f);
+        b.Square(out * h, normal, up, 2 * h);
+    }
+    return b.part;
+}
+
+// A hemisphere seen from inside with its base at y = 0 and a skirt below the horizon. u follows
+// the azimuth (the seam column is doubled), v runs from 0 at the zenith to 1 at the horizon.
+MeshBinaryPart Dome(float radius, float skirt, int columns, int rings) {
+    constexpr float kPi = 3.14159265358979323846f;
+    Builder b;
+    auto index = [&](int ring, int column) { return static_cast<uint32_t>(ring * (columns + 1) + column); };
+    for (int i = 0; i <= rings; ++i) {
+        const float elevation = 0.5f * kPi * (1.0f - static_cast<float>(i) / rings);
+        for (int j = 0; j <= columns; ++j) {
+            const float azimuth = 2.0f * kPi * j / columns;
+            const Vec around = {std::sin(azimuth), 0, std::cos(azimuth)};
+            const Vec p = {radius * std::cos(elevation) * around.x, radius * std::sin(elevation),
+                           radius * std::cos(elevation) * around.z};
+            const Vec tangent = {std::cos(azimuth), 0, -std::sin(azimuth)};
+            // Towards the horizon along the sphere.
+            const Vec binormal = {std::sin(elevation) * around.x, -std::cos(elevation),
+                                  std::sin(elevation) * around.z};
+            b.Vertex(p, p * -1.0f, static_cast<float>(j) / columns, static_cast<float>(i) / rings, tangent,
+                     binormal);
+        }
+    }
+    for (int j = 0; j <= columns; ++j) {
+        const float azimuth = 2.0f * kPi * j / columns;
+        const Vec around = {std::sin(azimuth), 0, std::cos(azimuth)};
+        b.Vertex(Vec{around.x * radius, -skirt, around.z * radius}, around * -1.0f,
+                 static_cast<float>(j) / columns, 1.0f, {std::cos(azimuth), 0, -std::sin(azimuth)},
+                 {0, -1, 0});
+    }
+    for (int i = 0; i <= rings; ++i) {
+        if (i == rings && skirt <= 0) break;
+        for (int j = 0; j < columns; ++j) {
+            const uint32_t a = index(i, j), c = index(i, j + 1), d = index(i + 1, j), e = index(i + 1, j + 1);
+            // Faces the centre of the sphere.
+            const Vec inward = (b.At(a) + b.At(d)) * -1.0f;
+            b.Triangle(a, c, e, inward);
+            b.Triangle(a, e, d, inward);
+        }
+    }
+    return b.part;
+}
+
+// A unit square in the xy plane facing +z, the side the point-light indicator turns to the camera.
+MeshBinaryPart Billboard() {
+    Builder b;
+    b.Square({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 1.0f);
+    return b.part;
+}
+
+bool Write(const std::filesystem::path& path, MeshBinaryPart part) {
+    MeshBinaryFile file;
+    file.parts.push_back(std::move(part));
+    const std::vector<uint8_t> bytes = MeshBinaryEncode(file);
+    std::filesystem::create_directories(path.parent_path());
+    const std::filesystem::path tmp = path.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return false;
+    }
+    std::filesystem::rename(tmp, path);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <run folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path root = std::filesystem::path(argv[1]) / "_res" / "default";
+    bool ok = Write(root / "Primitives" / "Box" / "box.bin", Cube(0.5f, false));
+    // Inside the far plane at every corner: 0.55 * sqrt(3) < 1.
+    ok = Write(root / "SkyBox" / "default_skybox.bin", Cube(0.55f, true)) && ok;
+    ok = Write(root / "SkyDome" / "default_skydome.bin", Dome(0.95f, 0.25f, 48, 16)) && ok;
+    ok = Write(root / "debug_visuals" / "pointlight" / "pointlight.bin", Billboard()) && ok;
+    if (!ok) std::fprintf(stderr, "%s: writing a mesh failed\n", argv[0]);
+    return ok ? 0 : 1;
+}
