@@ -461,6 +461,26 @@ HRESULT Device::CreateTexture3D(const D3D11_TEXTURE3D_DESC* pDesc, const D3D11_S
 
 // --- Views
 
+// The common end of every view creation: the refusal hook, the object, its GPU side, the log.
+template <class View, class Iface, class Desc>
+HRESULT Device::FinishView(const char* call, ID3D11Resource* resource, const ResourceState& r, const Desc& d,
+                           const ViewRange& vr, bool renderTarget, bool depthStencil, Iface** out) {
+    if (Refused(call)) return E_FAIL;
+    auto* v = new View(this, resource, d, vr);
+    if (!r.cpuResident && !gpu_->CreateView(*v, renderTarget, depthStencil)) {
+        v->Release();
+        return E_OUTOFMEMORY;
+    }
+    if (recording()) {
+        Args a;
+        a << resource << d.Format << d.ViewDimension;
+        if constexpr (std::is_same_v<Desc, D3D11_DEPTH_STENCIL_VIEW_DESC>) a << d.Flags;
+        Log(call, (a << static_cast<Iface*>(v)).s);
+    }
+    *out = v;
+    return S_OK;
+}
+
 HRESULT Device::CreateRenderTargetView(ID3D11Resource* pResource, const D3D11_RENDER_TARGET_VIEW_DESC* pDesc,
                                        ID3D11RenderTargetView** ppRTView) {
     if (ppRTView) *ppRTView = nullptr;
@@ -527,18 +547,8 @@ HRESULT Device::CreateRenderTargetView(ID3D11Resource* pResource, const D3D11_RE
     }
     if (!ok) return E_INVALIDARG;
     if (!ppRTView) return S_FALSE;
-    if (Refused("CreateRenderTargetView")) return E_FAIL;
-    auto* v = new RenderTargetView(this, pResource, d, vr);
-    if (!r->cpuResident && !gpu_->CreateView(*v, true, false)) {
-        v->Release();
-        return E_OUTOFMEMORY;
-    }
-    if (recording())
-        Log("CreateRenderTargetView",
-            (Args() << pResource << d.Format << d.ViewDimension << static_cast<ID3D11RenderTargetView*>(v))
-                .s);
-    *ppRTView = v;
-    return S_OK;
+    return FinishView<RenderTargetView>("CreateRenderTargetView", pResource, *r, d, vr, true, false,
+                                        ppRTView);
 }
 
 HRESULT Device::CreateDepthStencilView(ID3D11Resource* pResource, const D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc,
@@ -595,18 +605,8 @@ HRESULT Device::CreateDepthStencilView(ID3D11Resource* pResource, const D3D11_DE
     }
     if (!ok) return E_INVALIDARG;
     if (!ppDepthStencilView) return S_FALSE;
-    if (Refused("CreateDepthStencilView")) return E_FAIL;
-    auto* v = new DepthStencilView(this, pResource, d, vr);
-    if (!r->cpuResident && !gpu_->CreateView(*v, false, true)) {
-        v->Release();
-        return E_OUTOFMEMORY;
-    }
-    if (recording())
-        Log("CreateDepthStencilView", (Args() << pResource << d.Format << d.ViewDimension << d.Flags
-                                              << static_cast<ID3D11DepthStencilView*>(v))
-                                          .s);
-    *ppDepthStencilView = v;
-    return S_OK;
+    return FinishView<DepthStencilView>("CreateDepthStencilView", pResource, *r, d, vr, false, true,
+                                        ppDepthStencilView);
 }
 
 HRESULT Device::CreateShaderResourceView(ID3D11Resource* pResource,
@@ -717,18 +717,8 @@ HRESULT Device::CreateShaderResourceView(ID3D11Resource* pResource,
     }
     if (!ok) return E_INVALIDARG;
     if (!ppSRView) return S_FALSE;
-    if (Refused("CreateShaderResourceView")) return E_FAIL;
-    auto* v = new ShaderResourceView(this, pResource, d, vr);
-    if (!r->cpuResident && !gpu_->CreateView(*v, false, false)) {
-        v->Release();
-        return E_OUTOFMEMORY;
-    }
-    if (recording())
-        Log("CreateShaderResourceView",
-            (Args() << pResource << d.Format << d.ViewDimension << static_cast<ID3D11ShaderResourceView*>(v))
-                .s);
-    *ppSRView = v;
-    return S_OK;
+    return FinishView<ShaderResourceView>("CreateShaderResourceView", pResource, *r, d, vr, false, false,
+                                          ppSRView);
 }
 
 HRESULT Device::CreateUnorderedAccessView(ID3D11Resource* pResource,
@@ -805,18 +795,8 @@ HRESULT Device::CreateUnorderedAccessView(ID3D11Resource* pResource,
     }
     if (!ok) return E_INVALIDARG;
     if (!ppUAView) return S_FALSE;
-    if (Refused("CreateUnorderedAccessView")) return E_FAIL;
-    auto* v = new UnorderedAccessView(this, pResource, d, vr);
-    if (!r->cpuResident && !gpu_->CreateView(*v, false, false)) {
-        v->Release();
-        return E_OUTOFMEMORY;
-    }
-    if (recording())
-        Log("CreateUnorderedAccessView",
-            (Args() << pResource << d.Format << d.ViewDimension << static_cast<ID3D11UnorderedAccessView*>(v))
-                .s);
-    *ppUAView = v;
-    return S_OK;
+    return FinishView<UnorderedAccessView>("CreateUnorderedAccessView", pResource, *r, d, vr, false, false,
+                                           ppUAView);
 }
 
 // --- Shader stages and input layouts

@@ -757,6 +757,9 @@ class Device final : public ID3D11Device, public IDXGIDevice1, public Tracked {
   private:
     template <class S, class Desc, class I>
     HRESULT MakeState(const char* call, const Desc& desc, HRESULT valid, I** out);
+    template <class View, class Iface, class Desc>
+    HRESULT FinishView(const char* call, ID3D11Resource* resource, const ResourceState& r, const Desc& d,
+                       const ViewRange& vr, bool renderTarget, bool depthStencil, Iface** out);
     template <class I>
     HRESULT MakeShader(const char* call, D3D11_SHADER_STAGE stage, const void* code, SIZE_T size,
                        ID3D11ClassLinkage* linkage, I** out);
