@@ -3,6 +3,147 @@
 #include "ke2_types.h"
 
 struct PHYSXMATERIAL;
+struct PHYSXCOLLISIONMASK;
+struct PHYSXACTOR;
+struct MD5MESH;
 
+// Materials and collision masks.
 // A physics material from its restitution, static and dynamic friction; null when the table is full.
 KE2_API PHYSXMATERIAL* iPhysxMaterialCreate(float restitution, float staticFriction, float dynamicFriction);
+KE2_API bool iPhysxMaterialDestroy(PHYSXMATERIAL* material);
+// A groups mask whose word k is 1 << gk (each group 1 .. 31); null after a message.
+KE2_API PHYSXCOLLISIONMASK* iPhysxCollisionMaskCreate(int g0, int g1, int g2, int g3);
+KE2_API bool iPhysxCollisionMaskDestroy(PHYSXCOLLISIONMASK* mask);
+
+// Scene settings.
+KE2_API void iPhysxSimulationFrqSet(float frequency);
+KE2_API float iPhysxSimulationFrq();
+KE2_API void iPhysxSimulationTimingSet(float timing);
+KE2_API float iPhysxSimulationTiming();
+KE2_API bool iPhysxHardwareMode();
+KE2_API void iPhysxSkinWidthSet(float width);
+KE2_API void iPhysxSleepModeLinearVelocitySquaredSet(float value);
+KE2_API void iPhysxSleepModeAngularVelocitySquaredSet(float value);
+KE2_API void iPhysxDynamicCCDEnable(bool enable);
+KE2_API void iPhysxDynamicCCDEpsilonSet(float epsilon);
+KE2_API void iPhysxGlobalGravitySet(D3DXVECTOR3* gravity);
+KE2_API void iPhysxGlobalGravity(D3DXVECTOR3* gravity);
+
+// Actor creation; type 0 dynamic, 1 kinematic, 2 static. Null after a message.
+KE2_API PHYSXACTOR* iPhysxActorGroundPlaneCreate(PHYSXMATERIAL* material, PHYSXCOLLISIONMASK* mask,
+                                                 bool visual);
+KE2_API PHYSXACTOR* iPhysxActorBoxCreate(D3DXVECTOR3* location, D3DXQUATERNION* orientation,
+                                         D3DXVECTOR3* size, float density, PHYSXMATERIAL* material,
+                                         PHYSXCOLLISIONMASK* mask, int type, bool visual);
+KE2_API PHYSXACTOR* iPhysxActorSphereCreate(D3DXVECTOR3* location, D3DXQUATERNION* orientation, float radius,
+                                            float density, PHYSXMATERIAL* material, PHYSXCOLLISIONMASK* mask,
+                                            int type, bool visual);
+KE2_API PHYSXACTOR* iPhysxActorCapsuleCreate(D3DXVECTOR3* location, D3DXQUATERNION* orientation, float radius,
+                                             float height, float density, PHYSXMATERIAL* material,
+                                             PHYSXCOLLISIONMASK* mask, int type, bool visual);
+KE2_API bool iPhysxActorDestroy(PHYSXACTOR*& actor);
+
+// Pose.
+KE2_API void iPhysxActorLocation(PHYSXACTOR* actor, D3DXVECTOR3* out);
+KE2_API void iPhysxActorPreviousLocation(PHYSXACTOR* actor, D3DXVECTOR3* out);
+KE2_API void iPhysxActorLocationSet(PHYSXACTOR* actor, D3DXVECTOR3* location);
+KE2_API void iPhysxActorLocationMove(PHYSXACTOR* actor, D3DXVECTOR3* location);
+KE2_API void iPhysxActorOrientation(PHYSXACTOR* actor, D3DXQUATERNION* out);
+KE2_API void iPhysxActorOrientationSet(PHYSXACTOR* actor, D3DXQUATERNION* orientation);
+KE2_API void iPhysxActorOrientationMove(PHYSXACTOR* actor, D3DXQUATERNION* orientation);
+KE2_API void iPhysxActorEulerOrientationSet(PHYSXACTOR* actor, float x, float y, float z);
+KE2_API void iPhysxActorEulerOrientationMove(PHYSXACTOR* actor, float x, float y, float z);
+
+// Motion and mass.
+KE2_API void iPhysxActorLinearVelocitySet(PHYSXACTOR* actor, D3DXVECTOR3* velocity);
+KE2_API void iPhysxActorLinearVelocity(PHYSXACTOR* actor, D3DXVECTOR3* out);
+KE2_API void iPhysxActorAngularVelocitySet(PHYSXACTOR* actor, D3DXVECTOR3* velocity);
+KE2_API void iPhysxActorAngularVelocity(PHYSXACTOR* actor, D3DXVECTOR3* out);
+KE2_API void iPhysxActorLinearMomentumSet(PHYSXACTOR* actor, D3DXVECTOR3* momentum);
+KE2_API void iPhysxActorLinearMomentum(PHYSXACTOR* actor, D3DXVECTOR3* out);
+KE2_API void iPhysxActorAngularMomentumSet(PHYSXACTOR* actor, D3DXVECTOR3* momentum);
+KE2_API void iPhysxActorAngularMomentum(PHYSXACTOR* actor, D3DXVECTOR3* out);
+KE2_API void iPhysxActorAngularVelocityMaximumSet(PHYSXACTOR* actor, float maximum);
+KE2_API float iPhysxActorAngularVelocityMaximum(PHYSXACTOR* actor);
+KE2_API void iPhysxActorDampingSet(PHYSXACTOR* actor, float linear, float angular);
+KE2_API float iPhysxActorKPH(PHYSXACTOR* actor);
+KE2_API float iPhysxActorMPH(PHYSXACTOR* actor);
+KE2_API float iPhysxActorMass(PHYSXACTOR* actor);
+KE2_API float iPhysxActorKeneticEnergy(PHYSXACTOR* actor);
+KE2_API void iPhysxActorCentreOfMassLocalLocationSet(PHYSXACTOR* actor, D3DXVECTOR3* location);
+KE2_API void iPhysxActorCentreOfMassLocalLocation(PHYSXACTOR* actor, D3DXVECTOR3* out);
+KE2_API void iPhysxActorSolverIterationCountSet(PHYSXACTOR* actor, int count);
+KE2_API int iPhysxActorSolverIterationCount(PHYSXACTOR* actor);
+
+// Forces; type is the force mode 0 .. 5 (force, impulse, velocity change, smooth impulse, smooth
+// velocity change, acceleration).
+KE2_API void iPhysxActorAccelerationApply(PHYSXACTOR* actor, D3DXVECTOR3* force, int type);
+KE2_API void iPhysxActorAccelerationLocalOffsetApply(PHYSXACTOR* actor, D3DXVECTOR3* force,
+                                                     D3DXVECTOR3* localPosition, int type);
+KE2_API void iPhysxActorTorqueApply(PHYSXACTOR* actor, D3DXVECTOR3* torque, int type);
+
+// Flags, sleep and kind.
+KE2_API void iPhysxActorGlobalGravityDisable(PHYSXACTOR* actor);
+KE2_API void iPhysxActorGlobalGravityEnable(PHYSXACTOR* actor);
+KE2_API void iPhysxActorPutToSleep(PHYSXACTOR* actor);
+KE2_API void iPhysxActorWakeUp(PHYSXACTOR* actor);
+KE2_API bool iPhysxActorIsSleeping(PHYSXACTOR* actor);
+KE2_API bool iPhysxActorIsDynamic(PHYSXACTOR* actor);
+KE2_API void iPhysxActorKinematicMake(PHYSXACTOR* actor);
+KE2_API void iPhysxActorDynamicMake(PHYSXACTOR* actor);
+KE2_API void iPhysxActorFreezeRotationEnable(PHYSXACTOR* actor, bool x, bool y, bool z);
+KE2_API void iPhysxActorFreezePositionEnable(PHYSXACTOR* actor, bool x, bool y, bool z);
+KE2_API void iPhysxActorCollisionsWorldDisable(PHYSXACTOR* actor);
+KE2_API void iPhysxActorCollisionsWorldEnable(PHYSXACTOR* actor);
+KE2_API void iPhysxActorFluidParticleCollisionEnable(PHYSXACTOR* actor, bool enable);
+KE2_API void iPhysxActorFluidDrainEnable(PHYSXACTOR* actor, bool enable);
+
+// A vortex force field hung on a box, sphere or capsule actor; coordinates 0 cylindrical,
+// 1 Cartesian, 2 spherical, 3 toroidal.
+KE2_API void iPhysxActorForceFieldVortexAdd(PHYSXACTOR* actor, PHYSXCOLLISIONMASK* mask,
+                                            D3DXVECTOR3* excludeSize, float strength, float lift,
+                                            int coordinates);
+KE2_API void iPhysxActorForceFieldVortexRemove(PHYSXACTOR* actor);
+
+// Places a mesh (or one of its imposters) at the actor's pose.
+KE2_API void iPhysxActorMeshAttach(PHYSXACTOR* actor, MD5MESH* mesh, bool subParts);
+KE2_API void iPhysxActorMeshImposterAttach(PHYSXACTOR* actor, MD5MESH* mesh, int imposter, bool subParts);
+
+// Groups, masks and materials.
+KE2_API void iPhysxActorCollisionMaskSet(PHYSXACTOR* actor, PHYSXCOLLISIONMASK* mask);
+KE2_API void iPhysxActorMaterialSet(PHYSXACTOR* actor, PHYSXMATERIAL* material);
+KE2_API void iPhysxActorMultiShapeMaterialSet(PHYSXACTOR* actor, int shape, PHYSXMATERIAL* material);
+KE2_API void iPhysxActorGroupNonCollidableSet(PHYSXACTOR* actor);
+KE2_API void iPhysxActorGroupNonPushableSet(PHYSXACTOR* actor);
+KE2_API void iPhysxActorGroupPushableSet(PHYSXACTOR* actor);
+
+// Triggers.
+KE2_API void iPhysxActorTriggerEnable(PHYSXACTOR* actor, bool on);
+KE2_API bool iPhysxActorTiggerContact(PHYSXACTOR* actor);
+KE2_API bool iPhysxActorInsideTrigger(PHYSXACTOR* trigger, PHYSXACTOR* other);
+
+// Shapes and file.
+KE2_API int iPhysxActorShapeCount(PHYSXACTOR* actor);
+// 1 box, 2 sphere, 3 capsule, 4 convex, 5 triangle mesh, 6 plane, 7 wheel; 0 otherwise.
+KE2_API int iPhysxActorShapeType(PHYSXACTOR* actor, int shape);
+KE2_API void iPhysxActorShapeLocation(PHYSXACTOR* actor, int shape, D3DXVECTOR3* out);
+KE2_API void iPhysxActorFilePath(PHYSXACTOR* actor, char* buffer);
+
+// Ray casts: true when the closest shape hit along the ray belongs to the actor. The ray runs from
+// origin along +Z turned by orientation (the _Alt form takes the direction and normalises it).
+KE2_API bool iPhysxActorRaycastClosestShape(PHYSXACTOR* actor, D3DXVECTOR3* origin,
+                                            D3DXQUATERNION* orientation, float maxDistance,
+                                            D3DXVECTOR3* hitPoint, D3DXVECTOR3* hitNormal, float& distance,
+                                            bool smoothNormal);
+KE2_API bool iPhysxActorRaycastClosestStaticShape(PHYSXACTOR* actor, D3DXVECTOR3* origin,
+                                                  D3DXQUATERNION* orientation, float maxDistance,
+                                                  D3DXVECTOR3* hitPoint, D3DXVECTOR3* hitNormal,
+                                                  float& distance, bool smoothNormal);
+KE2_API bool iPhysxActorRaycastClosestStaticShape_Alt(PHYSXACTOR* actor, D3DXVECTOR3* origin,
+                                                      D3DXVECTOR3* direction, float maxDistance,
+                                                      D3DXVECTOR3* hitPoint, D3DXVECTOR3* hitNormal,
+                                                      float& distance, bool smoothNormal);
+KE2_API bool iPhysxActorRaycastClosestDynamicShape(PHYSXACTOR* actor, D3DXVECTOR3* origin,
+                                                   D3DXQUATERNION* orientation, float maxDistance,
+                                                   D3DXVECTOR3* hitPoint, D3DXVECTOR3* hitNormal,
+                                                   float& distance, bool smoothNormal);

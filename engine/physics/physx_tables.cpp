@@ -1,24 +1,21 @@
-// Stand-in for the physics tables: empty tables of the configured sizes, released with the scene.
-// Replaced in place by the physics module's work.
-#include "core/object_table.h"
+// The physics tables: materials and collision masks here, the rest allocated for their modules.
+#include "core/helpers.h"
 #include "core/settings.h"
+#include "physics/physx_internal.h"
 #include "physics/services.h"
 
 PHYSXMATERIAL* gPhysxDefaultMaterial = nullptr;
 
 namespace {
-struct PhysxMaterialRecord : ke2::TableSlot {
-    float restitution = 0, staticFriction = 0, dynamicFriction = 0;
-};
 struct PhysxRecord : ke2::TableSlot {};
 
 ke2::ObjectTable<PhysxMaterialRecord> gPhysxMaterialTable("Too Many Physx Materials Created : max is 128");
-ke2::ObjectTable<PhysxRecord> gPhysxCollisionMaskTable(nullptr), gPhysxActorTable(nullptr),
-    gPhysxActorCoupleTable(nullptr), gPhysxActorCCDSkeletonTable(nullptr), gPhysxJointTable(nullptr),
-    gPhysxJoint6DOFTable(nullptr), gPhysxWheelDescTable(nullptr), gPhysxWheelTireForceLatDescTable(nullptr),
-    gPhysxWheelTireForceLongDescTable(nullptr), gPhysxWheelTable(nullptr),
-    gPhysxCharacterControllerTable(nullptr), gPhysxClothDescTable(nullptr), gPhysxClothTable(nullptr),
-    gPhysxSoftBodyDescTable(nullptr), gPhysxSoftBodyTable(nullptr);
+ke2::ObjectTable<PhysxCollisionMaskRecord> gPhysxCollisionMaskTable(nullptr);
+ke2::ObjectTable<PhysxRecord> gPhysxActorCoupleTable(nullptr), gPhysxActorCCDSkeletonTable(nullptr),
+    gPhysxJointTable(nullptr), gPhysxJoint6DOFTable(nullptr), gPhysxWheelDescTable(nullptr),
+    gPhysxWheelTireForceLatDescTable(nullptr), gPhysxWheelTireForceLongDescTable(nullptr),
+    gPhysxWheelTable(nullptr), gPhysxCharacterControllerTable(nullptr), gPhysxClothDescTable(nullptr),
+    gPhysxClothTable(nullptr), gPhysxSoftBodyDescTable(nullptr), gPhysxSoftBodyTable(nullptr);
 } // namespace
 
 void PhysxMaterialTableAllocate() {
@@ -26,9 +23,6 @@ void PhysxMaterialTableAllocate() {
 }
 void PhysxCollisionMaskTableAllocate() {
     gPhysxCollisionMaskTable.Allocate(gObjectLimits.PhysxCollisionMask);
-}
-void PhysxActorTableAllocate() {
-    gPhysxActorTable.Allocate(gObjectLimits.PhysxActor);
 }
 void PhysxActorCoupleTableAllocate() {
     gPhysxActorCoupleTable.Allocate(gObjectLimits.PhysxActorCouple);
@@ -71,23 +65,88 @@ void PhysxSoftBodyTableAllocate() {
 }
 
 void PhysxTablesRelease() {
-    gPhysxMaterialTable.Release();
-    for (auto* t :
-         {&gPhysxCollisionMaskTable, &gPhysxActorTable, &gPhysxActorCoupleTable, &gPhysxActorCCDSkeletonTable,
-          &gPhysxJointTable, &gPhysxJoint6DOFTable, &gPhysxWheelDescTable, &gPhysxWheelTireForceLatDescTable,
-          &gPhysxWheelTireForceLongDescTable, &gPhysxWheelTable, &gPhysxCharacterControllerTable,
-          &gPhysxClothDescTable, &gPhysxClothTable, &gPhysxSoftBodyDescTable, &gPhysxSoftBodyTable})
+    // The teardown order: descriptors and joints first, materials and masks late, then the bodies.
+    for (auto* t : {&gPhysxSoftBodyDescTable, &gPhysxClothDescTable, &gPhysxJoint6DOFTable, &gPhysxJointTable,
+                    &gPhysxActorCCDSkeletonTable, &gPhysxActorCoupleTable, &gPhysxCharacterControllerTable,
+                    &gPhysxWheelTable, &gPhysxWheelTireForceLongDescTable, &gPhysxWheelTireForceLatDescTable,
+                    &gPhysxWheelDescTable})
         t->Release();
+    gPhysxCollisionMaskTable.Release();
+    gPhysxMaterialTable.Release();
+    gPhysxSoftBodyTable.Release();
+    gPhysxClothTable.Release();
     gPhysxDefaultMaterial = nullptr;
 }
 
+PhysxMaterialRecord* PhysxMaterialGet(PHYSXMATERIAL* material) {
+    return gPhysxMaterialTable.Get(material);
+}
+PhysxCollisionMaskRecord* PhysxCollisionMaskGet(PHYSXCOLLISIONMASK* mask) {
+    return gPhysxCollisionMaskTable.Get(mask);
+}
+
 PHYSXMATERIAL* iPhysxMaterialCreate(float restitution, float staticFriction, float dynamicFriction) {
+    if (!gPhysxScene) return nullptr;
     int slot = gPhysxMaterialTable.ReserveSlot();
     if (!slot) return nullptr;
+    NxMaterialDesc desc;
+    desc.dynamicFriction = dynamicFriction;
+    desc.staticFriction = staticFriction;
+    desc.restitution = restitution;
+    NxMaterial* material = gPhysxScene->createMaterial(desc);
+    if (!material) return nullptr;
     PhysxMaterialRecord& r = gPhysxMaterialTable.Slot(slot);
+    r.material = material;
+    r.index = material->getMaterialIndex();
     r.restitution = restitution;
     r.staticFriction = staticFriction;
     r.dynamicFriction = dynamicFriction;
     gPhysxMaterialTable.CommitSlot(slot);
     return ke2::HandleFromSlot<PHYSXMATERIAL>(slot);
+}
+
+bool iPhysxMaterialDestroy(PHYSXMATERIAL* material) {
+    PhysxMaterialRecord* r = gPhysxMaterialTable.Get(material);
+    if (!r) return false;
+    if (gPhysxScene && r->material && r->index != 0) gPhysxScene->releaseMaterial(*r->material);
+    r->material = nullptr;
+    r->index = 0;
+    gPhysxMaterialTable.MarkFreed(reinterpret_cast<intptr_t>(material));
+    return true;
+}
+
+PHYSXCOLLISIONMASK* iPhysxCollisionMaskCreate(int g0, int g1, int g2, int g3) {
+    if (!gPhysxCollisionMaskTable.Allocated()) return nullptr;
+    int slot = gPhysxCollisionMaskTable.ReserveSlot();
+    if (!slot) {
+        ke2::ShowEngineMessage("Collision Mask Not Created: Too many created");
+        return nullptr;
+    }
+    for (int g : {g0, g1, g2, g3})
+        if (g < 1 || g > 31) {
+            ke2::ShowEngineMessage("Collision Mask Not Created: out of range (1 - 31)");
+            return nullptr;
+        }
+    PhysxCollisionMaskRecord& r = gPhysxCollisionMaskTable.Slot(slot);
+    r.mask.bits0 = 1u << g0;
+    r.mask.bits1 = 1u << g1;
+    r.mask.bits2 = 1u << g2;
+    r.mask.bits3 = 1u << g3;
+    gPhysxCollisionMaskTable.CommitSlot(slot);
+    return ke2::HandleFromSlot<PHYSXCOLLISIONMASK>(slot);
+}
+
+bool iPhysxCollisionMaskDestroy(PHYSXCOLLISIONMASK* mask) {
+    if (!gPhysxCollisionMaskTable.Get(mask)) return false;
+    auto& actors = PhysxActorTable();
+    for (int i = 1; i < actors.HighWater(); ++i) {
+        PhysxActorRecord& a = actors.Slot(i);
+        if (!a.inUse || a.collisionMask != mask) continue;
+        for (NxShape* s : a.shapes)
+            s->setGroupsMask(NxGroupsMask());
+        a.collisionMask = nullptr;
+    }
+    gPhysxCollisionMaskTable.Slot(static_cast<int>(reinterpret_cast<intptr_t>(mask))).mask = NxGroupsMask();
+    gPhysxCollisionMaskTable.MarkFreed(reinterpret_cast<intptr_t>(mask));
+    return true;
 }

@@ -25,7 +25,15 @@ const Names kFrameBegin = {"iKestraneEngine_GameLogic_Begin",
                            "SkyDomesUpdate",
                            "GamepadXbox360Poll",
                            "DirectInputDevicesPoll",
+                           "PhysxWheelsUpdate",
                            "OceanUpdate"};
+
+// The set-up's closing frame begin also collects the step the scene creation left running.
+Names FrameBeginCollectingTheStep() {
+    Names out = kFrameBegin;
+    out.insert(std::find(out.begin(), out.end(), "PhysxWheelsUpdate"), "PhysxSceneResultsFetch");
+    return out;
+}
 
 // A frame end with no animation change, no Escape click and no light-search thread.
 const Names kFrameEnd = {"iKestraneEngine_GameLogic_End", "TrailsUpdate",
@@ -110,7 +118,7 @@ TEST_F(EngineTest, ModuleSetUpAllocatesEveryTableInTheContractOrder) {
         "PhysxWheelTableAllocate", "PhysxCharacterControllerTableAllocate", "PhysxClothDescTableAllocate",
         "PhysxClothTableAllocate", "PhysxSoftBodyDescTableAllocate", "PhysxSoftBodyTableAllocate",
         "AntTweakBarTableAllocate"};
-    EXPECT_EQ(Trace(), Join({setUp, kFrameBegin}));
+    EXPECT_EQ(Trace(), Join({setUp, FrameBeginCollectingTheStep()}));
 
     ke2::CallTraceStart();
     iKestraneEngine_GameLogicInitEnd();
