@@ -1,9 +1,12 @@
 // Zip archives for the from-zip loaders: a member is extracted to a file beside its archive and
 // the ordinary loader reads that file. The archive is read by minizip over our own file handle.
 #pragma once
+#include "ke2_files.h"
+#include "win32/files.h"
 #include "win32/win32_types.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,4 +87,24 @@ namespace ke2 {
 // A name made safe to join under a folder: both separators become backslashes, drive prefixes,
 // empty, "." and ".." components are dropped. Never absolute, never climbs.
 std::string ZipCleanName(const char* name);
+
+// The from-zip loaders' frame: extracts item.extension beside the archive, runs load on the
+// extracted path and, when asked, deletes the file again, but only a file this call extracted
+// (one that was there before is the user's).
+template <class Loader>
+auto ZipExtractAndLoad(char* archivePath, char* itemName, char* extension, char* password, bool deleteExtracted,
+                       Loader load) {
+    std::string archive = archivePath ? archivePath : "";
+    char folder[260] = {};
+    iFilePathOnly(archive.data(), folder);
+    const std::string member = std::string(itemName ? itemName : "") + "." + (extension ? extension : "");
+    std::string expected = std::string(folder) + ZipCleanName(member.c_str());
+    const bool existed = iFileExists(expected.data());
+    char extracted[1024] = {};
+    ZipItemExtract(password, itemName, extracted, archivePath, extension);
+    auto result = load(extracted);
+    if (deleteExtracted && !existed && expected == extracted && iFileExists(extracted))
+        std::remove(win32::NativePath(extracted).c_str());
+    return result;
+}
 } // namespace ke2

@@ -208,3 +208,96 @@ KE2_API MD5MESH* iMeshFromBinaryCreate(char* path);
 // there before the call).
 KE2_API MD5MESH* iMeshFromBinaryFromZipCreate(char* archivePath, char* itemName, char* extension, char* password,
                                               bool deleteExtracted);
+
+// md5mesh files, mesh copies, bones, OBJ export and Assimp import -----------------------------------
+
+struct MD5MESHBONE;
+
+// Loads an md5mesh file: the first mesh block is the returned mesh, each further block a sub-part.
+// smoothing 0..1 runs from faceted to smooth. Null after "file not found" or "can't read file".
+KE2_API MD5MESH* iMeshCreate(char* path, float smoothing);
+// As iMeshCreate with one smoothing per block, the list ended by 0.0; blocks past its end take the
+// last entry.
+KE2_API MD5MESH* iMeshCreateEx(char* path, float* smoothing);
+// An independent copy of a loaded main mesh with new sub-parts, box meshes and bones.
+KE2_API MD5MESH* iMeshFromMeshCreate(MD5MESH* mesh);
+// Extract item.extension beside the archive (kept when already there), load it and, when asked,
+// delete the extracted file again (never a file that was there before the call).
+KE2_API MD5MESH* iMeshFromZipCreate(char* archivePath, char* itemName, char* extension, char* password,
+                                    bool deleteAfter, float smoothing);
+KE2_API MD5MESH* iMeshFromZipCreateEx(char* archivePath, char* itemName, char* extension, char* password,
+                                      bool deleteAfter, float* smoothing);
+
+// Bones: one per joint of a loaded mesh, made by the loaders. The queries and setters do nothing
+// for a bad bone or one whose mesh is gone.
+KE2_API MD5MESHBONE* iMeshBoneCreate(MD5MESH* mesh, int joint); // joint clamped to the mesh's joints
+// The first joint of that name (case-sensitive), else the last joint.
+KE2_API MD5MESHBONE* iMeshBoneCreateByName(MD5MESH* mesh, char* name);
+KE2_API int iMeshBoneCount(MD5MESH* mesh);
+KE2_API int iMeshBoneParentId(MD5MESHBONE* bone);
+KE2_API float iMeshBoneOrigDistanceToParent(MD5MESHBONE* bone);
+KE2_API void iMeshBoneName(MD5MESHBONE* bone, char name[260]); // "NULL" for a bad bone
+KE2_API void iMeshBoneOrientation(MD5MESHBONE* bone, D3DXQUATERNION* out);
+KE2_API void iMeshBoneLocation(MD5MESHBONE* bone, D3DXVECTOR3* out);
+KE2_API void iMeshImposterBoneOrientation(MD5MESHBONE* bone, int instance, D3DXQUATERNION* out);
+KE2_API void iMeshImposterBoneLocation(MD5MESHBONE* bone, int instance, D3DXVECTOR3* out);
+// One-frame overrides for the next skinning; the joint's world placement changes at once.
+KE2_API void iMeshBoneOrientationSet(MD5MESHBONE* bone, D3DXQUATERNION* orientation);
+KE2_API void iMeshBoneLocationSet(MD5MESHBONE* bone, D3DXVECTOR3* location);
+
+// Writes folder + base name + ".obj" and ".mtl" of path: positions with z negated, v flipped, one
+// material with the diffuse map textureName.textureExtension.
+KE2_API void iMeshToOBJSave(MD5MESH* mesh, char* path, char* textureName, char* textureExtension,
+                            bool useAnimatedVertices);
+// Any format Assimp reads: every mesh of the file becomes a part (the first the returned mesh),
+// positions, first texture channel and triangles only; normals and tangents computed.
+KE2_API MD5MESH* iMeshFromAssimpCreate(char* path, float smoothing);
+KE2_API MD5MESH* iMeshFromAssimpFromZipCreate(char* archivePath, char* itemName, char* extension,
+                                              char* password, bool deleteAfter, float smoothing);
+
+// Skeletal animations, animation sets and playback ---------------------------------------------------
+// An animation (md5anim text or the engine's binary animation file) is not played itself: adding it
+// to a mesh copies it in as one of the mesh's animation sets. A mesh plays from the second logic
+// frame end after a set was added; the CPU skinning runs at every logic frame end.
+
+struct MD5ANIM;
+
+// Loads an md5anim file; null after "can't read md5anim file" (missing or malformed file) or a full
+// table ("Max Mesh Anims Created.").
+KE2_API MD5ANIM* iAnimationCreate(char* path);
+// Frees the slot and clears the caller's handle; meshes keep their copies. False for a bad handle.
+KE2_API bool iAnimationDestroy(MD5ANIM*& animation);
+// Extracts item.extension beside the archive (kept when already there), loads it with
+// iAnimationCreate and, when asked, deletes the extracted file again (never one that was there).
+KE2_API MD5ANIM* iAnimationFromZipCreate(char* archivePath, char* itemName, char* extension, char* password,
+                                         bool deleteExtracted);
+// Binary animation files: folder + base name + ".bin" of the path given. Saving writes nothing for
+// a bad handle and reports nothing; loading needs the path itself to exist.
+KE2_API void iAnimationToBinarySave(MD5ANIM* animation, char* path);
+KE2_API MD5ANIM* iAnimationFromBinaryCreate(char* path);
+KE2_API MD5ANIM* iAnimationFromBinaryFromZipCreate(char* archivePath, char* itemName, char* extension,
+                                                   char* password, bool deleteExtracted);
+
+// Sets are numbered from 0 in the order added; a set's name is its animation's name. A set whose
+// joint count differs from the mesh's, or without frames, is not added.
+KE2_API void iMeshAnimationSetAdd(MD5MESH* mesh, MD5ANIM* animation);
+// Removes the first set named as the animation; a running transition ends. The last set's removal
+// restores the bind pose.
+KE2_API void iMeshAnimationSetRemove(MD5MESH* mesh, MD5ANIM* animation);
+KE2_API void iMeshAnimationBlendParentRelative(MD5MESH* mesh, bool on);
+KE2_API void iMeshAnimationSpeedSet(MD5MESH* mesh, float speed);
+// Seconds into the current set (not clamped); playback restarts at 0 from the length on and plays a
+// negative time counted back from the end.
+KE2_API void iMeshAnimationTimeSet(MD5MESH* mesh, float time);
+KE2_API float iMeshAnimationTime(MD5MESH* mesh);
+KE2_API float iMeshAnimationSetLength(MD5MESH* mesh, int set);
+KE2_API int iMeshAnimationSetCount(MD5MESH* mesh);
+KE2_API unsigned long iMeshAnimationSetCurrentId(MD5MESH* mesh);
+// name: 260 characters; an empty text for a set number out of range.
+KE2_API void iMeshAnimationSetName(MD5MESH* mesh, int set, char* name);
+// The last set of that name; all bits set when none.
+KE2_API unsigned long iMeshAnimationSetId(MD5MESH* mesh, char* name);
+// Blends from the current pose into frame 0 of the set over 1 / blendSpeed seconds (0 .. 60; 0
+// switches at once). Ignored while a transition runs or the speed is not above 0.
+KE2_API void iMeshAnimationSetByIdSet(MD5MESH* mesh, int set, float blendSpeed);
+KE2_API bool iMeshAnimationBoneSkinning(MD5MESH* mesh);

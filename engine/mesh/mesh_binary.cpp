@@ -6,6 +6,7 @@
 #include "ke2_files.h"
 #include "materials/mesh_material_defaults.h"
 #include "mesh/mesh_binary.h"
+#include "mesh/mesh_bones.h"
 #include "mesh/mesh_record.h"
 #include "win32/files.h"
 
@@ -256,25 +257,13 @@ MD5MESH* iMeshFromBinaryCreate(char* path) {
     if (joints > 0) {
         m->jointCount = joints;
         m->animationSetCount = 0;
+        MeshBonesCreate(slot);
     }
     return mesh;
 }
 
 MD5MESH* iMeshFromBinaryFromZipCreate(char* archivePath, char* itemName, char* extension, char* password,
                                       bool deleteExtracted) {
-    // The target as the extraction names it, and whether it was there before this call.
-    const std::string archive = archivePath ? archivePath : "";
-    char folder[260] = {};
-    std::string a = archive;
-    iFilePathOnly(a.data(), folder);
-    const std::string member = std::string(itemName ? itemName : "") + "." + (extension ? extension : "");
-    std::string expected = std::string(folder) + ke2::ZipCleanName(member.c_str());
-    const bool existed = iFileExists(expected.data());
-
-    char extracted[1024] = {};
-    ZipItemExtract(password, itemName, extracted, archivePath, extension);
-    MD5MESH* mesh = iMeshFromBinaryCreate(extracted);
-    if (deleteExtracted && !existed && expected == extracted && iFileExists(extracted))
-        std::remove(win32::NativePath(extracted).c_str());
-    return mesh;
+    return ke2::ZipExtractAndLoad(archivePath, itemName, extension, password, deleteExtracted,
+                                  [](char* file) { return iMeshFromBinaryCreate(file); });
 }

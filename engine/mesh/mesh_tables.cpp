@@ -4,6 +4,8 @@
 #include "core/light_search_gate.h"
 #include "core/settings.h"
 #include "effects/services.h"
+#include "mesh/animation.h"
+#include "mesh/mesh_bones.h"
 #include "mesh/mesh_record.h"
 #include "mesh/services.h"
 
@@ -11,13 +13,6 @@
 #include <cstring>
 
 namespace {
-// The animation and bone records belong to the animation module; until it lands they hold only
-// the slot bytes.
-struct AnimationRecordSlot : ke2::TableSlot {};
-struct MeshBoneRecordSlot : ke2::TableSlot {};
-ke2::ObjectTable<AnimationRecordSlot> gAnimationTable("Max Mesh Anims Created.\nerror code: 004");
-ke2::ObjectTable<MeshBoneRecordSlot> gMeshBoneTable("Max MeshBones Created.\nerror code: 004");
-
 D3DXMATRIX Identity() {
     D3DXMATRIX m;
     D3DXMatrixIdentity(&m);
@@ -142,7 +137,7 @@ void MeshRecordInit(MeshRecord& mesh) {
 void MeshTablesAllocate() {
     gMeshTable.Allocate(gObjectLimits.Mesh);
     gAnimationTable.Allocate(gObjectLimits.MeshAnim);
-    gMeshBoneTable.Allocate(gObjectLimits.MeshBone);
+    MeshBoneTableAllocate(gObjectLimits.MeshBone);
     const int cameras = std::max(gObjectLimits.Camera, 0);
     for (int i = 0; i < gMeshTable.Limit(); ++i)
         gMeshTable.Slot(i).cameraRenderFlags.assign(cameras, 1);
@@ -156,6 +151,7 @@ void MeshListChangeBegin() {
 
 void MeshRecordRelease(int slot) {
     MeshRecord& m = gMeshTable.Slot(slot);
+    MeshBonesRelease(slot);
     // The box mesh and the sub-parts go with the mesh.
     if (m.boundingBoxMesh) {
         MD5MESH* box = MeshHandle(m.boundingBoxMesh);
@@ -241,7 +237,7 @@ void MeshTablesFree() {
     }
     gMeshTable.Release();
     gAnimationTable.Release();
-    gMeshBoneTable.Release();
+    MeshBoneTableFree();
     gAnyMeshHbaoMask = false;
 }
 
@@ -277,8 +273,4 @@ void MeshInstancesPreviousTransformsStore() {
     }
 }
 
-// Stand-ins for the animation module's frame steps.
-void MeshAnimationsUpdate() {}
-void MeshSkinningUpdate() {}
-void MeshAnimationSetsActivate() {}
 void DefaultBoxMeshTexturesRefresh() {}

@@ -1,0 +1,354 @@
+// The md5mesh reader: blocks to meshes with the axis swap, the bind pose from weights, tangent
+// space and joint-space vectors, sub-parts and their names, the smoothing creases, refusal of
+// malformed files, copies of loaded meshes, the binary round trip and the from-zip loaders.
+#include "mesh/md5mesh.h"
+#include "mesh/md5mesh_fixture.h"
+#include "mesh/mesh_bones.h"
+
+#include <cmath>
+#include <filesystem>
+
+using md5test::Zip;
+using meshtest::MeshTest;
+
+namespace {
+
+class Md5MeshTest : public MeshTest {
+  protected:
+    MD5MESH* Load(const std::string& path, float smoothing = 1.0f) {
+        std::string p = path;
+        return iMeshCreate(p.data(), smoothing);
+    }
+    static void ExpectNear(const D3DXVECTOR3& v, float x, float y, float z) {
+        EXPECT_NEAR(v.x, x, 1e-5f);
+        EXPECT_NEAR(v.y, y, 1e-5f);
+        EXPECT_NEAR(v.z, z, 1e-5f);
+    }
+};
+
+TEST_F(Md5MeshTest, TwoBlocksGiveTheMainMeshAndOneSubPartWithTheirNamesAndBoxes) {
+    WriteFile("md5\\bike.md5mesh", md5test::TwoBlockMesh());
+    MD5MESH* mesh = Load("md5\\bike.md5mesh");
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    const MeshRecord& m = Record(mesh);
+    EXPECT_EQ(m.name, "md5\\bike.md5mesh");
+    EXPECT_EQ(m.partCount, 2);
+    EXPECT_EQ(m.isSubPart, 0);
+    EXPECT_EQ(m.vertexCount, 4);
+    EXPECT_EQ(m.faceCount, 2);
+    EXPECT_EQ(m.weightCount, 4);
+    EXPECT_EQ(m.jointCount, 2);
+    EXPECT_EQ(m.animationSetCount, 0);
+    ASSERT_EQ(m.subParts.size(), 1u);
+    const MeshRecord& part = gMeshTable.Slot(m.subParts[0]);
+    EXPECT_EQ(part.name, "md5\\bike.md5mesh SubPart_id=0");
+    EXPECT_EQ(part.isSubPart, 1);
+    EXPECT_EQ(part.parentMesh, MeshSlot(mesh));
+    EXPECT_EQ(part.vertexCount, 3);
+    EXPECT_EQ(part.weightCount, 4);
+    EXPECT_EQ(part.jointCount, 0);
+    EXPECT_EQ(gMeshTable.Slot(m.boundingBoxMesh).name, "md5\\bike.md5mesh -BoundingBox-");
+    EXPECT_EQ(gMeshTable.Slot(part.boundingBoxMesh).name, "md5\\bike.md5mesh -BoundingBox- SubPart_id=0");
+    EXPECT_EQ(iMeshBoneCount(mesh), 2);
+    EXPECT_TRUE(win32::MessageBoxLog().empty());
+
+    // The skinning data of both parts lives in the main mesh.
+    const MeshSkinningData* skin = MeshSkinningGet(MeshSlot(mesh));
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->partWeightedVertices.size(), 2u);
+    EXPECT_EQ(skin->partWeightedVertices[1][0].weightCount, 2);
+    EXPECT_EQ(skin->partWeights[1][1].joint, 1);
+    ASSERT_EQ(skin->joints.size(), 2u);
+    ASSERT_EQ(skin->instanceJoints.size(), 1u);
+    EXPECT_EQ(skin->instanceJoints[0][1].wideName, L"arm bone");
+    EXPECT_EQ(MeshSkinningGet(m.subParts[0]), nullptr);
+}
+
+TEST_F(Md5MeshTest, PositionsAreSwappedIntoEngineAxesAndBuiltFromTheWeights) {
+    WriteFile("bike.md5mesh", md5test::TwoBlockMesh());
+    MD5MESH* mesh = Load("bike.md5mesh");
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    const MeshRecord& m = Record(mesh);
+    // File (x, y, 3) on the root becomes engine (x, 3, y).
+    ExpectNear(m.vertices[0].position, 0, 3, 0);
+    ExpectNear(m.vertices[2].position, 1, 3, 1);
+    ExpectNear(m.vertices[2].previousPosition, 1, 3, 1);
+    EXPECT_FLOAT_EQ(m.vertices[1].u, 1.0f);
+    EXPECT_FLOAT_EQ(m.vertices[1].v, 1.0f);
+    // Half on the root, half on the arm at engine (2, 5, 0); the others on the arm alone.
+    const MeshRecord& part = gMeshTable.Slot(m.subParts[0]);
+    ExpectNear(part.vertices[0].position, 1, 2.5f, 0);
+    ExpectNear(part.vertices[1].position, 3, 5, 0);
+    ExpectNear(part.vertices[2].position, 2, 5, 1);
+
+    const MeshSkinningData* skin = MeshSkinningGet(MeshSlot(mesh));
+    ASSERT_NE(skin, nullptr);
+    const MeshJointRecord& arm = skin->joints[1];
+    ExpectNear(arm.position, 2, 5, 0);
+    EXPECT_EQ(arm.parent, 0);
+    EXPECT_EQ(arm.orientation.w, -1.0f);
+    ExpectNear(arm.worldPosition, 2, 5, 0);
+}
+
+TEST_F(Md5MeshTest, AFlatQuadGetsOneUnitNormalAndTangentsAndItsWeightsTheSameInJointSpace) {
+    WriteFile("bike.md5mesh", md5test::TwoBlockMesh());
+    MD5MESH* mesh = Load("bike.md5mesh", 0.0f);
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    const MeshRecord& m = Record(mesh);
+    for (int i = 0; i < 4; ++i) {
+        const MESHVERTEX& v = m.vertices[i];
+        EXPECT_NEAR(std::fabs(v.normal.y), 1.0f, 1e-5f);
+        EXPECT_NEAR(v.normal.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(v.normal.x * v.tangent.x + v.normal.y * v.tangent.y + v.normal.z * v.tangent.z, 0.0f,
+                    1e-5f);
+        EXPECT_NEAR(D3DXVec3Length(&v.tangent), 1.0f, 1e-4f);
+        EXPECT_EQ(v.tangentW, 1.0f);
+        ExpectNear(m.vertices[i].normal, m.vertices[0].normal.x, m.vertices[0].normal.y,
+                   m.vertices[0].normal.z);
+    }
+    // The root is unrotated: the joint-space vectors are the vertex's own.
+    const MeshWeightRecord& w = MeshSkinningGet(MeshSlot(mesh))->partWeights[0][2];
+    EXPECT_NEAR(w.normal[1], m.vertices[2].normal.y, 1e-5f);
+    EXPECT_NEAR(w.tangent[0], m.vertices[2].tangent.x, 1e-5f);
+    EXPECT_NEAR(w.binormal[2], m.vertices[2].binormal.z, 1e-5f);
+}
+
+TEST_F(Md5MeshTest, ARotatedJointTurnsTheWeightVectorsIntoItsSpace) {
+    // 90 degrees about the engine's z axis (file qz is the engine's y): q = (0, 0, s, -s).
+    const float s = std::sqrt(0.5f);
+    const std::string joint = "\t\"root\" -1 ( 0 0 0 ) ( 0 " + std::to_string(s) + " 0 )\n";
+    WriteFile("turned.md5mesh", md5test::OneBlockMesh(joint));
+    MD5MESH* mesh = Load("turned.md5mesh");
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    const MeshRecord& m = Record(mesh);
+    const MeshJointRecord& j = MeshSkinningGet(MeshSlot(mesh))->joints[0];
+    EXPECT_NEAR(j.orientation.z, s, 1e-6f);
+    EXPECT_NEAR(j.orientation.w, -s, 1e-6f);
+    // Turning each weight vector back out of the joint's space (q^-1 v q) gives the vertex's.
+    const MeshWeightRecord& w = MeshSkinningGet(MeshSlot(mesh))->partWeights[0][0];
+    D3DXQUATERNION inverse(-j.orientation.x, -j.orientation.y, -j.orientation.z, j.orientation.w);
+    D3DXQUATERNION n(w.normal[0], w.normal[1], w.normal[2], 0), r;
+    // D3DX multiplies in the opposite order: D3DXQuaternionMultiply(a, b) is b x a.
+    D3DXQuaternionMultiply(&r, &j.orientation, &n);
+    D3DXQuaternionMultiply(&r, &r, &inverse);
+    ExpectNear(D3DXVECTOR3(r.x, r.y, r.z), m.vertices[0].normal.x, m.vertices[0].normal.y,
+               m.vertices[0].normal.z);
+}
+
+TEST_F(Md5MeshTest, JointLinesKeepBlanksInNamesSwapAxesAndRebuildW) {
+    const std::string joints = "\t\"a\" -1 ( 0 0 0 ) ( 0 0 0 )\n"
+                               "\t\"b\" 0 ( 0 0 0 ) ( 0.8 0.8 0 )\n"
+                               "\t\"c\" 1 ( 0 0 0 ) ( 0 0 0 )\n"
+                               "\t\"d\" 2 ( 0 0 0 ) ( 0 0 0 )\n"
+                               "\t\"left  arm\" 3 ( 1 2 3 ) ( 0 0 0 ) // comment\n";
+    WriteFile("joints.md5mesh", md5test::OneBlockMesh(joints, 5));
+    MD5MESH* mesh = Load("joints.md5mesh");
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    const MeshSkinningData* skin = MeshSkinningGet(MeshSlot(mesh));
+    ASSERT_EQ(skin->joints.size(), 5u);
+    const MeshJointRecord& j = skin->joints[4];
+    EXPECT_EQ(j.wideName, L"left  arm");
+    EXPECT_EQ(j.parent, 3);
+    ExpectNear(j.position, 1, 3, 2);
+    EXPECT_EQ(j.orientation.x, 0.0f);
+    EXPECT_EQ(j.orientation.w, -1.0f);
+    EXPECT_EQ(skin->joints[1].orientation.w, 0.0f); // 1 - 0.64 - 0.64 < 0
+}
+
+TEST_F(Md5MeshTest, SmoothingBecomesTheCreaseClampedAndTheExListServesEachBlock) {
+    WriteFile("one.md5mesh", md5test::OneBlockMesh());
+    const std::pair<float, float> table[] = {{2.5f, -1.0f}, {-3.0f, 1.0f}, {0.25f, 0.5f}, {1.0f, -1.0f}};
+    for (auto [smoothing, crease] : table) {
+        MD5MESH* mesh = Load("one.md5mesh", smoothing);
+        ASSERT_NE(MeshGet(mesh), nullptr);
+        EXPECT_FLOAT_EQ(Record(mesh).smoothing, crease) << smoothing;
+        iMeshDestroy(mesh);
+    }
+    char one[] = "one.md5mesh";
+    float half[] = {0.5f, 0.0f};
+    MD5MESH* mesh = iMeshCreateEx(one, half);
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    EXPECT_FLOAT_EQ(Record(mesh).smoothing, 0.0f);
+
+    // A list shorter than the blocks: the last entry serves the rest; nothing past the 0.0 is read.
+    WriteFile("two.md5mesh", md5test::TwoBlockMesh());
+    char two[] = "two.md5mesh";
+    float list[] = {0.25f, 0.0f, std::nanf("")};
+    MD5MESH* both = iMeshCreateEx(two, list);
+    ASSERT_NE(MeshGet(both), nullptr);
+    EXPECT_FLOAT_EQ(Record(both).smoothing, 0.5f);
+    EXPECT_FLOAT_EQ(gMeshTable.Slot(Record(both).subParts[0]).smoothing, 0.5f);
+    float perBlock[] = {0.25f, 1.0f, 0.0f};
+    MD5MESH* each = iMeshCreateEx(two, perBlock);
+    EXPECT_FLOAT_EQ(gMeshTable.Slot(Record(each).subParts[0]).smoothing, -1.0f);
+}
+
+TEST_F(Md5MeshTest, AMissingFileAndMalformedFilesAreRefusedWithTheirMessages) {
+    EXPECT_EQ(Load("none.md5mesh"), nullptr);
+    EXPECT_EQ(MessageCount("file not found\nnone.md5mesh"), 1);
+
+    const std::string root = "\t\"root\" -1 ( 0 0 0 ) ( 0 0 0 )\n";
+    const std::string good = md5test::OneBlockMesh();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"weight joint past the joints", replaced("weight 2 0 1", "weight 2 1 1")},
+        {"triangle index past the vertices", replaced("tri 0 0 1 2", "tri 0 0 1 3")},
+        {"weight run past the weights", replaced("vert 2 ( 0 1 ) 2 1", "vert 2 ( 0 1 ) 2 2")},
+        {"negative weight start", replaced("vert 2 ( 0 1 ) 2 1", "vert 2 ( 0 1 ) -1 1")},
+        {"no numMeshes", replaced("numMeshes 1\n", "")},
+        {"numMeshes 0", replaced("numMeshes 1", "numMeshes 0")},
+        {"more blocks than numMeshes", good + "mesh {\n\tnumverts 0\n}\n"},
+        {"fewer blocks than numMeshes", replaced("numMeshes 1", "numMeshes 2")},
+        {"a block before the joints", "numJoints 1\nnumMeshes 1\nmesh {\n}\njoints {\n" + root + "}\n"},
+        {"a count that is no number", replaced("numtris 1", "numtris x")},
+        {"a float that is no number", replaced("( 1 0 )", "( 1 zero )")},
+        {"the file ends inside a block", good.substr(0, good.find("numweights"))},
+        {"the file ends inside the joints", good.substr(0, good.find("( 0 0 0 ) ( 0"))},
+        {"a huge count", replaced("numverts 3", "numverts 2000000000")},
+        {"a negative count", replaced("numtris 1", "numtris -1")},
+        {"a parent after its joint", md5test::OneBlockMesh("\t\"a\" 1 ( 0 0 0 ) ( 0 0 0 )\n"
+                                                           "\t\"b\" -1 ( 0 0 0 ) ( 0 0 0 )\n",
+                                                           2)},
+        {"fewer joint lines than numJoints", md5test::OneBlockMesh(root, 2)},
+        {"a block without vertices", replaced("numverts 3", "numverts 0")},
+        {"an unclosed quoted name", replaced("\"root\" -1 ( 0 0 0 ) ( 0 0 0 )\n}\nmesh {", "\"root -1")},
+    };
+    for (const auto& [what, text] : cases) {
+        win32::MessageBoxLogClear();
+        WriteFile("bad.md5mesh", text);
+        EXPECT_EQ(Load("bad.md5mesh"), nullptr) << what;
+        EXPECT_EQ(MessageCount("can't read file\nbad.md5mesh"), 1) << what;
+    }
+    // Nothing of a refused file stays in the table.
+    WriteFile("good.md5mesh", good);
+    MD5MESH* mesh = Load("good.md5mesh");
+    EXPECT_EQ(MeshSlot(mesh), 1);
+}
+
+TEST_F(Md5MeshTest, BytesAbove0x7fInNamesAndCommentsAreReadAsBytes) {
+    const std::string joints = "\t\"\xe9p\xe9\xff\" -1 ( 0 0 0 ) ( 0 0 0 ) // \x80\x81\xfe\n";
+    WriteFile("bytes.md5mesh", md5test::OneBlockMesh(joints));
+    MD5MESH* mesh = Load("bytes.md5mesh");
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    char name[260];
+    iMeshBoneName(iMeshBoneCreate(mesh, 0), name);
+    EXPECT_EQ(std::string(name), "\xe9p\xe9\xff");
+    EXPECT_EQ(MeshSkinningGet(MeshSlot(mesh))->joints[0].wideName, std::wstring(L"\u00e9p\u00e9\u00ff"));
+}
+
+TEST_F(Md5MeshTest, AFileWithoutJointsGivesAMeshWithoutBones) {
+    const std::string block =
+        "\tnumverts 3\n\tvert 0 ( 0 0 ) 0 0\n\tvert 1 ( 1 0 ) 0 0\n\tvert 2 ( 0 1 ) 0 0\n"
+        "\tnumtris 1\n\ttri 0 0 1 2\n\tnumweights 0\n";
+    WriteFile("bare.md5mesh", "numJoints 0\nnumMeshes 1\nmesh {\n" + block + "}\n");
+    MD5MESH* mesh = Load("bare.md5mesh");
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    EXPECT_EQ(Record(mesh).jointCount, 0);
+    EXPECT_EQ(iMeshBoneCreate(mesh, 0), nullptr);
+    EXPECT_EQ(MeshBonesGet(MeshSlot(mesh)), nullptr);
+    EXPECT_TRUE(win32::MessageBoxLog().empty());
+}
+
+TEST_F(Md5MeshTest, ACopyIsIndependentWithItsOwnPartsBoxesAndBones) {
+    WriteFile("bike.md5mesh", md5test::TwoBlockMesh());
+    MD5MESH* mesh = Load("bike.md5mesh");
+    MD5MESH* copy = iMeshFromMeshCreate(mesh);
+    ASSERT_NE(MeshGet(copy), nullptr);
+    ASSERT_NE(copy, mesh);
+    const MeshRecord& c = Record(copy);
+    EXPECT_EQ(c.name, "bike.md5mesh");
+    EXPECT_EQ(c.partCount, 2);
+    ASSERT_EQ(c.subParts.size(), 1u);
+    EXPECT_NE(c.subParts[0], Record(mesh).subParts[0]);
+    EXPECT_EQ(gMeshTable.Slot(c.subParts[0]).name, "bike.md5mesh SubPart_id=0");
+    EXPECT_EQ(gMeshTable.Slot(c.subParts[0]).parentMesh, MeshSlot(copy));
+    EXPECT_EQ(gMeshTable.Slot(c.boundingBoxMesh).name, "bike.md5mesh -BoundingBox-");
+    EXPECT_EQ(gMeshTable.Slot(gMeshTable.Slot(c.subParts[0]).boundingBoxMesh).name,
+              "bike.md5mesh -BoundingBox- SubPart_id=0");
+    EXPECT_EQ(std::memcmp(c.vertices.data(), Record(mesh).vertices.data(), 4 * sizeof(MESHVERTEX)), 0);
+    EXPECT_EQ(c.jointCount, 2);
+    ASSERT_NE(MeshSkinningGet(MeshSlot(copy)), nullptr);
+    EXPECT_EQ(MeshSkinningGet(MeshSlot(copy))->partWeights[1].size(), 4u);
+    EXPECT_NE(iMeshBoneCreate(copy, 1), iMeshBoneCreate(mesh, 1));
+    char name[260];
+    iMeshBoneName(iMeshBoneCreate(copy, 1), name);
+    EXPECT_STREQ(name, "arm bone");
+
+    // Destroying the source leaves the copy whole.
+    iMeshDestroy(mesh);
+    EXPECT_NE(MeshSkinningGet(MeshSlot(copy)), nullptr);
+    iMeshBoneName(iMeshBoneCreate(copy, 1), name);
+    EXPECT_STREQ(name, "arm bone");
+
+    EXPECT_EQ(iMeshFromMeshCreate(nullptr), nullptr);
+    EXPECT_EQ(MessageCount("iMeshFromMeshCreate: error 000"), 1);
+    EXPECT_EQ(iMeshFromMeshCreate(MeshHandle(c.subParts[0])), nullptr);
+    EXPECT_EQ(MessageCount("iMeshFromMeshCreate: error 001"), 1);
+}
+
+TEST_F(Md5MeshTest, SavedAsBinaryAndReadBackTheMeshKeepsItsRecordsAndJointNames) {
+    WriteFile("bike.md5mesh", md5test::TwoBlockMesh());
+    MD5MESH* mesh = Load("bike.md5mesh");
+    char path[] = "bike.md5mesh";
+    iMeshToBinarySave(mesh, path);
+    // 8 + 2 x 12 + (88 x 4 + 12 x 2 + 60 x 4) + (88 x 3 + 12 + 60 x 4) + 260 x 2
+    EXPECT_EQ(ReadFile("bike.bin").size(), 8u + 24 + 616 + 516 + 520);
+    MD5MESH* back = iMeshFromBinaryCreate(path);
+    ASSERT_NE(MeshGet(back), nullptr);
+    const MeshRecord& a = Record(mesh);
+    const MeshRecord& b = Record(back);
+    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), 4 * sizeof(MESHVERTEX)), 0);
+    EXPECT_EQ(std::memcmp(a.faces.data(), b.faces.data(), 2 * sizeof(MESHFACE)), 0);
+    const MeshSkinningData* sa = MeshSkinningGet(MeshSlot(mesh));
+    const MeshSkinningData* sb = MeshSkinningGet(MeshSlot(back));
+    ASSERT_NE(sb, nullptr);
+    EXPECT_EQ(std::memcmp(sa->partWeights[1].data(), sb->partWeights[1].data(), 4 * sizeof(MeshWeightRecord)),
+              0);
+    EXPECT_EQ(sb->joints[1].narrowName, "arm bone");
+    char name[260];
+    iMeshBoneName(iMeshBoneCreate(back, 1), name);
+    EXPECT_STREQ(name, "arm bone");
+    EXPECT_EQ(iMeshBoneCount(back), 2);
+}
+
+TEST_F(Md5MeshTest, TheZipLoadersDeleteOnlyWhatTheyExtracted) {
+    std::filesystem::create_directories("pack");
+    Zip("pack/meshes.zip", "bike.md5mesh", md5test::TwoBlockMesh());
+    Zip("pack/broken.zip", "bike.md5mesh", "numMeshes 1\nmesh {\n");
+    char archive[] = "pack\\meshes.zip", broken[] = "pack\\broken.zip", item[] = "bike", ext[] = "md5mesh";
+    MD5MESH* mesh = iMeshFromZipCreate(archive, item, ext, nullptr, true, 1.0f);
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    EXPECT_EQ(Record(mesh).name, "pack\\bike.md5mesh");
+    EXPECT_FALSE(std::filesystem::exists("pack/bike.md5mesh"));
+
+    EXPECT_EQ(iMeshFromZipCreate(broken, item, ext, nullptr, true, 1.0f), nullptr);
+    EXPECT_EQ(MessageCount("can't read file\npack\\bike.md5mesh"), 1);
+    EXPECT_FALSE(std::filesystem::exists("pack/bike.md5mesh"));
+
+    float list[] = {0.5f, 0.0f};
+    MD5MESH* kept = iMeshFromZipCreateEx(archive, item, ext, nullptr, false, list);
+    ASSERT_NE(MeshGet(kept), nullptr);
+    EXPECT_FLOAT_EQ(Record(kept).smoothing, 0.0f);
+    ASSERT_TRUE(std::filesystem::exists("pack/bike.md5mesh"));
+    // A file that was there before the call is loaded and left in place.
+    EXPECT_NE(MeshGet(iMeshFromZipCreate(archive, item, ext, nullptr, true, 1.0f)), nullptr);
+    EXPECT_TRUE(std::filesystem::exists("pack/bike.md5mesh"));
+}
+
+TEST_F(Md5MeshTest, TheClothMeshSmoothsEveryNormalAndKeepsTwoVertexCopies) {
+    WriteFile("bike.md5mesh", md5test::TwoBlockMesh());
+    char path[] = "bike.md5mesh";
+    MD5MESH* cloth = MeshForClothCreate(path);
+    MD5MESH* mesh = Load("bike.md5mesh", 1.0f);
+    ASSERT_NE(MeshGet(cloth), nullptr);
+    EXPECT_EQ(Record(cloth).vertexCopies, 2);
+    EXPECT_EQ(Record(cloth).vertices.size(), 8u);
+    EXPECT_EQ(
+        std::memcmp(Record(cloth).vertices.data(), Record(mesh).vertices.data(), 4 * sizeof(MESHVERTEX)), 0);
+}
+
+} // namespace
