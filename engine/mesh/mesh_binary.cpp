@@ -164,7 +164,11 @@ void iMeshToBinarySave(MD5MESH* handle, char* path) {
     win32::ReplaceFile(name.c_str(), bytes.data(), bytes.size());
 }
 
-MD5MESH* iMeshFromBinaryCreate(char* path) {
+namespace {
+
+// The binary reader; vertexCopies gives every mesh it builds room for that many copies of its
+// vertices and triangles (cloth source meshes take two).
+MD5MESH* MeshFromBinaryRead(char* path, int vertexCopies) {
     if (!iFileExists(path)) return nullptr;
     const std::string given = path;
     const std::string name = MeshBinaryFileName(path);
@@ -180,13 +184,13 @@ MD5MESH* iMeshFromBinaryCreate(char* path) {
     bytes.clear();
     bytes.shrink_to_fit();
 
-    auto build = [](const MeshBinaryPart& part) {
+    auto build = [vertexCopies](const MeshBinaryPart& part) {
         std::vector<MESHVERTEX> vertices(part.vertices.size());
         std::transform(part.vertices.begin(), part.vertices.end(), vertices.begin(), FromRecord);
         std::vector<MESHFACE> faces(part.faces.size());
         if (!faces.empty()) std::memcpy(faces.data(), part.faces.data(), faces.size() * sizeof(MESHFACE));
         return MeshFromBinaryBuffersCreate(vertices.data(), static_cast<int>(vertices.size()), faces.data(),
-                                           static_cast<int>(faces.size()), 1);
+                                           static_cast<int>(faces.size()), vertexCopies);
     };
     const int parts = static_cast<int>(file.parts.size());
     const int joints = static_cast<int>(file.joints.size());
@@ -261,6 +265,12 @@ MD5MESH* iMeshFromBinaryCreate(char* path) {
     }
     return mesh;
 }
+
+} // namespace
+
+MD5MESH* iMeshFromBinaryCreate(char* path) { return MeshFromBinaryRead(path, 1); }
+
+MD5MESH* MeshFromBinaryForClothCreate(char* path) { return MeshFromBinaryRead(path, 2); }
 
 MD5MESH* iMeshFromBinaryFromZipCreate(char* archivePath, char* itemName, char* extension, char* password,
                                       bool deleteExtracted) {

@@ -35,6 +35,10 @@ MeshSkinningData& MeshSkinningSet(int mesh);
 
 // A mesh from complete vertices: stored exactly as given (no tangent space, previous positions
 // kept), vertexCopies as given (at least 1). No name, box mesh or material: the readers add them.
+// The binary reader for the physics cloth loader: every mesh it builds has room for two copies
+// of its vertices and triangles.
+MD5MESH* MeshFromBinaryForClothCreate(char* path);
+
 MD5MESH* MeshFromBinaryBuffersCreate(MESHVERTEX* vertices, int vertexCount, MESHFACE* faces, int faceCount,
                                      int vertexCopies);
 

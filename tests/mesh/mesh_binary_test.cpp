@@ -192,6 +192,32 @@ TEST_F(MeshBinaryTest, AHandMadeFileLoadsWithItsPartsSkinningDataAndJoints) {
     EXPECT_EQ(win32::MessageBoxLog().size(), 0u);
 }
 
+// The cloth loader's twin reads the same file into meshes with room for two copies of their
+// vertices and triangles; everything else matches the ordinary reader.
+TEST_F(MeshBinaryTest, TheClothReaderGivesEveryMeshTwoVertexCopies) {
+    WriteFile("m\\knot.bin", File({{24, 12, 30}, {8, 4, 8}}, 3));
+    MD5MESH* plain = Load("m\\knot.bin");
+    std::string path = "m\\knot.bin";
+    MD5MESH* cloth = MeshFromBinaryForClothCreate(path.data());
+    ASSERT_NE(MeshGet(plain), nullptr);
+    ASSERT_NE(MeshGet(cloth), nullptr);
+    const MeshRecord& a = Record(plain);
+    const MeshRecord& b = Record(cloth);
+    EXPECT_EQ(a.vertexCopies, 1);
+    EXPECT_EQ(b.vertexCopies, 2);
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(b.jointCount, a.jointCount);
+    ASSERT_EQ(b.vertexCount, a.vertexCount);
+    EXPECT_EQ(b.faceCount, a.faceCount);
+    EXPECT_EQ(b.vertices.size(), 2u * a.vertexCount);
+    EXPECT_EQ(b.faces.size(), 2u * a.faceCount);
+    EXPECT_EQ(std::memcmp(b.vertices.data(), a.vertices.data(), a.vertexCount * sizeof(MESHVERTEX)), 0);
+    ASSERT_EQ(b.subParts.size(), 1u);
+    EXPECT_EQ(gMeshTable.Slot(b.subParts[0]).vertexCopies, 2);
+    std::string missing = "m\\none.bin";
+    EXPECT_EQ(MeshFromBinaryForClothCreate(missing.data()), nullptr);
+}
+
 TEST_F(MeshBinaryTest, TheReaderTestsTheGivenPathAndReadsItsBinName) {
     WriteFile("a.b\\c.bin", File({{3, 1, 0}}, 0));
     EXPECT_EQ(Load("a.b\\c.md5mesh"), nullptr); // the given path itself is missing
