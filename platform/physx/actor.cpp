@@ -282,6 +282,7 @@ btMatrix3x3 ActorState::worldInverseInertia() const {
 
 void SceneState::releaseActorNow(ActorState* a) {
     NxActor* h = a->handle;
+    extReleaseActor(this, a);
     actors.erase(std::remove(actors.begin(), actors.end(), h), actors.end());
     if (a->body) {
         world->removeRigidBody(a->body.get());
@@ -440,6 +441,7 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc) {
     if (!s_ || !desc.isValid()) return nullptr;
     if (desc.type == NX_SHAPE_PLANE && s_->hasBody) return nullptr;
     if (desc.type == NX_SHAPE_MESH && s_->movesFreely()) return nullptr;
+    if (desc.type == NX_SHAPE_WHEEL) return extCreateWheel(s_, desc);
     ShapeState* s = createShapeState(s_, desc);
     if (!s) return nullptr;
     s_->shapes.push_back(s->handle);
@@ -448,6 +450,7 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc) {
 }
 
 void NxActor::releaseShape(NxShape& shape) {
+    if (s_ && extReleaseWheel(s_, shape)) return;
     ShapeState* s = Access::state(shape);
     if (!s_ || !s || s->actor != s_) return;
     if (s_->shapes.size() <= 1) {

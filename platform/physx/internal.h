@@ -51,6 +51,7 @@ struct Access {
     template <class H>
     requires(!std::is_pointer_v<H>) static auto& state(H& h) { return h.s_; }
     template <class H> static auto state(const H* h) { return h ? h->s_ : nullptr; }
+    template <class H> static auto& wheel(H* h) { return h->w_; }
 };
 
 template <class T> class Recycler {
@@ -421,6 +422,8 @@ struct SceneState {
     void deliver();
 
     void releaseActorNow(ActorState* a);
+    // Joints, controllers, cloth, soft bodies and wheels (ext.h).
+    struct ExtState* ext = nullptr;
     void applyForceFields();
     void releaseForceFieldObjects();
 };
@@ -445,6 +448,18 @@ class World : public btSoftRigidDynamicsWorld {
   private:
     SceneState* scene_;
 };
+
+// ---- extension hooks (joints, cloth, soft bodies, wheels; ext.cpp) ----
+void extBeforeSubStep(SceneState* sc, NxReal dt);
+void extAfterSubStep(SceneState* sc, NxReal dt);
+void extReleaseActor(SceneState* sc, ActorState* a); // before the actor's body goes
+void extReleaseScene(SceneState* sc);                // before the actors go
+void extDeliver(SceneState* sc);                     // joint-break reports
+bool extReleaseWheel(ActorState* a, NxShape& shape); // true when the shape was a wheel
+// Cloth and soft bodies against the layer's objects (and each other).
+bool foreignMayCollide(const SceneState* sc, const btCollisionObject* a, const btCollisionObject* b);
+NxShape* extCreateWheel(ActorState* a, const NxShapeDesc& desc);
+void extReleaseSdkMeshes(); // cloth and soft-body meshes go with the SDK
 
 // ---- helpers ----
 ShapeState* shapeOfObject(const btCollisionObject* o, int childIndex);

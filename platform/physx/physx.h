@@ -9,6 +9,7 @@
 // also delivers the contact, trigger and sleep reports queued by it.
 #pragma once
 #include "physx/nx_enums.h"
+#include "physx/nx_joints.h"
 
 class NxPhysicsSDK;
 class NxScene;
@@ -29,6 +30,13 @@ class NxForceField;
 class NxForceFieldLinearKernel;
 class NxForceFieldShapeGroup;
 class NxForceFieldShape;
+class NxWheelShape;
+class NxCloth;
+class NxClothDesc;
+class NxClothMesh;
+class NxSoftBody;
+class NxSoftBodyDesc;
+class NxSoftBodyMesh;
 
 namespace nxdetail {
 struct SdkState;
@@ -547,7 +555,7 @@ class NxShape {
     NxCapsuleShape* isCapsule();
     NxConvexShape* isConvexMesh();
     NxTriangleMeshShape* isTriangleMesh();
-    void* isWheel() { return is(NX_SHAPE_WHEEL); }
+    NxWheelShape* isWheel(); // wheels are their own objects (physx/nx_wheel.h)
     void* isHeightField() { return nullptr; }
 
     void setGroup(NxCollisionGroup group); // 0 .. 31
@@ -910,6 +918,18 @@ class NxScene {
     void releaseForceField(NxForceField& field);
     NxU32 getNbForceFields() const;
 
+    // Joints between two actors (actor[0] null: the world); null for an invalid descriptor.
+    NxJoint* createJoint(const NxJointDesc& desc);
+    void releaseJoint(NxJoint& joint);
+    NxU32 getNbJoints() const;
+    // Cloth and soft bodies (physx/nx_cloth.h).
+    NxCloth* createCloth(const NxClothDesc& desc);
+    void releaseCloth(NxCloth& cloth);
+    NxU32 getNbCloths() const;
+    NxSoftBody* createSoftBody(const NxSoftBodyDesc& desc);
+    void releaseSoftBody(NxSoftBody& softBody);
+    NxU32 getNbSoftBodies() const;
+
     bool isReleased() const { return s_ == nullptr; }
 
     void* userData = nullptr;
@@ -944,6 +964,10 @@ class NxPhysicsSDK {
     NxCCDSkeleton* createCCDSkeleton(const NxSimpleTriangleMesh& mesh);
     void releaseCCDSkeleton(NxCCDSkeleton& skeleton);
     NxU32 getNbCCDSkeletons() const;
+    NxClothMesh* createClothMesh(const NxStream& stream); // null for data not cooked here
+    void releaseClothMesh(NxClothMesh& mesh);
+    NxSoftBodyMesh* createSoftBodyMesh(const NxStream& stream);
+    void releaseSoftBodyMesh(NxSoftBodyMesh& mesh);
 
     bool isReleased() const { return s_ == nullptr; }
 
@@ -973,3 +997,7 @@ void NxCloseCooking();
 bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream);
 // NX_CF_COMPUTE_CONVEX computes the hull of the points; the hull may have at most 256 vertices.
 bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream);
+
+#include "physx/nx_wheel.h"
+#include "physx/nx_cloth.h"
+#include "physx/nx_character.h"

@@ -228,7 +228,7 @@ bool SceneState::objectsMayCollide(const btCollisionObject* o0, const btCollisio
     if (desc.flags & NX_SF_DISABLE_COLLISIONS) return false;
     ActorState* a0 = actorOfObject(o0);
     ActorState* a1 = actorOfObject(o1);
-    if (!a0 || !a1) return true; // objects the layer does not own decide for themselves
+    if (!a0 || !a1) return foreignMayCollide(this, o0, o1); // cloth and soft bodies
     if (a0 == a1) return false;
     if ((a0->actorFlags | a1->actorFlags) & NX_AF_DISABLE_COLLISION) return false;
     if (pairFlags(a0, a1) & NX_IGNORE_PAIR) return false;
@@ -314,8 +314,10 @@ void SceneState::runStep(NxReal elapsed, NxReal maxStep, NxU32 iterations, NxTim
 
     for (NxU32 k = 0; k < n; ++k) {
         beforeSubStep(dt, k, n, total);
+        extBeforeSubStep(this, dt);
         world->step(dt);
         afterSubStep();
+        extAfterSubStep(this, dt);
     }
     for (NxActor* h : actors) {
         ActorState* a = Access::state(*h);
@@ -618,6 +620,7 @@ void SceneState::deliver() {
     auto live = [](std::vector<NxActor*>& v) {
         v.erase(std::remove_if(v.begin(), v.end(), [](NxActor* a) { return a->isReleased(); }), v.end());
     };
+    if (!releaseRequested) extDeliver(this);
     if (notify && !releaseRequested) {
         live(woken);
         if (!woken.empty()) notify->onWake(woken.data(), NxU32(woken.size()));
@@ -699,6 +702,7 @@ void NxPhysicsSDK::releaseScene(NxScene& scene) {
     }
     s_->scenes.erase(std::remove(s_->scenes.begin(), s_->scenes.end(), &scene), s_->scenes.end());
     sc->releaseForceFieldObjects();
+    extReleaseScene(sc);
     while (!sc->actors.empty())
         sc->releaseActorNow(Access::state(*sc->actors.back()));
     for (NxMaterial* m : sc->materials)

@@ -407,6 +407,7 @@ void NxPhysicsSDK::release() {
         Access::state(*h) = nullptr;
         recycler<NxCCDSkeleton>().release(h);
     }
+    extReleaseSdkMeshes();
     s_ = nullptr;
     if (gSdk == sdk) gSdk = nullptr;
     delete sdk;
