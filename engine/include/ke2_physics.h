@@ -6,6 +6,10 @@ struct PHYSXMATERIAL;
 struct PHYSXCOLLISIONMASK;
 struct PHYSXACTOR;
 struct MD5MESH;
+struct MESHVERTEX;
+struct MESHFACE;
+struct PHYSXACTORCOUPLE;
+struct PHYSXACTORCCDSKELETON;
 
 // Materials and collision masks.
 // A physics material from its restitution, static and dynamic friction; null when the table is full.
@@ -29,6 +33,11 @@ KE2_API void iPhysxDynamicCCDEpsilonSet(float epsilon);
 KE2_API void iPhysxGlobalGravitySet(D3DXVECTOR3* gravity);
 KE2_API void iPhysxGlobalGravity(D3DXVECTOR3* gravity);
 
+// Light settings given to every debug-visual mesh made afterwards.
+KE2_API void iPhysxGlobalDirectionalLightEnableSet(bool l0, bool l1, bool l2, bool l3);
+KE2_API void iPhysxGlobalPointLightEnableSet(bool master, bool e0, int i0, bool e1, int i1, bool e2, int i2,
+                                             bool e3, int i3);
+
 // Actor creation; type 0 dynamic, 1 kinematic, 2 static. Null after a message.
 KE2_API PHYSXACTOR* iPhysxActorGroundPlaneCreate(PHYSXMATERIAL* material, PHYSXCOLLISIONMASK* mask,
                                                  bool visual);
@@ -41,7 +50,60 @@ KE2_API PHYSXACTOR* iPhysxActorSphereCreate(D3DXVECTOR3* location, D3DXQUATERNIO
 KE2_API PHYSXACTOR* iPhysxActorCapsuleCreate(D3DXVECTOR3* location, D3DXQUATERNION* orientation, float radius,
                                              float height, float density, PHYSXMATERIAL* material,
                                              PHYSXCOLLISIONMASK* mask, int type, bool visual);
+// Actors cooked from engine mesh files (packed: the binary form, else md5mesh text). A convex
+// mesh has at most 256 faces; a triangle mesh is always static.
+KE2_API PHYSXACTOR* iPhysxActorConvexShapeCreate(char* path, bool packed, D3DXVECTOR3* location,
+                                                 D3DXQUATERNION* orientation, float scale, float density,
+                                                 PHYSXMATERIAL* material, PHYSXCOLLISIONMASK* mask, int type,
+                                                 bool visual);
+KE2_API PHYSXACTOR* iPhysxActorTriangleMeshCreate(char* path, bool packed, D3DXVECTOR3* location,
+                                                  D3DXQUATERNION* orientation, PHYSXMATERIAL* material,
+                                                  PHYSXCOLLISIONMASK* mask, bool visual);
+// Face indices must name vertices of the caller's array; a bad index refuses the actor.
+KE2_API PHYSXACTOR* iPhysxActorTriangleMeshFromBuffersCreate(MESHVERTEX* vertices, int vertexCount,
+                                                             MESHFACE* faces, int faceCount,
+                                                             bool computeTangentSpace, D3DXVECTOR3* location,
+                                                             D3DXQUATERNION* orientation,
+                                                             PHYSXMATERIAL* material,
+                                                             PHYSXCOLLISIONMASK* mask, bool visual);
+// One actor of boxes, spheres, capsules and convex hulls (in that order), each with its own local
+// pose and material (a bad material handle gives the default one); a kind whose arrays are null
+// has no shapes.
+KE2_API PHYSXACTOR* iPhysxActorMultiShapeCreate(
+    int boxCount, D3DXVECTOR3* boxSizes, D3DXVECTOR3* boxLocations, D3DXQUATERNION* boxOrientations,
+    PHYSXMATERIAL** boxMaterials, int sphereCount, float* sphereRadii, D3DXVECTOR3* sphereLocations,
+    D3DXQUATERNION* sphereOrientations, PHYSXMATERIAL** sphereMaterials, int capsuleCount,
+    float* capsuleRadii, float* capsuleHeights, D3DXVECTOR3* capsuleLocations,
+    D3DXQUATERNION* capsuleOrientations, PHYSXMATERIAL** capsuleMaterials, int convexCount,
+    char** convexPaths, bool packed, D3DXVECTOR3* convexLocations, D3DXQUATERNION* convexOrientations,
+    PHYSXMATERIAL** convexMaterials, float density, PHYSXCOLLISIONMASK* mask, int type, bool visual);
+// The same actor from a text file of one value per line (counts, then each shape's lines); the
+// convex paths name binary mesh files.
+KE2_API PHYSXACTOR* iPhysxActorMultiShapeFromFileCreate(char* path, float density, PHYSXCOLLISIONMASK* mask,
+                                                        int type, bool visual);
+// False for a null, dead or cloth-core actor. Wheels hung on the actor go with it.
 KE2_API bool iPhysxActorDestroy(PHYSXACTOR*& actor);
+
+// Actor couples: contact reporting for a chosen pair, and what the pair touched in the last step.
+// Couples hold handles only; a destroyed actor makes its couples inert.
+KE2_API PHYSXACTORCOUPLE* iPhysxActorCoupleCreate(PHYSXACTOR* a, PHYSXACTOR* b);
+KE2_API void iPhysxActorCoupleReportEnable(PHYSXACTORCOUPLE* couple, bool enable);
+KE2_API void iPhysxActorCoupleFeedbackEnable(PHYSXACTORCOUPLE* couple, bool enable);
+// True when the pair touched in the last step; count = the pair's contact points.
+KE2_API bool iPhysxActorCoupleCollisionCount(PHYSXACTORCOUPLE* couple, int& count);
+// Copies the pair's contact points, force orientations and force magnitudes (each array optional)
+// from the last step: at most capacity entries each, or, without capacity, at most the count that
+// iPhysxActorCoupleCollisionCount reports.
+KE2_API bool iPhysxActorCoupleCollisionFeedback(PHYSXACTORCOUPLE* couple, D3DXVECTOR3* points,
+                                                D3DXQUATERNION* orientations, float* values);
+KE2_API bool iPhysxActorCoupleCollisionFeedback(PHYSXACTORCOUPLE* couple, D3DXVECTOR3* points,
+                                                D3DXQUATERNION* orientations, float* values, int capacity);
+KE2_API bool iPhysxActorCoupleDestroy(PHYSXACTORCOUPLE*& couple);
+
+// Continuous-collision skeletons from mesh files of at most 256 faces.
+KE2_API PHYSXACTORCCDSKELETON* iPhysxActorCCDSkeletonCreate(char* path, bool binary);
+KE2_API void iPhysxActorCCDSkeletonSet(PHYSXACTOR* actor, PHYSXACTORCCDSKELETON* skeleton);
+KE2_API bool iPhysxActorCCDSkeletonDestroy(PHYSXACTORCCDSKELETON*& skeleton);
 
 // Pose.
 KE2_API void iPhysxActorLocation(PHYSXACTOR* actor, D3DXVECTOR3* out);

@@ -24,7 +24,7 @@ PhysxActorUserData* UserData(NxActor* actor) {
     return actor ? static_cast<PhysxActorUserData*>(actor->userData) : nullptr;
 }
 
-void FeedbackAppend(PhysxActorUserData& u, const NxContactPair& pair) {
+void FeedbackAppend(PhysxActorUserData& u, int partner, const NxContactPair& pair) {
     NxContactStreamIterator it(pair.stream);
     float magnitude = pair.sumNormalForce.magnitude();
     NxVec3 up = magnitude > 0.01f ? pair.sumNormalForce * (3.0f / magnitude) : NxVec3(0, 3, 0);
@@ -34,6 +34,7 @@ void FeedbackAppend(PhysxActorUserData& u, const NxContactPair& pair) {
                 const NxVec3& p = it.getPoint();
                 u.contactPoints.push_back({p.x, p.y, p.z, 1, 0, 0});
                 u.forceMagnitudes.push_back(magnitude);
+                u.contactPartners.push_back(partner);
                 u.forceLines.push_back({p.x, p.y, p.z, p.x + up.x, p.y + up.y, p.z + up.z, 0, 0, 1});
             }
 }
@@ -49,8 +50,8 @@ void ContactReport_CF::onContactNotify(NxContactPair& pair, NxU32 events) {
     for (size_t i = 0; i < b->couplePartners.size() && i < b->coupleHit.size(); ++i)
         if (b->couplePartners[i] == a->handle) b->coupleHit[i] = 1;
     // Arrays are emptied once per collection, so an actor touching several others keeps every pair.
-    if (a->feedback) FeedbackAppend(*a, pair);
-    if (b->feedback) FeedbackAppend(*b, pair);
+    if (a->feedback) FeedbackAppend(*a, b->handle, pair);
+    if (b->feedback) FeedbackAppend(*b, a->handle, pair);
 }
 
 void cTriggerReport::onTrigger(NxShape& triggerShape, NxShape& otherShape, NxTriggerFlag status) {
@@ -67,7 +68,6 @@ void cTriggerReport::onTrigger(NxShape& triggerShape, NxShape& otherShape, NxTri
     }
 }
 
-// The slot a create would take, or 0 when the table is full or the slot is blocked.
 int SlotChoose() {
     if (!gPhysxActorTable.Allocated()) return 0;
     int slot = gPhysxActorTable.ReserveSlot();
@@ -76,6 +76,17 @@ int SlotChoose() {
 }
 
 PHYSXACTOR* Commit(int slot, NxActor* actor) {
+    return PhysxActorCommit(slot, actor);
+}
+} // namespace
+
+void (*gPhysxWheelDestroy)(int wheel) = nullptr;
+
+int PhysxActorSlotChoose() {
+    return SlotChoose();
+}
+
+PHYSXACTOR* PhysxActorCommit(int slot, NxActor* actor) {
     PhysxActorRecord& r = gPhysxActorTable.Slot(slot);
     r.actor = actor;
     r.shapes.assign(actor->getShapes(), actor->getShapes() + actor->getNbShapes());
@@ -87,6 +98,7 @@ PHYSXACTOR* Commit(int slot, NxActor* actor) {
     return ke2::HandleFromSlot<PHYSXACTOR>(slot);
 }
 
+namespace {
 NxQuat QuatOf(const D3DXQUATERNION* q) {
     return q ? NxQuat(q->x, q->y, q->z, q->w) : NxQuat(0, 0, 0, 1);
 }
@@ -144,6 +156,7 @@ PhysxActorRecord* PhysxActorGet(PHYSXACTOR* actor) {
 void PhysxActorTableAllocate() {
     gPhysxActorTable.Allocate(gObjectLimits.PhysxActor);
     gPhysxGroundPlaneExists = false;
+    PhysxVisualsReset();
     if (gPhysxScene) {
         gPhysxScene->setUserContactReport(&gContactReport);
         gPhysxScene->setUserTriggerReport(&gTriggerReport);
@@ -163,12 +176,14 @@ void PhysxActorContactsClear() {
         r.userData->contactPoints.clear();
         r.userData->forceLines.clear();
         r.userData->forceMagnitudes.clear();
+        r.userData->contactPartners.clear();
     }
 }
 
-// Once per due frame before the step: trigger contacts and the recorded positions (the debug
-// visuals themselves come with the mesh-based visuals).
+// Once per due frame before the step: imposters, couple flags, trigger contacts, the debug visuals
+// poses and the recorded positions.
 void PhysxActorVisualsUpdate() {
+    PhysxActorVisualsPrepare();
     int count = gPhysxActorTable.HighWater();
     for (int i = 1; i < count; ++i) {
         PhysxActorRecord& r = gPhysxActorTable.Slot(i);
@@ -187,13 +202,13 @@ void PhysxActorVisualsUpdate() {
     for (int i = 1; i < count; ++i) {
         PhysxActorRecord& r = gPhysxActorTable.Slot(i);
         if (!r.inUse || r.freed || !r.actor) continue;
+        PhysxActorVisualPoseUpdate(r);
         r.previousPosition = r.lastPosition;
         r.lastPosition = FromNx(r.actor->getGlobalPosition());
     }
 }
 
 PHYSXACTOR* iPhysxActorGroundPlaneCreate(PHYSXMATERIAL* material, PHYSXCOLLISIONMASK* mask, bool visual) {
-    (void)visual; // the ground-plane mesh comes with the debug visuals
     if (!gPhysxScene) return nullptr;
     PhysxMaterialRecord* m = PhysxMaterialGet(material);
     PhysxCollisionMaskRecord* k = PhysxCollisionMaskGet(mask);
@@ -222,13 +237,13 @@ PHYSXACTOR* iPhysxActorGroundPlaneCreate(PHYSXMATERIAL* material, PHYSXCOLLISION
     r.collisionMask = mask;
     r.groundPlaneSlot = r.groundPlane = true;
     gPhysxGroundPlaneExists = true;
+    if (visual) PhysxActorPrimitiveVisualAdd(r);
     return handle;
 }
 
 PHYSXACTOR* iPhysxActorBoxCreate(D3DXVECTOR3* location, D3DXQUATERNION* orientation, D3DXVECTOR3* size,
                                  float density, PHYSXMATERIAL* material, PHYSXCOLLISIONMASK* mask, int type,
                                  bool visual) {
-    (void)visual;
     if (!gPhysxScene) return nullptr;
     D3DXVECTOR3 full = size ? *size : D3DXVECTOR3(1, 1, 1);
     for (float* c : {&full.x, &full.y, &full.z})
@@ -241,13 +256,13 @@ PHYSXACTOR* iPhysxActorBoxCreate(D3DXVECTOR3* location, D3DXQUATERNION* orientat
     if (size) *size = full;
     r->box = true;
     r->boxSize = full;
+    if (visual) PhysxActorPrimitiveVisualAdd(*r);
     return handle;
 }
 
 PHYSXACTOR* iPhysxActorSphereCreate(D3DXVECTOR3* location, D3DXQUATERNION* orientation, float radius,
                                     float density, PHYSXMATERIAL* material, PHYSXCOLLISIONMASK* mask,
                                     int type, bool visual) {
-    (void)visual;
     if (!gPhysxScene) return nullptr;
     if (radius <= 0) radius = 0.005f;
     NxSphereShapeDesc sphere;
@@ -258,13 +273,13 @@ PHYSXACTOR* iPhysxActorSphereCreate(D3DXVECTOR3* location, D3DXQUATERNION* orien
     if (!handle) return nullptr;
     r->sphere = true;
     r->sphereDiameter = 2 * radius;
+    if (visual) PhysxActorPrimitiveVisualAdd(*r);
     return handle;
 }
 
 PHYSXACTOR* iPhysxActorCapsuleCreate(D3DXVECTOR3* location, D3DXQUATERNION* orientation, float radius,
                                      float height, float density, PHYSXMATERIAL* material,
                                      PHYSXCOLLISIONMASK* mask, int type, bool visual) {
-    (void)visual;
     if (!gPhysxScene) return nullptr;
     if (radius <= 0) radius = 0.005f;
     if (height <= 0) height = 0.01f;
@@ -278,6 +293,7 @@ PHYSXACTOR* iPhysxActorCapsuleCreate(D3DXVECTOR3* location, D3DXQUATERNION* orie
     r->capsule = true;
     r->capsuleDiameter = 2 * radius;
     r->capsuleHeight = height;
+    if (visual) PhysxActorPrimitiveVisualAdd(*r);
     return handle;
 }
 
@@ -285,19 +301,34 @@ bool iPhysxActorDestroy(PHYSXACTOR*& handle) {
     if (!gPhysxScene || !handle) return false;
     PhysxActorRecord* r = gPhysxActorTable.Get(handle);
     if (!r || r->clothCore) return false;
+    const int slot = static_cast<int>(reinterpret_cast<intptr_t>(handle));
     iPhysxActorTriggerEnable(handle, false);
     r->filePath.clear();
+    if (r->actor) r->actor->wakeUp(0.39999998f);
+    // The wheel list leaves the record before any wheel goes: a wheel destroy that reaches back
+    // here finds none, and the loop runs over a fixed copy.
+    std::vector<int> wheels = std::move(r->wheels);
+    r->wheels.clear();
+    r->hasWheels = false;
+    if (gPhysxWheelDestroy)
+        for (int wheel : wheels)
+            gPhysxWheelDestroy(wheel);
+    if (gPhysxActorTable.Get(handle) != r) return true; // a wheel destroy took the actor with it
     iPhysxActorForceFieldVortexRemove(handle);
+    PhysxActorCouplesForget(slot);
+    PhysxActorCCDSkeletonsForget(slot);
     if (r->actor) {
-        r->actor->wakeUp(0.39999998f);
         r->actor->userData = nullptr;
+        // Cooked meshes were handed back at creation; the runtime frees each with its last shape.
         gPhysxScene->releaseActor(*r->actor);
     }
     r->userData.reset();
     r->actor = nullptr;
     r->shapes.clear();
     r->handle = 0;
-    gPhysxActorTable.MarkFreed(reinterpret_cast<intptr_t>(handle));
+    gPhysxActorTable.MarkFreed(slot);
+    r->awakeColour = D3DXVECTOR3(0.392f, 0.49f, 0.592f);
+    PhysxActorVisualDestroyed(*r);
     if (r->groundPlane) gPhysxGroundPlaneExists = false;
     r->groundPlaneSlot = r->groundPlane = r->box = r->sphere = r->capsule = r->convex = r->triangleMesh =
         r->multiShape = false;

@@ -57,6 +57,8 @@ struct PhysxActorUserData {
     std::vector<PhysxContactPoint> contactPoints;
     std::vector<PhysxForceLine> forceLines;
     std::vector<float> forceMagnitudes;
+    // The partner handle of each contact point, so a couple reads only its own pair's points.
+    std::vector<int> contactPartners;
 };
 constexpr uint32_t kPhysxUserTrigger = 2;
 constexpr uint32_t kPhysxUserInsideTrigger = 4;
@@ -73,13 +75,55 @@ struct PhysxActorRecord : ke2::TableSlot {
     NxForceField* forceField = nullptr;
     NxForceFieldShapeGroup* forceFieldShapeGroup = nullptr;
     NxForceFieldLinearKernel* forceFieldKernel = nullptr;
+    // Wheels hung on the actor (handles of the wheel table).
+    bool hasWheels = false;
+    std::vector<int> wheels;
     bool hasVisual = false;
+    D3DXVECTOR3 awakeColour{0.392f, 0.49f, 0.592f};
+    D3DXVECTOR3 sleepingColour{1, 0, 0};
+    int imposterIndex = 0;
+    MD5MESH* visualMesh = nullptr;
+    bool visualMeshAttached = false;
+    // Multi-shape actors: per-kind imposter indices and sizes, and the convex hull meshes.
+    std::vector<int> boxImposters, sphereImposters, capsuleImposters;
+    std::vector<MD5MESH*> convexMeshes;
+    int boxCount = 0, sphereCount = 0, capsuleCount = 0, convexCount = 0;
+    std::vector<D3DXVECTOR3> boxSizes;
+    std::vector<float> sphereDiameters, capsuleDiameters, capsuleHeights;
     D3DXVECTOR3 boxSize{1, 1, 1};
     float sphereDiameter = 1, capsuleDiameter = 1, capsuleHeight = 1;
     D3DXVECTOR3 lastPosition{0, 0, 0}, previousPosition{0, 0, 0};
     std::unique_ptr<PhysxActorUserData> userData;
 };
 
+// The slot a create would take, or 0 when the table is full or the slot is blocked.
+int PhysxActorSlotChoose();
+// Fills the slot for a created runtime actor (shape list, user data, handle) and commits it.
+PHYSXACTOR* PhysxActorCommit(int slot, NxActor* actor);
+// Called by the actor destroy for each wheel the actor had; the wheel code installs it. The list is
+// taken out of the record before the first call, so a wheel destroy that reaches back into the
+// actor finds no wheels and nothing can loop.
+extern void (*gPhysxWheelDestroy)(int wheel);
+// Couples and skeletons forget an actor that is being destroyed.
+void PhysxActorCouplesForget(int actor);
+void PhysxActorCCDSkeletonsForget(int actor);
+// Shared primitive meshes and imposters of the debug visuals.
+void PhysxActorVisualCreated(PhysxActorRecord& r);
+void PhysxActorVisualDestroyed(PhysxActorRecord& r);
+void PhysxActorVisualPoseUpdate(PhysxActorRecord& r);
+// A ground plane, box, sphere or capsule asks for its shared primitive (loaded on first use).
+void PhysxActorPrimitiveVisualAdd(PhysxActorRecord& r);
+// Rebuilds the imposters when a create has asked for it since the last frame.
+void PhysxActorVisualsPrepare();
+bool PhysxActorImpostersBuilt();
+// Light defaults and shared meshes back to their start-up state (the actor table's allocation).
+void PhysxVisualsReset();
+// 0 ground plane, 1 box, 2 sphere, 3 capsule body, 4 and 5 its caps; null until loaded.
+MD5MESH* PhysxDebugPrimitiveMesh(int kind);
+MD5MESH* PhysxVisualMeshFromHull(const NxVec3* points, int pointCount, const NxU32* triangles,
+                                 int triangleCount);
+// The engine meshes' records name the source file.
+void PhysxVisualMeshName(MD5MESH* mesh, const std::string& name);
 // The live record of an actor handle, or null.
 PhysxActorRecord* PhysxActorGet(PHYSXACTOR* actor);
 ke2::ObjectTable<PhysxActorRecord>& PhysxActorTable();

@@ -11,11 +11,11 @@ struct PhysxRecord : ke2::TableSlot {};
 
 ke2::ObjectTable<PhysxMaterialRecord> gPhysxMaterialTable("Too Many Physx Materials Created : max is 128");
 ke2::ObjectTable<PhysxCollisionMaskRecord> gPhysxCollisionMaskTable(nullptr);
-ke2::ObjectTable<PhysxRecord> gPhysxActorCoupleTable(nullptr), gPhysxActorCCDSkeletonTable(nullptr),
-    gPhysxJointTable(nullptr), gPhysxJoint6DOFTable(nullptr), gPhysxWheelDescTable(nullptr),
-    gPhysxWheelTireForceLatDescTable(nullptr), gPhysxWheelTireForceLongDescTable(nullptr),
-    gPhysxWheelTable(nullptr), gPhysxCharacterControllerTable(nullptr), gPhysxClothDescTable(nullptr),
-    gPhysxClothTable(nullptr), gPhysxSoftBodyDescTable(nullptr), gPhysxSoftBodyTable(nullptr);
+ke2::ObjectTable<PhysxRecord> gPhysxJointTable(nullptr), gPhysxJoint6DOFTable(nullptr),
+    gPhysxWheelDescTable(nullptr), gPhysxWheelTireForceLatDescTable(nullptr),
+    gPhysxWheelTireForceLongDescTable(nullptr), gPhysxWheelTable(nullptr),
+    gPhysxCharacterControllerTable(nullptr), gPhysxClothDescTable(nullptr), gPhysxClothTable(nullptr),
+    gPhysxSoftBodyDescTable(nullptr), gPhysxSoftBodyTable(nullptr);
 } // namespace
 
 void PhysxMaterialTableAllocate() {
@@ -23,12 +23,6 @@ void PhysxMaterialTableAllocate() {
 }
 void PhysxCollisionMaskTableAllocate() {
     gPhysxCollisionMaskTable.Allocate(gObjectLimits.PhysxCollisionMask);
-}
-void PhysxActorCoupleTableAllocate() {
-    gPhysxActorCoupleTable.Allocate(gObjectLimits.PhysxActorCouple);
-}
-void PhysxActorCCDSkeletonTableAllocate() {
-    gPhysxActorCCDSkeletonTable.Allocate(gObjectLimits.PhysxActorCCDSkeleton);
 }
 void PhysxJointTableAllocate() {
     gPhysxJointTable.Allocate(gObjectLimits.PhysxJoint);
@@ -66,10 +60,13 @@ void PhysxSoftBodyTableAllocate() {
 
 void PhysxTablesRelease() {
     // The teardown order: descriptors and joints first, materials and masks late, then the bodies.
-    for (auto* t : {&gPhysxSoftBodyDescTable, &gPhysxClothDescTable, &gPhysxJoint6DOFTable, &gPhysxJointTable,
-                    &gPhysxActorCCDSkeletonTable, &gPhysxActorCoupleTable, &gPhysxCharacterControllerTable,
-                    &gPhysxWheelTable, &gPhysxWheelTireForceLongDescTable, &gPhysxWheelTireForceLatDescTable,
-                    &gPhysxWheelDescTable})
+    for (auto* t :
+         {&gPhysxSoftBodyDescTable, &gPhysxClothDescTable, &gPhysxJoint6DOFTable, &gPhysxJointTable})
+        t->Release();
+    PhysxActorCCDSkeletonTableRelease();
+    PhysxActorCoupleTableRelease();
+    for (auto* t : {&gPhysxCharacterControllerTable, &gPhysxWheelTable, &gPhysxWheelTireForceLongDescTable,
+                    &gPhysxWheelTireForceLatDescTable, &gPhysxWheelDescTable})
         t->Release();
     gPhysxCollisionMaskTable.Release();
     gPhysxMaterialTable.Release();

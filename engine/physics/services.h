@@ -26,6 +26,8 @@ void PhysxCollisionMaskTableAllocate();
 void PhysxActorTableAllocate();
 void PhysxActorCoupleTableAllocate();
 void PhysxActorCCDSkeletonTableAllocate();
+void PhysxActorCoupleTableRelease();
+void PhysxActorCCDSkeletonTableRelease();
 void PhysxJointTableAllocate();
 void PhysxJoint6DOFTableAllocate();
 void PhysxWheelDescTableAllocate();

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr float kPi = 3.14159265358979323846f;
+
 struct Vec {
     float x, y, z;
 };
@@ -109,7 +111,6 @@ MeshBinaryPart Cube(float h, bool inside) {
 // A hemisphere seen from inside with its base at y = 0 and a skirt below the horizon. u follows
 // the azimuth (the seam column is doubled), v runs from 0 at the zenith to 1 at the horizon.
 MeshBinaryPart Dome(float radius, float skirt, int columns, int rings) {
-    constexpr float kPi = 3.14159265358979323846f;
     Builder b;
     auto index = [&](int ring, int column) { return static_cast<uint32_t>(ring * (columns + 1) + column); };
     for (int i = 0; i <= rings; ++i) {
@@ -154,6 +155,60 @@ MeshBinaryPart Billboard() {
     return b.part;
 }
 
+// A square of side `size` in the xz plane facing up: the ground-plane visual.
+MeshBinaryPart GroundPlane(float size) {
+    Builder b;
+    b.Square({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, size);
+    return b.part;
+}
+
+// Part of a sphere of radius r seen from outside: elevations from `top` down to `bottom` (radians,
+// +pi/2 the north pole), centred at the origin. u follows the azimuth, v runs down.
+MeshBinaryPart SphereBand(float r, float top, float bottom, int columns, int rings) {
+    Builder b;
+    for (int i = 0; i <= rings; ++i) {
+        const float elevation = top + (bottom - top) * static_cast<float>(i) / rings;
+        for (int j = 0; j <= columns; ++j) {
+            const float azimuth = 2.0f * kPi * j / columns;
+            const Vec n = {std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+                           std::cos(elevation) * std::cos(azimuth)};
+            const Vec tangent = {std::cos(azimuth), 0, -std::sin(azimuth)};
+            const Vec binormal = {std::sin(elevation) * std::sin(azimuth), -std::cos(elevation),
+                                  std::sin(elevation) * std::cos(azimuth)};
+            b.Vertex(n * r, n, static_cast<float>(j) / columns, static_cast<float>(i) / rings, tangent,
+                     binormal);
+        }
+    }
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < columns; ++j) {
+            const uint32_t a = i * (columns + 1) + j, c = a + 1, d = a + columns + 1, e = d + 1;
+            const Vec outward = b.At(a) + b.At(e);
+            b.Triangle(a, c, e, outward);
+            b.Triangle(a, e, d, outward);
+        }
+    return b.part;
+}
+
+// An open cylinder of radius r and height h along y, centred at the origin, seen from outside.
+MeshBinaryPart Cylinder(float r, float h, int columns) {
+    Builder b;
+    for (int i = 0; i <= 1; ++i)
+        for (int j = 0; j <= columns; ++j) {
+            const float azimuth = 2.0f * kPi * j / columns;
+            const Vec n = {std::sin(azimuth), 0, std::cos(azimuth)};
+            b.Vertex(Vec{n.x * r, i == 0 ? h * 0.5f : -h * 0.5f, n.z * r}, n, static_cast<float>(j) / columns,
+                     static_cast<float>(i), {std::cos(azimuth), 0, -std::sin(azimuth)}, {0, -1, 0});
+        }
+    for (int j = 0; j < columns; ++j) {
+        const uint32_t a = j, c = j + 1, d = j + columns + 1, e = d + 1;
+        const float azimuth = 2.0f * kPi * (j + 0.5f) / columns;
+        const Vec outward = {std::sin(azimuth), 0, std::cos(azimuth)};
+        b.Triangle(a, c, e, outward);
+        b.Triangle(a, e, d, outward);
+    }
+    return b.part;
+}
+
 bool Write(const std::filesystem::path& path, MeshBinaryPart part) {
     MeshBinaryFile file;
     file.parts.push_back(std::move(part));
@@ -182,6 +237,15 @@ int main(int argc, char** argv) {
     ok = Write(root / "SkyBox" / "default_skybox.bin", Cube(0.55f, true)) && ok;
     ok = Write(root / "SkyDome" / "default_skydome.bin", Dome(0.95f, 0.25f, 48, 16)) && ok;
     ok = Write(root / "debug_visuals" / "pointlight" / "pointlight.bin", Billboard()) && ok;
+    // Physics debug primitives, unit sized: the actors scale them by their diameters and heights.
+    const std::filesystem::path primitives = root / "Primitives";
+    ok = Write(primitives / "Ground_Plane" / "ground_plane.bin", GroundPlane(1000.0f)) && ok;
+    ok = Write(primitives / "Sphere" / "sphere.bin", SphereBand(0.5f, 0.5f * kPi, -0.5f * kPi, 24, 12)) && ok;
+    // The capsule: the body (height 1, diameter 1) and the two caps, each at the origin; the
+    // visuals place the caps at the ends of the body.
+    ok = Write(primitives / "Capsule" / "capsule_001.bin", Cylinder(0.5f, 1.0f, 24)) && ok;
+    ok = Write(primitives / "Capsule" / "capsule_000.bin", SphereBand(0.5f, 0.5f * kPi, 0, 24, 6)) && ok;
+    ok = Write(primitives / "Capsule" / "capsule_002.bin", SphereBand(0.5f, 0, -0.5f * kPi, 24, 6)) && ok;
     if (!ok) std::fprintf(stderr, "%s: writing a mesh failed\n", argv[0]);
     return ok ? 0 : 1;
 }
