@@ -68,6 +68,8 @@ KE2_API void iMeshScaleSet(MD5MESH* mesh, D3DXVECTOR3* scale, bool subParts);
 KE2_API void iMeshScaleSet(MD5MESH* mesh, float scale, bool subParts);
 KE2_API void iMeshColorSet(MD5MESH* mesh, D3DXVECTOR3* rgb, bool subParts);
 KE2_API void iMeshCameraMotionBlurMaskEnable(MD5MESH* mesh, bool enable, bool subParts);
+// Whether the mesh (and its sub-parts) keeps its motion vectors while vector motion is paused.
+KE2_API void iMeshVectorMotionPauseIgnore(MD5MESH* mesh, bool ignore);
 KE2_API void iMeshGlowEnable(MD5MESH* mesh, bool enable, bool subParts);
 KE2_API void iMeshCameraHBAOMaskSet(MD5MESH* mesh, TEXTURE2D* texture, bool subParts);
 KE2_API void iMeshShadowMapHaloBiasSet(MD5MESH* mesh, float bias, bool subParts);

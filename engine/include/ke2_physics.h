@@ -34,6 +34,15 @@ KE2_API void iPhysxGlobalGravitySet(D3DXVECTOR3* gravity);
 KE2_API void iPhysxGlobalGravity(D3DXVECTOR3* gravity);
 
 // Light settings given to every debug-visual mesh made afterwards.
+// Mesh-wide switches of the debug visuals: the shared primitive meshes and every actor's visual mesh.
+KE2_API void iPhysxGlobalShadowMapCascadeEnable(bool cast);
+KE2_API void iPhysxGlobalShadowMapPointEnable(bool cast, int index);
+KE2_API void iPhysxGlobalShadowMapSpotEnable(bool cast, int index);
+KE2_API void iPhysxGlobalShadowMapCascadeModeSet(int mode);
+KE2_API void iPhysxGlobalShadowMapPointModeSet(int mode);
+KE2_API void iPhysxGlobalShadowMapSpotModeSet(int mode);
+KE2_API void iPhysxGlobalCameraMotionBlurMaskEnable(bool enable);
+KE2_API void iPhysxActorVisualVectorMotionPauseIgnore(bool ignore);
 KE2_API void iPhysxGlobalDirectionalLightEnableSet(bool l0, bool l1, bool l2, bool l3);
 KE2_API void iPhysxGlobalPointLightEnableSet(bool master, bool e0, int i0, bool e1, int i1, bool e2, int i2,
                                              bool e3, int i3);

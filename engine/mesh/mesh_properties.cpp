@@ -130,6 +130,10 @@ void iMeshCameraMotionBlurMaskEnable(MD5MESH* mesh, bool enable, bool subParts) 
     ForMesh(mesh, subParts, [&](MeshRecord&, MeshInstanceState& i) { i.motionBlurMask = enable; });
 }
 
+void iMeshVectorMotionPauseIgnore(MD5MESH* mesh, bool ignore) {
+    ForMeshAndParts(mesh, [&](MeshRecord& m, MeshInstanceState&) { m.motionPauseIgnore = ignore; });
+}
+
 void iMeshGlowEnable(MD5MESH* mesh, bool enable, bool subParts) {
     ForMesh(mesh, subParts, [&](MeshRecord&, MeshInstanceState& i) { i.glow = enable; });
 }

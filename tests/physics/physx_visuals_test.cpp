@@ -138,3 +138,37 @@ TEST_F(PhysicsVisualTest, MultiShapeActorsBuildEveryShapeInOrderWithTheirImposte
               nullptr);
     EXPECT_EQ(LastMessage(), "Physx Actor: Multipart Physx Actor Not Created.\nNo Shapes Present.");
 }
+
+namespace {
+
+// The mesh-wide switches reach the shared primitives and the halo bias skips the ground plane;
+// the motion-blur mask never reaches the ground plane.
+TEST_F(PhysicsVisualTest, MeshWideSwitchesReachThePrimitivesButSpareTheGroundPlane) {
+    ASSERT_TRUE(StartPhysics());
+    ASSERT_NE(iPhysxActorGroundPlaneCreate(material, mask, true), nullptr);
+    ASSERT_NE(VisualBox(0), nullptr);
+    Frame();
+    MeshRecord* ground = MeshGet(PhysxDebugPrimitiveMesh(0));
+    MeshRecord* box = MeshGet(PhysxDebugPrimitiveMesh(1));
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(box, nullptr);
+
+    iPhysxGlobalShadowMapCascadeEnable(true);
+    EXPECT_TRUE(ground->castsCascadeShadow);
+    EXPECT_TRUE(box->castsCascadeShadow);
+
+    const float groundBias = ground->instances[0].maskValues.z;
+    iPhysxGlobalShadowMapCascadeModeSet(1);
+    EXPECT_FLOAT_EQ(box->instances[0].maskValues.z, 0.035f);
+    EXPECT_FLOAT_EQ(ground->instances[0].maskValues.z, groundBias);
+
+    iPhysxGlobalCameraMotionBlurMaskEnable(true);
+    EXPECT_TRUE(box->instances[0].motionBlurMask);
+    EXPECT_FALSE(ground->instances[0].motionBlurMask);
+
+    iPhysxActorVisualVectorMotionPauseIgnore(true);
+    EXPECT_TRUE(box->motionPauseIgnore);
+    EXPECT_TRUE(ground->motionPauseIgnore);
+}
+
+} // namespace
