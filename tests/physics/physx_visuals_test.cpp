@@ -172,3 +172,20 @@ TEST_F(PhysicsVisualTest, MeshWideSwitchesReachThePrimitivesButSpareTheGroundPla
 }
 
 } // namespace
+
+namespace {
+
+// The light defaults set before the first create reach the shared primitive it loads.
+TEST_F(PhysicsVisualTest, LightDefaultsReachThePrimitivesTheCreatesLoad) {
+    ASSERT_TRUE(StartPhysics());
+    iPhysxGlobalDirectionalLightEnableSet(true, false, true, false);
+    ASSERT_NE(VisualBox(0), nullptr);
+    MeshRecord* box = MeshGet(PhysxDebugPrimitiveMesh(1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->directionalLightEnabled[0]);
+    EXPECT_FALSE(box->directionalLightEnabled[1]);
+    EXPECT_TRUE(box->directionalLightEnabled[2]);
+    EXPECT_FALSE(box->directionalLightEnabled[3]);
+}
+
+} // namespace
