@@ -1,4 +1,5 @@
 // Mesh properties and transforms (instance 0), and the shadow-casting flags.
+#include "mesh/animation.h"
 #include "mesh/mesh_record.h"
 #include "mesh/scene_queries.h"
 
@@ -82,6 +83,47 @@ void iMeshPointLightEnableSet(MD5MESH* mesh, bool automatic, bool s0, int i0, bo
     });
 }
 
+namespace {
+
+enum class JointFollow { EulerOrientation, Orientation, Location };
+
+// An animated mesh's joints follow a new orientation or location at once, without waiting for the
+// next animation step. Only main meshes hold joints, so the sub-part calls never reach here.
+void JointsFollowTransform(MD5MESH* mesh, JointFollow kind) {
+    MeshRecord* m = MeshGet(mesh);
+    if (!m || !m->animated || !m->animationReady || m->instances.empty()) return;
+    const int slot = MeshSlot(mesh);
+    const MeshAnimationState* st = MeshAnimationStateGet(slot);
+    MeshSkinningData* skin = MeshSkinningGet(slot);
+    if (!st || st->finalSkeleton.empty() || !skin) return;
+    size_t count = static_cast<size_t>(std::max(m->jointCount, 0));
+    if (kind == JointFollow::EulerOrientation) {
+        const int current = m->currentAnimationSet;
+        count = current >= 0 && current < static_cast<int>(st->sets.size())
+                    ? static_cast<size_t>(std::max(st->sets[static_cast<size_t>(current)].jointCount, 0))
+                    : 0;
+    }
+    count = std::min({count, st->finalSkeleton.size(), skin->joints.size()});
+    const MeshInstanceState& i = m->instances[0];
+    for (size_t j = 0; j < count; ++j) {
+        const MeshJointRecord& pose = st->finalSkeleton[j];
+        MeshJointRecord& joint = skin->joints[j];
+        if (kind == JointFollow::Location) {
+            D3DXVECTOR3 scaled(pose.position.x * i.scale.x, pose.position.y * i.scale.y,
+                               pose.position.z * i.scale.z);
+            D3DXVECTOR3 rotated;
+            iVectorRotate(&rotated, &scaled, &i.orientation);
+            joint.worldPosition = rotated + i.location;
+        } else {
+            D3DXQUATERNION inverse;
+            D3DXQuaternionInverse(&inverse, &pose.orientation);
+            D3DXQuaternionMultiply(&joint.worldOrientation, &inverse, &i.orientation);
+        }
+    }
+}
+
+} // namespace
+
 void iMeshEulerOrientationSet(MD5MESH* mesh, float x, float y, float z, bool subParts) {
     D3DXQUATERNION q;
     iQuaternionFromEulerAngles(&q, x, y, z);
@@ -89,6 +131,7 @@ void iMeshEulerOrientationSet(MD5MESH* mesh, float x, float y, float z, bool sub
         i.previousOrientation = i.orientation;
         i.orientation = q;
     });
+    JointsFollowTransform(mesh, JointFollow::EulerOrientation);
 }
 
 void iMeshOrientationSet(MD5MESH* mesh, D3DXQUATERNION* orientation, bool subParts) {
@@ -98,6 +141,7 @@ void iMeshOrientationSet(MD5MESH* mesh, D3DXQUATERNION* orientation, bool subPar
         i.previousOrientation = i.orientation;
         i.orientation = q;
     });
+    JointsFollowTransform(mesh, JointFollow::Orientation);
 }
 
 void iMeshLocationSet(MD5MESH* mesh, D3DXVECTOR3* location, bool subParts) {
@@ -107,6 +151,7 @@ void iMeshLocationSet(MD5MESH* mesh, D3DXVECTOR3* location, bool subParts) {
         i.previousLocation = i.location;
         i.location = v;
     });
+    JointsFollowTransform(mesh, JointFollow::Location);
 }
 
 void iMeshScaleSet(MD5MESH* mesh, D3DXVECTOR3* scale, bool subParts) {

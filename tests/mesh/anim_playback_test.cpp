@@ -316,3 +316,31 @@ TEST_F(AnimTest, ParentRelativeBlendChainsJointsAlongTheirBones) {
     ExpectVec(skin->joints[1].worldPosition, 0, 0, 1);
     ExpectVec(Skinned(mesh, 1).position, 1, 0, 1);
 }
+
+// Once playing, a new location or orientation moves the joints' world placement at once, before
+// the next animation step: position = pose position (scaled, turned) + location; orientation =
+// inverse(pose orientation) x new orientation.
+TEST_F(AnimTest, TransformSettersMoveTheJointsAtOnce) {
+    MD5ANIM* anim = Anim("still.md5anim", Frames(3, 0));
+    MD5MESH* mesh = SkinnedMesh();
+    iMeshAnimationSetAdd(mesh, anim);
+    Frame();
+    Frame();
+    const MeshAnimationState* st = MeshAnimationStateGet(MeshSlot(mesh));
+    ASSERT_NE(st, nullptr);
+    ASSERT_FALSE(st->finalSkeleton.empty());
+    const D3DXVECTOR3 pose0 = st->finalSkeleton[0].position;
+
+    D3DXVECTOR3 at(10, 20, 30);
+    iMeshLocationSet(mesh, &at, false);
+    const MeshSkinningData* skin = MeshSkinningGet(MeshSlot(mesh));
+    ASSERT_NE(skin, nullptr);
+    ExpectVec(skin->joints[0].worldPosition, pose0.x + 10, pose0.y + 20, pose0.z + 30);
+
+    D3DXQUATERNION q(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
+    iMeshOrientationSet(mesh, &q, false);
+    D3DXQUATERNION inverse, expected;
+    D3DXQuaternionInverse(&inverse, &st->finalSkeleton[0].orientation);
+    D3DXQuaternionMultiply(&expected, &inverse, &q);
+    animtest::ExpectQuat(skin->joints[0].worldOrientation, expected.x, expected.y, expected.z, expected.w);
+}
