@@ -48,3 +48,10 @@ void FluidSurfaceHeightFieldPass();
 void PlanarGlassPassRender(int camera);
 void PlanarMirrorPassRender(int camera);
 void TextureProjectionPassRender(int camera);
+
+// A mesh being destroyed leaves every effect that names it: its planar-glass view, the
+// refraction casters of glass meshes and the seed-map casters of fluid surfaces (before the
+// sub-surface step), then the planar-mirror and cube-map casters, its own mirror target and cube
+// map, and the texture-projection receivers (after it).
+void MeshGlassAndFluidForget(int mesh);
+void MeshMirrorsCubeMapsAndProjectionsForget(int mesh);

@@ -201,6 +201,7 @@ bool iMeshDestroy(MD5MESH*& handle) {
     if (m->isBoundingBoxMesh)
         for (int i = 1; i < gMeshTable.HighWater() && i < gMeshTable.Limit(); ++i)
             if (gMeshTable.Slot(i).boundingBoxMesh == slot) gMeshTable.Slot(i).boundingBoxMesh = 0;
+    MeshGlassAndFluidForget(slot);
     // The last sub-surface object takes the thickness map with it.
     if (m->subSurfaceObject) {
         m->subSurfaceObject = 0;
@@ -210,6 +211,7 @@ bool iMeshDestroy(MD5MESH*& handle) {
             if (gMeshTable.Slot(i).subSurfaceObject) another = true;
         if (!another && gSubSurfaceThicknessMapCreated) SubSurfaceThicknessMapRelease();
     }
+    MeshMirrorsCubeMapsAndProjectionsForget(slot);
     if (m->instanceCount > 1 && !m->isSubPart) MeshImpostersRelease(slot, true);
     MeshRecordRelease(slot);
     gMeshTable.MarkFreed(slot);
