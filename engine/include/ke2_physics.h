@@ -218,3 +218,98 @@ KE2_API bool iPhysxActorRaycastClosestDynamicShape(PHYSXACTOR* actor, D3DXVECTOR
                                                    D3DXQUATERNION* orientation, float maxDistance,
                                                    D3DXVECTOR3* hitPoint, D3DXVECTOR3* hitNormal,
                                                    float& distance, bool smoothNormal);
+
+// Joints between two actors (actor 1 null: the world). Angles are degrees. A create returns null
+// after a message when actor 2 is not live or the table is full.
+struct PHYSXJOINT;
+KE2_API PHYSXJOINT* iPhysxJointRevoluteCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2, D3DXVECTOR3* anchor,
+                                              D3DXVECTOR3* axis, bool collide);
+KE2_API PHYSXJOINT* iPhysxJointFixedCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2, D3DXVECTOR3* anchor,
+                                           D3DXVECTOR3* axis);
+KE2_API PHYSXJOINT* iPhysxJointSphericalCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2, D3DXVECTOR3* anchor,
+                                               D3DXVECTOR3* axis, bool collide);
+KE2_API PHYSXJOINT* iPhysxJointPrismaticCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2, D3DXVECTOR3* anchor,
+                                               D3DXVECTOR3* axis, bool collide);
+KE2_API PHYSXJOINT* iPhysxJointCylindicalCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2, D3DXVECTOR3* anchor,
+                                                D3DXVECTOR3* axis, bool collide);
+KE2_API PHYSXJOINT* iPhysxJointPointOnLineCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2, D3DXVECTOR3* anchor,
+                                                 D3DXVECTOR3* axis, bool collide);
+KE2_API PHYSXJOINT* iPhysxJointPointInPlaneCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2, D3DXVECTOR3* anchor,
+                                                  D3DXVECTOR3* axis, bool collide);
+KE2_API PHYSXJOINT* iPhysxJointPulleyCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2, D3DXVECTOR3* pulley1,
+                                            D3DXVECTOR3* pulley2, D3DXVECTOR3* localAnchor1,
+                                            D3DXVECTOR3* localAnchor2, D3DXVECTOR3* axis, bool collide);
+// Both actors must be live; the limits are the current anchor distance times the two factors.
+KE2_API PHYSXJOINT* iPhysxJointDistanceCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2,
+                                              D3DXVECTOR3* localAnchor1, D3DXVECTOR3* localAnchor2,
+                                              float minFactor, float maxFactor, D3DXVECTOR3* axis,
+                                              bool collide);
+KE2_API void iPhysxJointRevoluteProjectionModeSet(PHYSXJOINT* joint, int mode, float distance, float angle);
+KE2_API void iPhysxJointRevoluteLimitSet(PHYSXJOINT* joint, float low, float high, float restitution,
+                                         float hardness);
+KE2_API void iPhysxJointRevoluteSpringCreate(PHYSXJOINT* joint, float spring, float damper, float target);
+KE2_API void iPhysxJointRevoluteSpringEnable(PHYSXJOINT* joint, bool enable);
+KE2_API void iPhysxJointRevoluteMotorCreate(PHYSXJOINT* joint, float velocity, float maxForce, bool freeSpin);
+KE2_API void iPhysxJointRevoluteMotorEnable(PHYSXJOINT* joint, bool enable);
+KE2_API void iPhysxJointSphericalProjectionModeSet(PHYSXJOINT* joint, int mode, float distance);
+KE2_API void iPhysxJointSphericalSwingTwistLimitSet(PHYSXJOINT* joint, float swing, float twistLow,
+                                                    float twistHigh, float restitution, float hardness);
+// Limit planes: the joint slides from a to b along its axis, measured from the anchor now.
+KE2_API void iPhysxJointPrismaticLimitSet(PHYSXJOINT* joint, float a, float b);
+KE2_API void iPhysxJointCylindricalLimitSet(PHYSXJOINT* joint, float a, float b);
+KE2_API void iPhysxJointPointOnLineLimitSet(PHYSXJOINT* joint, float a, float b);
+KE2_API void iPhysxJointPointInPlaneLimitSet(PHYSXJOINT* joint, float a, float b, float c, float d);
+KE2_API void iPhysxJointPulleyLimitSet(PHYSXJOINT* joint, float distance, float ratio, float stiffness);
+KE2_API void iPhysxJointPulleyMotorCreate(PHYSXJOINT* joint, float velocity, float maxForce, bool freeSpin);
+KE2_API void iPhysxJointPulleyMotorEnable(PHYSXJOINT* joint, bool enable);
+KE2_API void iPhysxJointDistanceSpringCreate(PHYSXJOINT* joint, float spring, float damper);
+KE2_API void iPhysxJointDistanceSpringEnable(PHYSXJOINT* joint, bool enable);
+KE2_API void iPhysxJointBreakableSet(PHYSXJOINT* joint, float maxForce, float maxTorque);
+KE2_API bool iPhysxJointIsBroken(PHYSXJOINT* joint);
+KE2_API bool iPhysxJointDestroy(PHYSXJOINT*& joint);
+
+// Six-degree-of-freedom joints: made free, then turned into a preset that keeps the joint's frames
+// (and drops the drives, limits and projection set before). Angles are degrees.
+struct PHYSXJOINT6DOF;
+KE2_API PHYSXJOINT6DOF* iPhysxJoint6DOFCreate(PHYSXACTOR* actor1, PHYSXACTOR* actor2, D3DXVECTOR3* anchor,
+                                              D3DXVECTOR3* axis, D3DXQUATERNION* orientation);
+KE2_API void iPhysxJoint6DOFReconfigureRevolute(PHYSXJOINT6DOF* joint, float low, float high,
+                                                float restitution, float damping, bool collide);
+KE2_API void iPhysxJoint6DOFReconfigureFixed(PHYSXJOINT6DOF* joint);
+KE2_API void iPhysxJoint6DOFReconfigureSpherical(PHYSXJOINT6DOF* joint, float swing1, float swing2,
+                                                 float swing1Spring, float swing2Spring, float twistLow,
+                                                 float twistHigh, float restitution, float damping,
+                                                 bool collide);
+KE2_API void iPhysxJoint6DOFReconfigurePrismatic(PHYSXJOINT6DOF* joint, float a, float b, bool collide);
+KE2_API void iPhysxJoint6DOFReconfigureCylindrical(PHYSXJOINT6DOF* joint, float a, float b, bool collide);
+KE2_API void iPhysxJoint6DOFReconfigurePointOnLine(PHYSXJOINT6DOF* joint, float a, float b, bool collide);
+KE2_API void iPhysxJoint6DOFReconfigurePointInPlane(PHYSXJOINT6DOF* joint, float a, float b, float c, float d,
+                                                    bool collide);
+KE2_API void iPhysxJoint6DOFReconfigureTransRadiusXYZ(PHYSXJOINT6DOF* joint, float radius, float spring,
+                                                      float restitution, float damping, bool collide);
+KE2_API void iPhysxJoint6DOFReconfigureTransRadiusXZ(PHYSXJOINT6DOF* joint, float radius, float spring,
+                                                     float restitution, float damping, bool collide);
+KE2_API void iPhysxJoint6DOFReconfigureTransRadiusZ(PHYSXJOINT6DOF* joint, float radius, float spring,
+                                                    float restitution, float damping, bool collide);
+KE2_API void iPhysxJoint6DOFMotorXDrivePositionSet(PHYSXJOINT6DOF* joint, float spring, float damping,
+                                                   D3DXVECTOR3* position);
+KE2_API void iPhysxJoint6DOFMotorYDrivePositionSet(PHYSXJOINT6DOF* joint, float spring, float damping,
+                                                   D3DXVECTOR3* position);
+KE2_API void iPhysxJoint6DOFMotorZDrivePositionSet(PHYSXJOINT6DOF* joint, float spring, float damping,
+                                                   D3DXVECTOR3* position);
+KE2_API void iPhysxJoint6DOFMotorXDriveVelocitySet(PHYSXJOINT6DOF* joint, float forceLimit,
+                                                   D3DXVECTOR3* velocity);
+KE2_API void iPhysxJoint6DOFMotorYDriveVelocitySet(PHYSXJOINT6DOF* joint, float forceLimit,
+                                                   D3DXVECTOR3* velocity);
+KE2_API void iPhysxJoint6DOFMotorZDriveVelocitySet(PHYSXJOINT6DOF* joint, float forceLimit,
+                                                   D3DXVECTOR3* velocity);
+KE2_API void iPhysxJoint6DOFMotorSlerpDriveSet(PHYSXJOINT6DOF* joint, D3DXQUATERNION* orientation,
+                                               float spring, float damping, float unused, bool gear,
+                                               float gearRatio);
+KE2_API void iPhysxJoint6DOFMotorTwistDriveSet(PHYSXJOINT6DOF* joint, float angularVelocity, float damping,
+                                               float forceLimit, bool gear, float gearRatio);
+KE2_API void iPhysxJoint6DOFMotorDriveDisable(PHYSXJOINT6DOF* joint);
+KE2_API void iPhysxJoint6DOFProjectionModeSet(PHYSXJOINT6DOF* joint, int mode, float distance, float angle);
+KE2_API void iPhysxJoint6DOFBreakableSet(PHYSXJOINT6DOF* joint, float maxForce, float maxTorque);
+KE2_API bool iPhysxJoint6DOFIsBroken(PHYSXJOINT6DOF* joint);
+KE2_API bool iPhysxJoint6DOFDestroy(PHYSXJOINT6DOF*& joint);

@@ -2,6 +2,7 @@
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "physics/physx_internal.h"
+#include "physics/physx_joints.h"
 #include "physics/services.h"
 
 PHYSXMATERIAL* gPhysxDefaultMaterial = nullptr;
@@ -11,8 +12,7 @@ struct PhysxRecord : ke2::TableSlot {};
 
 ke2::ObjectTable<PhysxMaterialRecord> gPhysxMaterialTable("Too Many Physx Materials Created : max is 128");
 ke2::ObjectTable<PhysxCollisionMaskRecord> gPhysxCollisionMaskTable(nullptr);
-ke2::ObjectTable<PhysxRecord> gPhysxJointTable(nullptr), gPhysxJoint6DOFTable(nullptr),
-    gPhysxWheelDescTable(nullptr), gPhysxWheelTireForceLatDescTable(nullptr),
+ke2::ObjectTable<PhysxRecord> gPhysxWheelDescTable(nullptr), gPhysxWheelTireForceLatDescTable(nullptr),
     gPhysxWheelTireForceLongDescTable(nullptr), gPhysxWheelTable(nullptr),
     gPhysxCharacterControllerTable(nullptr), gPhysxClothDescTable(nullptr), gPhysxClothTable(nullptr),
     gPhysxSoftBodyDescTable(nullptr), gPhysxSoftBodyTable(nullptr);
@@ -23,12 +23,6 @@ void PhysxMaterialTableAllocate() {
 }
 void PhysxCollisionMaskTableAllocate() {
     gPhysxCollisionMaskTable.Allocate(gObjectLimits.PhysxCollisionMask);
-}
-void PhysxJointTableAllocate() {
-    gPhysxJointTable.Allocate(gObjectLimits.PhysxJoint);
-}
-void PhysxJoint6DOFTableAllocate() {
-    gPhysxJoint6DOFTable.Allocate(gObjectLimits.PhysxJoint6DOF);
 }
 void PhysxWheelDescTableAllocate() {
     gPhysxWheelDescTable.Allocate(gObjectLimits.PhysxWheelDesc);
@@ -60,9 +54,10 @@ void PhysxSoftBodyTableAllocate() {
 
 void PhysxTablesRelease() {
     // The teardown order: descriptors and joints first, materials and masks late, then the bodies.
-    for (auto* t :
-         {&gPhysxSoftBodyDescTable, &gPhysxClothDescTable, &gPhysxJoint6DOFTable, &gPhysxJointTable})
+    for (auto* t : {&gPhysxSoftBodyDescTable, &gPhysxClothDescTable})
         t->Release();
+    PhysxJoint6DOFTableRelease();
+    PhysxJointTableRelease();
     PhysxActorCCDSkeletonTableRelease();
     PhysxActorCoupleTableRelease();
     for (auto* t : {&gPhysxCharacterControllerTable, &gPhysxWheelTable, &gPhysxWheelTireForceLongDescTable,
