@@ -99,10 +99,6 @@ PHYSXACTOR* PhysxActorCommit(int slot, NxActor* actor) {
 }
 
 namespace {
-NxQuat QuatOf(const D3DXQUATERNION* q) {
-    return q ? NxQuat(q->x, q->y, q->z, q->w) : NxQuat(0, 0, 0, 1);
-}
-
 // Box, sphere and capsule: one shape, placed by the actor's pose so location queries read the
 // actor where it is.
 PHYSXACTOR* PrimitiveCreate(NxShapeDesc& shape, const char* what, D3DXVECTOR3* location,
@@ -128,7 +124,7 @@ PHYSXACTOR* PrimitiveCreate(NxShapeDesc& shape, const char* what, D3DXVECTOR3* l
     if (type == 1) body.flags |= NX_BF_KINEMATIC;
     NxActorDesc desc;
     desc.shapes.pushBack(&shape);
-    desc.globalPose = NxMat34(NxMat33(QuatOf(orientation)), location ? ToNx(*location) : NxVec3(0, 0, 0));
+    desc.globalPose = PhysxPoseOf(location, orientation);
     desc.density = density;
     if (type != 2) desc.body = &body;
     NxActor* actor = gPhysxScene->createActor(desc);
@@ -338,4 +334,10 @@ bool iPhysxActorDestroy(PHYSXACTOR*& handle) {
     r->sphereDiameter = r->capsuleDiameter = r->capsuleHeight = 1;
     r->lastPosition = r->previousPosition = D3DXVECTOR3(0, 0, 0);
     return true;
+}
+
+NxMat34 PhysxPoseOf(const D3DXVECTOR3* location, const D3DXQUATERNION* orientation) {
+    const NxQuat q = orientation ? NxQuat(orientation->x, orientation->y, orientation->z, orientation->w)
+                                 : NxQuat(0, 0, 0, 1);
+    return NxMat34(NxMat33(q), location ? ToNx(*location) : NxVec3(0, 0, 0));
 }

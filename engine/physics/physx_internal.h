@@ -124,6 +124,8 @@ MD5MESH* PhysxVisualMeshFromHull(const NxVec3* points, int pointCount, const NxU
                                  int triangleCount);
 // The engine meshes' records name the source file.
 void PhysxVisualMeshName(MD5MESH* mesh, const std::string& name);
+// A pose from an optional location and orientation (origin and identity when absent).
+NxMat34 PhysxPoseOf(const D3DXVECTOR3* location, const D3DXQUATERNION* orientation);
 // The live record of an actor handle, or null.
 PhysxActorRecord* PhysxActorGet(PHYSXACTOR* actor);
 ke2::ObjectTable<PhysxActorRecord>& PhysxActorTable();

@@ -18,12 +18,6 @@ namespace {
 
 constexpr int kConvexFaceLimit = 256;
 
-NxMat34 PoseOf(const D3DXVECTOR3* location, const D3DXQUATERNION* orientation) {
-    NxQuat q = orientation ? NxQuat(orientation->x, orientation->y, orientation->z, orientation->w)
-                           : NxQuat(0, 0, 0, 1);
-    return NxMat34(NxMat33(q), location ? ToNx(*location) : NxVec3(0, 0, 0));
-}
-
 void Message(const char* format, const char* detail) {
     char text[1024];
     StringFormat(text, format, detail);
@@ -138,7 +132,7 @@ PHYSXACTOR* TriangleActorCreate(MD5MESH* engineMesh, const D3DXVECTOR3* location
     NxActorDesc desc;
     desc.shapes.pushBack(&shape);
     // The placement is the actor's pose, so location queries and teleports read the mesh where it is.
-    desc.globalPose = PoseOf(location, orientation);
+    desc.globalPose = PhysxPoseOf(location, orientation);
     NxActor* actor = gPhysxScene->createActor(desc);
     // The shape keeps the mesh alive; the application's reference goes now.
     gPhysxSDK->releaseTriangleMesh(*mesh);
@@ -192,7 +186,7 @@ PHYSXACTOR* iPhysxActorConvexShapeCreate(char* path, bool packed, D3DXVECTOR3* l
     if (type == 1) body.flags |= NX_BF_KINEMATIC;
     NxActorDesc desc;
     desc.shapes.pushBack(&shape);
-    desc.globalPose = PoseOf(location, orientation);
+    desc.globalPose = PhysxPoseOf(location, orientation);
     desc.density = density;
     if (type != 2) desc.body = &body;
     NxActor* actor = gPhysxScene->createActor(desc);
@@ -354,7 +348,7 @@ PHYSXACTOR* iPhysxActorMultiShapeCreate(int boxCount, D3DXVECTOR3* boxSizes, D3D
         for (float* c : {&s.x, &s.y, &s.z})
             if (*c <= 0) *c = 0.005f;
         boxes[i].dimensions = NxVec3(s.x * 0.5f, s.y * 0.5f, s.z * 0.5f);
-        boxes[i].localPose = PoseOf(&boxLocations[i], orientation(boxOrientations, i));
+        boxes[i].localPose = PhysxPoseOf(&boxLocations[i], orientation(boxOrientations, i));
         boxes[i].materialIndex = materialIndex(boxMaterials, i);
         boxes[i].groupsMask = k->mask;
         sizes.push_back(s);
@@ -363,7 +357,7 @@ PHYSXACTOR* iPhysxActorMultiShapeCreate(int boxCount, D3DXVECTOR3* boxSizes, D3D
     for (int i = 0; i < sphereCount; ++i) {
         const float r = sphereRadii[i] > 0 ? sphereRadii[i] : 0.005f;
         spheres[i].radius = r;
-        spheres[i].localPose = PoseOf(&sphereLocations[i], orientation(sphereOrientations, i));
+        spheres[i].localPose = PhysxPoseOf(&sphereLocations[i], orientation(sphereOrientations, i));
         spheres[i].materialIndex = materialIndex(sphereMaterials, i);
         spheres[i].groupsMask = k->mask;
         sphereDiameters.push_back(2 * r);
@@ -374,7 +368,7 @@ PHYSXACTOR* iPhysxActorMultiShapeCreate(int boxCount, D3DXVECTOR3* boxSizes, D3D
         const float h = capsuleHeights[i] > 0 ? capsuleHeights[i] : 0.01f;
         capsules[i].radius = r;
         capsules[i].height = h;
-        capsules[i].localPose = PoseOf(&capsuleLocations[i], orientation(capsuleOrientations, i));
+        capsules[i].localPose = PhysxPoseOf(&capsuleLocations[i], orientation(capsuleOrientations, i));
         capsules[i].materialIndex = materialIndex(capsuleMaterials, i);
         capsules[i].groupsMask = k->mask;
         capsuleDiameters.push_back(2 * r);
@@ -383,7 +377,7 @@ PHYSXACTOR* iPhysxActorMultiShapeCreate(int boxCount, D3DXVECTOR3* boxSizes, D3D
     }
     for (int i = 0; i < convexCount; ++i) {
         convexes[i].meshData = hulls[i];
-        convexes[i].localPose = PoseOf(&convexLocations[i], orientation(convexOrientations, i));
+        convexes[i].localPose = PhysxPoseOf(&convexLocations[i], orientation(convexOrientations, i));
         convexes[i].materialIndex = materialIndex(convexMaterials, i);
         convexes[i].groupsMask = k->mask;
         desc.shapes.pushBack(&convexes[i]);

@@ -2,7 +2,6 @@
 // binary animation file at its exact size and back, and the from-zip loaders.
 #include "mesh/anim_fixture.h"
 
-#include <minizip/zip.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,6 +14,8 @@ using animtest::Md5Anim;
 using animtest::Pose;
 using animtest::RootAndArm;
 
+using meshtest::Zip;
+
 namespace {
 
 void ExpectSameJoints(const std::vector<MeshJointRecord>& a, const std::vector<MeshJointRecord>& b) {
@@ -25,17 +26,6 @@ void ExpectSameJoints(const std::vector<MeshJointRecord>& a, const std::vector<M
         EXPECT_EQ(std::memcmp(&a[j].position, &b[j].position, sizeof(float) * 3), 0);
         EXPECT_EQ(std::memcmp(&a[j].orientation, &b[j].orientation, sizeof(float) * 4), 0);
     }
-}
-
-void Zip(const std::string& path, const std::string& member, const std::string& data) {
-    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zf, nullptr);
-    zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip(zf, member.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
-              ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
-    ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
-    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
 }
 
 std::string ThreeJoints() {

@@ -3,23 +3,9 @@
 #pragma once
 #include "mesh/mesh_fixture.h"
 
-#include <minizip/zip.h>
-
 #include <string>
 
 namespace md5test {
-
-// A new archive at path holding one member.
-inline void Zip(const std::string& path, const std::string& member, const std::string& data) {
-    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zf, nullptr);
-    zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip(zf, member.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
-              ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
-    ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
-    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
-}
 
 // Two joints ("root" at the origin, "arm bone" at file (2, 0, 5), both unrotated) and two blocks:
 // block 0 a quad in the file's z = 3 plane on the root (a horizontal quad at engine y = 3), block 1

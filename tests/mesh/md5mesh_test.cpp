@@ -8,7 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
-using md5test::Zip;
+using meshtest::Zip;
 using meshtest::MeshTest;
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-using md5test::Zip;
+using meshtest::Zip;
 using meshtest::MeshTest;
 
 namespace {

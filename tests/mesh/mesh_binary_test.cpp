@@ -4,7 +4,6 @@
 #include "mesh/mesh_binary.h"
 #include "mesh/mesh_fixture.h"
 
-#include <minizip/zip.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +13,8 @@
 using meshtest::Face;
 using meshtest::MeshTest;
 using meshtest::Vertex;
+
+using meshtest::Zip;
 
 namespace {
 
@@ -361,17 +362,6 @@ TEST_F(SmallMeshTableBinary, APartThatFindsTheTableFullLeavesANullEntryAndNothin
     EXPECT_GE(MessageCount("Max Meshes Created!"), 1);
     EXPECT_EQ(iMeshSubPartGet(mesh, 1), nullptr);
     EXPECT_TRUE(iMeshDestroy(mesh));
-}
-
-void Zip(const std::string& path, const std::string& member, const std::string& data) {
-    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zf, nullptr);
-    zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip(zf, member.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
-              ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
-    ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
-    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
 }
 
 TEST_F(MeshBinaryTest, TheZipLoaderDeletesOnlyWhatItExtracted) {

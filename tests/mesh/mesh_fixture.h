@@ -8,10 +8,12 @@
 #include "mesh/services.h"
 
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace meshtest {
@@ -80,5 +82,17 @@ class MeshTest : public ke2test::EngineTest {
         return n;
     }
 };
+
+// A new archive at path holding one member.
+inline void Zip(const std::string& path, const std::string& member, const std::string& data) {
+    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(zf, member.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+}
 
 } // namespace meshtest
