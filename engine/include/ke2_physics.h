@@ -313,3 +313,11 @@ KE2_API void iPhysxJoint6DOFProjectionModeSet(PHYSXJOINT6DOF* joint, int mode, f
 KE2_API void iPhysxJoint6DOFBreakableSet(PHYSXJOINT6DOF* joint, float maxForce, float maxTorque);
 KE2_API bool iPhysxJoint6DOFIsBroken(PHYSXJOINT6DOF* joint);
 KE2_API bool iPhysxJoint6DOFDestroy(PHYSXJOINT6DOF*& joint);
+
+// Character controllers.
+
+// Cloth.
+
+// Soft bodies.
+
+// Wheels and tire-force descriptors.

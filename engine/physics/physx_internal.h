@@ -139,3 +139,21 @@ inline NxVec3 ToNx(const D3DXVECTOR3& v) {
 inline D3DXVECTOR3 FromNx(const NxVec3& v) {
     return D3DXVECTOR3(v.x, v.y, v.z);
 }
+
+// Table releases of the controller, wheel, cloth and soft-body modules (the scene teardown's order).
+void PhysxCharacterControllerTableRelease();
+void PhysxWheelTableRelease();
+void PhysxWheelTireForceLongDescTableRelease();
+void PhysxWheelTireForceLatDescTableRelease();
+void PhysxWheelDescTableRelease();
+void PhysxClothDescTableRelease();
+void PhysxClothTableRelease();
+void PhysxSoftBodyDescTableRelease();
+void PhysxSoftBodyTableRelease();
+// The controller manager goes after the tables, before the scene.
+void PhysxControllerManagerRelease();
+// The debug meshes the controllers and wheels own (null until loaded), for the mesh-wide switches:
+// the controller box, capsule body, top and bottom; the wheel.
+constexpr int kPhysxControllerDebugMeshCount = 4;
+MD5MESH* PhysxControllerDebugMesh(int index);
+MD5MESH* PhysxWheelDebugMesh();

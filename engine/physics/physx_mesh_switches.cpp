@@ -15,6 +15,9 @@ constexpr float kHaloBias = 0.035f;
 template <class Apply> void ForEachVisualMesh(bool actorMeshes, Apply apply) {
     for (int kind = 0; kind < kPrimitiveKinds; ++kind)
         if (MD5MESH* m = PhysxDebugPrimitiveMesh(kind); MeshGet(m)) apply(m, kind == kGroundPlane);
+    if (MD5MESH* m = PhysxWheelDebugMesh(); MeshGet(m)) apply(m, false);
+    for (int i = 0; i < kPhysxControllerDebugMeshCount; ++i)
+        if (MD5MESH* m = PhysxControllerDebugMesh(i); MeshGet(m)) apply(m, false);
     if (!actorMeshes) return;
     auto& table = PhysxActorTable();
     if (!table.Allocated()) return;

@@ -96,6 +96,7 @@ void PhysxSceneDestroy() {
         PhysxActorReportsUnregister();
         if (gPhysicsStepDue) PhysxSceneResultsFetch();
         PhysxTablesRelease();
+        PhysxControllerManagerRelease();
         gPhysxSDK->releaseScene(*gPhysxScene);
         gPhysxScene = nullptr;
     } else {
@@ -155,12 +156,5 @@ void iPhysxGlobalGravity(D3DXVECTOR3* gravity) {
     *gravity = gPhysxSettings.gravity;
 }
 
-void PhysxWheelsUpdate() {}
 void PhysxActorVisualTexturesUpdate() {}
 void PhysxDebugVisualMeshTextureRefresh() {}
-void PhysxCharacterControllerVisualTexturesUpdate() {}
-void PhysxCharacterControllersUpdate() {}
-void PhysxClothMeshesUpdate() {}
-void PhysxClothDeferredDestroy() {}
-void PhysxSoftBodyMeshesUpdate() {}
-void PhysxSoftBodyDeferredDestroy() {}

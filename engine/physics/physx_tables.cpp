@@ -8,14 +8,8 @@
 PHYSXMATERIAL* gPhysxDefaultMaterial = nullptr;
 
 namespace {
-struct PhysxRecord : ke2::TableSlot {};
-
 ke2::ObjectTable<PhysxMaterialRecord> gPhysxMaterialTable("Too Many Physx Materials Created : max is 128");
 ke2::ObjectTable<PhysxCollisionMaskRecord> gPhysxCollisionMaskTable(nullptr);
-ke2::ObjectTable<PhysxRecord> gPhysxWheelDescTable(nullptr), gPhysxWheelTireForceLatDescTable(nullptr),
-    gPhysxWheelTireForceLongDescTable(nullptr), gPhysxWheelTable(nullptr),
-    gPhysxCharacterControllerTable(nullptr), gPhysxClothDescTable(nullptr), gPhysxClothTable(nullptr),
-    gPhysxSoftBodyDescTable(nullptr), gPhysxSoftBodyTable(nullptr);
 } // namespace
 
 void PhysxMaterialTableAllocate() {
@@ -24,49 +18,24 @@ void PhysxMaterialTableAllocate() {
 void PhysxCollisionMaskTableAllocate() {
     gPhysxCollisionMaskTable.Allocate(gObjectLimits.PhysxCollisionMask);
 }
-void PhysxWheelDescTableAllocate() {
-    gPhysxWheelDescTable.Allocate(gObjectLimits.PhysxWheelDesc);
-}
-void PhysxWheelTireForceLatDescTableAllocate() {
-    gPhysxWheelTireForceLatDescTable.Allocate(gObjectLimits.PhysxWheelTireForceLatDesc);
-}
-void PhysxWheelTireForceLongDescTableAllocate() {
-    gPhysxWheelTireForceLongDescTable.Allocate(gObjectLimits.PhysxWheelTireForceLongDesc);
-}
-void PhysxWheelTableAllocate() {
-    gPhysxWheelTable.Allocate(gObjectLimits.PhysxWheel);
-}
-void PhysxCharacterControllerTableAllocate() {
-    gPhysxCharacterControllerTable.Allocate(gObjectLimits.PhysxCharacterController);
-}
-void PhysxClothDescTableAllocate() {
-    gPhysxClothDescTable.Allocate(gObjectLimits.PhysxClothDesc);
-}
-void PhysxClothTableAllocate() {
-    gPhysxClothTable.Allocate(gObjectLimits.PhysxCloth);
-}
-void PhysxSoftBodyDescTableAllocate() {
-    gPhysxSoftBodyDescTable.Allocate(gObjectLimits.PhysxSoftBodyDesc);
-}
-void PhysxSoftBodyTableAllocate() {
-    gPhysxSoftBodyTable.Allocate(gObjectLimits.PhysxSoftBody);
-}
 
 void PhysxTablesRelease() {
     // The teardown order: descriptors and joints first, materials and masks late, then the bodies.
-    for (auto* t : {&gPhysxSoftBodyDescTable, &gPhysxClothDescTable})
-        t->Release();
+    PhysxSoftBodyDescTableRelease();
+    PhysxClothDescTableRelease();
     PhysxJoint6DOFTableRelease();
     PhysxJointTableRelease();
     PhysxActorCCDSkeletonTableRelease();
     PhysxActorCoupleTableRelease();
-    for (auto* t : {&gPhysxCharacterControllerTable, &gPhysxWheelTable, &gPhysxWheelTireForceLongDescTable,
-                    &gPhysxWheelTireForceLatDescTable, &gPhysxWheelDescTable})
-        t->Release();
+    PhysxCharacterControllerTableRelease();
+    PhysxWheelTableRelease();
+    PhysxWheelTireForceLongDescTableRelease();
+    PhysxWheelTireForceLatDescTableRelease();
+    PhysxWheelDescTableRelease();
     gPhysxCollisionMaskTable.Release();
     gPhysxMaterialTable.Release();
-    gPhysxSoftBodyTable.Release();
-    gPhysxClothTable.Release();
+    PhysxSoftBodyTableRelease();
+    PhysxClothTableRelease();
     gPhysxDefaultMaterial = nullptr;
 }
 
