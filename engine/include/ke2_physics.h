@@ -14,6 +14,10 @@ struct PHYSXACTORCCDSKELETON;
 // Materials and collision masks.
 // A physics material from its restitution, static and dynamic friction; null when the table is full.
 KE2_API PHYSXMATERIAL* iPhysxMaterialCreate(float restitution, float staticFriction, float dynamicFriction);
+// A material from the restitution, static and dynamic friction of one shape of a multi-shape text
+// file (shape type 1 box, 2 sphere, 3 capsule, 4 convex; index from 0 within the type); zeros when
+// the file does not hold that shape.
+KE2_API PHYSXMATERIAL* iPhysxMaterialFromMultiShapeFileCreate(char* path, int shapeType, int shapeIndex);
 KE2_API bool iPhysxMaterialDestroy(PHYSXMATERIAL* material);
 // A groups mask whose word k is 1 << gk (each group 1 .. 31); null after a message.
 KE2_API PHYSXCOLLISIONMASK* iPhysxCollisionMaskCreate(int g0, int g1, int g2, int g3);

@@ -28,7 +28,7 @@ extern PhysxSceneSettings gPhysxSettings;
 struct PhysxMaterialRecord : ke2::TableSlot {
     NxMaterial* material = nullptr;
     NxMaterialIndex index = 0;
-    float restitution = 0, staticFriction = 0, dynamicFriction = 0;
+    float restitution = 0.5f, staticFriction = 0.5f, dynamicFriction = 0.5f;
 };
 struct PhysxCollisionMaskRecord : ke2::TableSlot {
     NxGroupsMask mask;

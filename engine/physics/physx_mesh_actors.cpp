@@ -424,11 +424,11 @@ PHYSXACTOR* iPhysxActorMultiShapeCreate(int boxCount, D3DXVECTOR3* boxSizes, D3D
 }
 
 // The text form, one value per line: the box, sphere, capsule and convex counts, then per box
-// location (3), size (3), three material lines, orientation quaternion x y z w (4) and three spare
-// lines; per sphere location (3), radius, three material lines, orientation (4), three spare; per
-// capsule location (3), radius, height, three material lines, orientation (4), three spare; per
-// convex shape the mesh path, location (3), three material lines, orientation (4), three spare. The
-// material and spare lines are read past: the shapes take the default material.
+// location (3), size (3), orientation quaternion x y z w (4); per sphere location (3), radius,
+// orientation (4); per capsule location (3), radius, height, orientation (4); per convex shape the
+// mesh path, location (3), orientation (4). Every record ends with three spare lines and its
+// restitution, static and dynamic friction; those six are read past here (the shapes take the
+// default material; iPhysxMaterialFromMultiShapeFileCreate reads the material lines).
 PHYSXACTOR* iPhysxActorMultiShapeFromFileCreate(char* path, float density, PHYSXCOLLISIONMASK* mask, int type,
                                                 bool visual) {
     if (!gPhysxScene) return nullptr;
@@ -477,31 +477,27 @@ PHYSXACTOR* iPhysxActorMultiShapeFromFileCreate(char* path, float density, PHYSX
     for (int i = 0; i < counts[0] && ok; ++i) {
         boxAt.push_back(vec());
         boxSize.push_back(vec());
-        skip(3);
         boxTurn.push_back(quat());
-        skip(3);
+        skip(6);
     }
     for (int i = 0; i < counts[1] && ok; ++i) {
         sphereAt.push_back(vec());
         sphereRadius.push_back(number());
-        skip(3);
         sphereTurn.push_back(quat());
-        skip(3);
+        skip(6);
     }
     for (int i = 0; i < counts[2] && ok; ++i) {
         capsuleAt.push_back(vec());
         capsuleRadius.push_back(number());
         capsuleHeight.push_back(number());
-        skip(3);
         capsuleTurn.push_back(quat());
-        skip(3);
+        skip(6);
     }
     for (int i = 0; i < counts[3] && ok; ++i) {
         convexPaths.push_back(text());
         convexAt.push_back(vec());
-        skip(3);
         convexTurn.push_back(quat());
-        skip(3);
+        skip(6);
     }
     if (!ok) {
         Message("MultiPart Physx Actor:\nFilePath: %s\nDetails: Source file is not a multi-shape file.",

@@ -323,8 +323,8 @@ TEST_F(PhysicsTest, MultiShapeFileBuildsTheSameActorAsTheArrays) {
     ASSERT_TRUE(StartPhysics());
     // One box at (1, 2, 3) of size (2, 2, 2) and one sphere of radius 0.5 at (0, 4, 0).
     WriteFile("shapes.txt", "1\n1\n0\n0\n"
-                            "1\n2\n3\n2\n2\n2\n0\n0.5\n0.5\n0\n0\n0\n1\n-\n-\n-\n"
-                            "0\n4\n0\n0.5\n0\n0.5\n0.5\n0\n0\n0\n1\n-\n-\n-\n");
+                            "1\n2\n3\n2\n2\n2\n0\n0\n0\n1\n-\n-\n-\n0\n0.5\n0.5\n"
+                            "0\n4\n0\n0.5\n0\n0\n0\n1\n-\n-\n-\n0\n0.5\n0.5\n");
     PHYSXACTOR* actor = iPhysxActorMultiShapeFromFileCreate((char*)"shapes.txt", 1, mask, 2, false);
     ASSERT_NE(actor, nullptr);
     ASSERT_EQ(iPhysxActorShapeCount(actor), 2);
