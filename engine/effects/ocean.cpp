@@ -1,17 +1,13 @@
-// Stand-in for the ocean, the sub-surface thickness map and the planar glass and mirror passes.
+// Stand-in for the ocean and the planar glass and mirror passes.
 // Replaced in place by the effects module's work.
 #include "effects/services.h"
 
 OceanRecord* gOcean = nullptr;
-bool gSubSurfaceThicknessMapCreated = false;
 
 void OceanUpdate() {}
 void OceanRelease(OceanRecord*) {}
 void OceanFrameUpdateFlagSet() {}
 void OceanViewResize(int, int) {}
-void SubSurfaceThicknessMapRelease() {}
-void SubSurfaceThicknessMapResize(int, int) {}
-void SubSurfaceThicknessMapRender(int, int, bool) {}
 void PlanarGlassReceiversFree() {}
 void PlanarGlassReceiversResize() {}
 void PlanarMirrorTargetsResize(int, int) {}

@@ -10,4 +10,5 @@
 #include "ke2_text.h"
 #include "ke2_shadows.h"
 #include "ke2_mesh.h"
+#include "ke2_materials.h"
 #include "ke2_sound.h"

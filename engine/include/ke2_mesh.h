@@ -230,6 +230,20 @@ KE2_API MD5MESH* iMeshFromZipCreate(char* archivePath, char* itemName, char* ext
 KE2_API MD5MESH* iMeshFromZipCreateEx(char* archivePath, char* itemName, char* extension, char* password,
                                       bool deleteAfter, float* smoothing);
 
+// Sub-surface objects: a mesh from the loader named, drawn only by the sub-surface thickness pass,
+// with the emissive material (sub-parts included); the first one makes the thickness map. texture
+// is the mesh's thickness texture (null keeps none): the plain and binary creates store it as
+// given, the copy and zip creates only a live 2D texture (else none). Null when the loader fails.
+KE2_API MD5MESH* iMeshSubSurfaceObjectCreate(char* path, TEXTURE2D* texture, float smoothing);
+KE2_API MD5MESH* iMeshSubSurfaceObjectFromMeshCreate(MD5MESH* mesh, TEXTURE2D* texture);
+KE2_API MD5MESH* iMeshSubSurfaceObjectFromZipCreate(char* archivePath, char* itemName, char* extension,
+                                                    char* password, bool deleteExtracted, TEXTURE2D* texture,
+                                                    float smoothing);
+KE2_API MD5MESH* iMeshSubSurfaceObjectFromBinaryCreate(char* path, TEXTURE2D* texture);
+KE2_API MD5MESH* iMeshSubSurfaceObjectFromBinaryFromZipCreate(char* archivePath, char* itemName,
+                                                              char* extension, char* password,
+                                                              bool deleteExtracted, TEXTURE2D* texture);
+
 // Bones: one per joint of a loaded mesh, made by the loaders. The queries and setters do nothing
 // for a bad bone or one whose mesh is gone.
 KE2_API MD5MESHBONE* iMeshBoneCreate(MD5MESH* mesh, int joint); // joint clamped to the mesh's joints

@@ -1,7 +1,19 @@
-// The materials a new mesh starts with.
+// The materials a new mesh starts with, and the base-variant step they share with the set exports.
 #pragma once
+#include "materials/material_pipeline_sets.h"
 
-// The default smooth material of a stand-alone mesh.
+struct MeshRecord;
+
+// The default smooth material (smooth, base variant) of a new mesh. A sub-surface object keeps the
+// material it was given: only the sub-surface pass draws it.
 void MeshDefaultSmoothMaterialApply(int mesh);
 // The colour-only debug material of a bounding-box mesh.
 void MeshDebugColorMaterialApply(int mesh);
+
+// An untessellated material on a live mesh: triangle lists on the three render paths, the thirteen
+// pipelines of scene path 1 from the variant's set, tessellation bytes cleared, kind and variant
+// stored with tessellation combination 0.
+void MeshMaterialApply(MeshRecord& mesh, MaterialKind kind, int variant, const MaterialPipelineSet& set);
+
+// The emissive (unlit) base material on a live mesh; no sub-surface test.
+void MeshShaderEmissiveApply(int mesh);

@@ -73,8 +73,8 @@ bool AnimationBinaryFileRead(const char* path, int slot);
 std::string AnimationNameNarrow(const std::wstring& name);
 std::wstring AnimationNameWiden(const char* name, size_t length);
 
-// The playback state of a mesh beyond its record's fields. Valid while the mesh is animated; a
-// mesh that is not (a new one, one whose last set went, a slot reused) starts empty.
+// The playback state of a mesh beyond its record's other fields (held in the record). Valid while
+// the mesh is animated; a mesh that is not (a new one, one whose last set went) starts empty.
 struct MeshAnimationState {
     std::vector<AnimationSetRecord> sets;
     std::vector<MeshJointRecord> interpolatedSkeleton; // the current set's pose
@@ -83,7 +83,7 @@ struct MeshAnimationState {
 };
 MeshAnimationState* MeshAnimationStateGet(int mesh); // null unless live and animated
 MeshAnimationState& MeshAnimationStateFor(int mesh); // the entry of a live mesh, emptied if not animated
-// Frees the sets of slots whose mesh was destroyed or lost its last set.
+// Frees the sets of live meshes that lost their last set.
 void MeshAnimationStatesTrim();
 
 // Hamilton product a (x) b.

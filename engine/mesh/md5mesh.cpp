@@ -319,7 +319,7 @@ MD5MESH* iMeshFromMeshCreate(MD5MESH* source) {
         if (part) MeshDefaultSmoothMaterialApply(part);
 
     if (const MeshSkinningData* from = MeshSkinningGet(sourceSlot)) {
-        MeshSkinningData copy = *from; // Set may move the table
+        MeshSkinningData copy = *from; // the source keeps its own
         MeshSkinningData& to = MeshSkinningSet(slot);
         copy.owner = slot;
         if (copy.instanceJoints.empty()) copy.instanceJoints.push_back(copy.joints);

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::vector<MeshAnimationState> gMeshAnimationStates; // by mesh slot
-
 MeshRecord* LiveAnimated(MD5MESH* mesh) {
     MeshRecord* m = MeshGet(mesh);
     return m && m->animated ? m : nullptr;
@@ -35,28 +33,26 @@ void BindPoseRestore(int slot) {
 } // namespace
 
 MeshAnimationState& MeshAnimationStateFor(int mesh) {
-    if (static_cast<size_t>(mesh) >= gMeshAnimationStates.size())
-        gMeshAnimationStates.resize(static_cast<size_t>(mesh) + 1);
-    MeshAnimationState& s = gMeshAnimationStates[static_cast<size_t>(mesh)];
-    const MeshRecord* m = MeshGet(mesh);
-    // A mesh that is not animated holds no sets: whatever is left belongs to an earlier mesh.
+    static MeshAnimationState outside; // a slot that is not live keeps nothing
+    MeshRecord* m = MeshGet(mesh);
+    MeshAnimationState& s = m ? m->animationState : outside;
+    // A mesh that is not animated holds no sets.
     if (!m || !m->animated) s = MeshAnimationState();
     return s;
 }
 
 void MeshAnimationStatesTrim() {
-    for (size_t i = 1; i < gMeshAnimationStates.size(); ++i) {
-        MeshAnimationState& s = gMeshAnimationStates[i];
-        const MeshRecord* m = MeshGet(static_cast<int>(i));
-        if ((!m || !m->animated) && (!s.sets.empty() || !s.finalSkeleton.empty())) s = MeshAnimationState();
+    for (int i = 1; i < gMeshTable.HighWater() && i < gMeshTable.Limit(); ++i) {
+        MeshRecord* m = MeshGet(i);
+        if (!m || m->animated) continue;
+        MeshAnimationState& s = m->animationState;
+        if (!s.sets.empty() || !s.finalSkeleton.empty()) s = MeshAnimationState();
     }
 }
 
 MeshAnimationState* MeshAnimationStateGet(int mesh) {
-    const MeshRecord* m = MeshGet(mesh);
-    if (!m || !m->animated || mesh < 0 || static_cast<size_t>(mesh) >= gMeshAnimationStates.size())
-        return nullptr;
-    return &gMeshAnimationStates[static_cast<size_t>(mesh)];
+    MeshRecord* m = MeshGet(mesh);
+    return m && m->animated ? &m->animationState : nullptr;
 }
 
 void iMeshAnimationSetAdd(MD5MESH* mesh, MD5ANIM* animation) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-std::vector<MeshSkinningData> gMeshSkinning; // by slot
-
 BinaryVertexRecord ToRecord(const MESHVERTEX& v) {
     BinaryVertexRecord r;
     std::memcpy(&r, &v, sizeof(r));
@@ -69,18 +67,15 @@ void PartGeometry(const MeshRecord* part, MeshBinaryPart& out, int32_t& weightCo
 MD5MESH* gDefaultBoxMesh = nullptr;
 
 MeshSkinningData* MeshSkinningGet(int mesh) {
-    const MeshRecord* m = MeshGet(mesh);
-    if (!m || mesh < 0 || static_cast<size_t>(mesh) >= gMeshSkinning.size()) return nullptr;
-    MeshSkinningData& d = gMeshSkinning[mesh];
-    // A slot reused since the data was stored holds another mesh.
-    if (d.owner != mesh || !m->jointNamesNarrow || m->isSubPart) return nullptr;
-    return &d;
+    MeshRecord* m = MeshGet(mesh);
+    // Only the loaders that store joint names narrow keep skinning data, and only in the main mesh.
+    if (!m || m->skinning.owner != mesh || !m->jointNamesNarrow || m->isSubPart) return nullptr;
+    return &m->skinning;
 }
 
 MeshSkinningData& MeshSkinningSet(int mesh) {
-    if (static_cast<size_t>(mesh) >= gMeshSkinning.size())
-        gMeshSkinning.resize(static_cast<size_t>(mesh) + 1);
-    MeshSkinningData& d = gMeshSkinning[mesh];
+    static MeshSkinningData outside; // a slot outside the table keeps nothing
+    MeshSkinningData& d = mesh > 0 && mesh < gMeshTable.Limit() ? gMeshTable.Slot(mesh).skinning : outside;
     d = MeshSkinningData();
     d.owner = mesh;
     return d;

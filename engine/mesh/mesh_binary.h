@@ -20,16 +20,15 @@ struct MeshJointRecord {
 // The skinning data of a main mesh: per part (0 is the mesh) its weighted vertices and weights,
 // the joints and the per-instance joint arrays (entry 0 a second copy of the joints).
 struct MeshSkinningData {
-    int owner = 0; // the slot it was stored for
+    int owner = 0; // the slot it was stored for; 0 when none was
     std::vector<std::vector<MeshWeightedVertexRecord>> partWeightedVertices;
     std::vector<std::vector<MeshWeightRecord>> partWeights;
     std::vector<MeshJointRecord> joints;
     std::vector<std::vector<MeshJointRecord>> instanceJoints;
 };
 
-// The skinning data of a live main mesh, else null. Held beside the mesh table: an entry counts
-// only while its slot holds a mesh with narrow joint names (a slot released since has lost them,
-// and the next binary load there stores its own).
+// The skinning data of a live main mesh that a loader stored (one that keeps narrow joint names),
+// else null. Held in the mesh record and cleared with it.
 MeshSkinningData* MeshSkinningGet(int mesh);
 MeshSkinningData& MeshSkinningSet(int mesh);
 

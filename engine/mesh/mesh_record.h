@@ -7,6 +7,8 @@
 #include "d3dx/d3dx_math.h"
 #include "ke2_maths.h"
 #include "ke2_mesh.h"
+#include "mesh/animation.h"
+#include "mesh/mesh_binary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -234,6 +236,9 @@ struct MeshRecord : ke2::TableSlot {
     int jointCount = 0, animationSetCount = 0, currentAnimationSet = 0, nextAnimationSet = 0;
     float animationSpeed = 0.0f, blendSpeed = 0.0f, blendProgress = 0.0f;
     uint8_t animated = 0, blendParentRelative = 0, animationReady = 0, animationPauseIgnore = 0;
+    // Held by the record, so that a destroyed slot's reuse starts without them.
+    MeshSkinningData skinning;         // a loaded main mesh's weights and joints (MeshSkinningGet)
+    MeshAnimationState animationState; // valid while animated (MeshAnimationStateGet)
 
     // Parts and helpers.
     int partCount = 0; // a main mesh counts itself
