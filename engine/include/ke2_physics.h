@@ -319,6 +319,53 @@ KE2_API bool iPhysxJoint6DOFIsBroken(PHYSXJOINT6DOF* joint);
 KE2_API bool iPhysxJoint6DOFDestroy(PHYSXJOINT6DOF*& joint);
 
 // Character controllers.
+// Kinematic boxes and capsules walked through the scene once a frame by the engine's own model
+// (gravity, a walk direction and speed, a timed rise-then-fall jump). Every call ignores a handle
+// that is not live; queries then give false and leave outputs untouched.
+struct PHYSXCHARACTERCONTROLLER;
+KE2_API PHYSXCHARACTERCONTROLLER*
+iPhysxCharacterControllerBoxCreate(D3DXVECTOR3* location, D3DXVECTOR3* halfExtents, float skinWidth,
+                                   float stepOffset, float slopeAngle, PHYSXCOLLISIONMASK* mask, bool visual);
+// height is the length between the two cap centres.
+KE2_API PHYSXCHARACTERCONTROLLER* iPhysxCharacterControllerCapsuleCreate(D3DXVECTOR3* location, float radius,
+                                                                         float height, float skinWidth,
+                                                                         float stepOffset, float slopeAngle,
+                                                                         PHYSXCOLLISIONMASK* mask,
+                                                                         bool visual);
+KE2_API bool iPhysxCharacterControllerDestroy(PHYSXCHARACTERCONTROLLER*& controller);
+// A teleport: no collision on the way.
+KE2_API void iPhysxCharacterControllerLocationSet(PHYSXCHARACTERCONTROLLER* controller,
+                                                  D3DXVECTOR3* location);
+KE2_API void iPhysxCharacterControllerLocation(PHYSXCHARACTERCONTROLLER* controller, D3DXVECTOR3* out);
+KE2_API void iPhysxCharacterControllerCollisionEnable(PHYSXCHARACTERCONTROLLER* controller, bool enable);
+// Off also stops jumps from starting or advancing.
+KE2_API void iPhysxCharacterControllerGravityEnable(PHYSXCHARACTERCONTROLLER* controller, bool enable);
+// The walk of every following frame: direction (normalised here) times speed in units per second.
+KE2_API void iPhysxCharacterControllerMove(PHYSXCHARACTERCONTROLLER* controller, D3DXVECTOR3* direction,
+                                           float speed);
+KE2_API void iPhysxCharacterControllerJumpConfigureSet(PHYSXCHARACTERCONTROLLER* controller, float duration,
+                                                       float timeRate, float riseSpeed, float forwardSpeed);
+// The jump carries the controller along +Z turned by orientation (flattened).
+KE2_API void iPhysxCharacterControllerJump(PHYSXCHARACTERCONTROLLER* controller, D3DXQUATERNION* orientation);
+KE2_API void iPhysxCharacterControllerDoubleJump(PHYSXCHARACTERCONTROLLER* controller);
+KE2_API void iPhysxCharacterControllerJumpOrientationSet(PHYSXCHARACTERCONTROLLER* controller,
+                                                         D3DXQUATERNION* orientation);
+KE2_API bool iPhysxCharacterControllerIsJumping(PHYSXCHARACTERCONTROLLER* controller);
+KE2_API bool iPhysxCharacterControllerIsJumpingUp(PHYSXCHARACTERCONTROLLER* controller);
+KE2_API bool iPhysxCharacterControllerIsJumpingDown(PHYSXCHARACTERCONTROLLER* controller);
+// What the last frame's move touched.
+KE2_API bool iPhysxCharacterControllerCollisionDown(PHYSXCHARACTERCONTROLLER* controller);
+KE2_API bool iPhysxCharacterControllerCollisionUp(PHYSXCHARACTERCONTROLLER* controller);
+KE2_API bool iPhysxCharacterControllerCollisionSide(PHYSXCHARACTERCONTROLLER* controller);
+// Box: the half extents. Capsule: (height, radius, 0).
+KE2_API void iPhysxCharacterControllerExtents(PHYSXCHARACTERCONTROLLER* controller, D3DXVECTOR3* out);
+// Box: new half extents. Capsule: radius in x, height in y. The bottom stays where it is; false
+// when the new size would overlap anything.
+KE2_API bool iPhysxCharacterControllerExtentsSet(PHYSXCHARACTERCONTROLLER* controller, D3DXVECTOR3* extents);
+KE2_API void iPhysxCharacterControllerStepOffsetSet(PHYSXCHARACTERCONTROLLER* controller, float offset);
+KE2_API void iPhysxCharacterControllerReportSceneChanged(PHYSXCHARACTERCONTROLLER* controller);
+// 0 include, 1 exclude (controllers pass through each other), 2 use the filter; others ignored.
+KE2_API void iPhysxCharacterControllerInteractionSet(PHYSXCHARACTERCONTROLLER* controller, int interaction);
 
 // Cloth.
 

@@ -118,6 +118,8 @@ void PhysxActorVisualsPrepare();
 bool PhysxActorImpostersBuilt();
 // Light defaults and shared meshes back to their start-up state (the actor table's allocation).
 void PhysxVisualsReset();
+// The light defaults of the physics visuals, given to any debug or deformable mesh when it is made.
+void PhysxDebugVisualLightsApply(MD5MESH* mesh);
 // 0 ground plane, 1 box, 2 sphere, 3 capsule body, 4 and 5 its caps; null until loaded.
 MD5MESH* PhysxDebugPrimitiveMesh(int kind);
 MD5MESH* PhysxVisualMeshFromHull(const NxVec3* points, int pointCount, const NxU32* triangles,

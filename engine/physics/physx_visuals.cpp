@@ -151,6 +151,10 @@ bool PhysxActorImpostersBuilt() {
     return gImpostersBuilt;
 }
 
+void PhysxDebugVisualLightsApply(MD5MESH* mesh) {
+    if (MeshGet(mesh)) LightsApply(mesh);
+}
+
 MD5MESH* PhysxDebugPrimitiveMesh(int kind) {
     return kind >= 0 && kind < kPrimitiveCount ? gPrimitiveMeshes[kind] : nullptr;
 }

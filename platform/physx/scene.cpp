@@ -1018,6 +1018,7 @@ bool NxScene::checkOverlapAABB(const NxBounds3& bounds, NxShapesType shapeType, 
     box.setMargin(0);
     btCollisionObject probe;
     probe.setCollisionShape(&box);
+    probe.setUserIndex(kForeignObject); // how the callback tells the probe from the scene's object
     probe.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), bt(centre)));
 
     struct Overlap : btCollisionWorld::ContactResultCallback {

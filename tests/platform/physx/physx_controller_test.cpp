@@ -146,6 +146,21 @@ TEST_F(ControllerTest, WalkableSlopeClimbedSteepSlopeStops) {
     EXPECT_LT(At(steep).x, 2.0f);
 }
 
+// The overlap test behind a controller's resize: boxes meet the probe box too, whichever order the
+// pair's collision algorithm puts them in.
+TEST_F(ControllerTest, OverlapFindsStaticAndDynamicBoxes) {
+    Block(NxVec3(0, 3, 0), NxVec3(1, 0.5f, 1));
+    Box(NxVec3(6, 3, 0), NxVec3(0.5f, 0.5f, 0.5f), 1);
+    NxBounds3 probe;
+    probe.setCenterExtents(NxVec3(0, 2.4f, 0), NxVec3(0.5f, 0.2f, 0.5f)); // 0.1 into the block
+    EXPECT_TRUE(scene->checkOverlapAABB(probe));
+    EXPECT_FALSE(scene->checkOverlapAABB(probe, NX_DYNAMIC_SHAPES));
+    probe.setCenterExtents(NxVec3(0, 2.25f, 0), NxVec3(0.5f, 0.2f, 0.5f)); // 0.05 below it
+    EXPECT_FALSE(scene->checkOverlapAABB(probe));
+    probe.setCenterExtents(NxVec3(6, 3.6f, 0), NxVec3(0.2f, 0.2f, 0.2f));
+    EXPECT_TRUE(scene->checkOverlapAABB(probe, NX_DYNAMIC_SHAPES));
+}
+
 TEST_F(ControllerTest, GroupsCollisionSwitchAndOverlap) {
     NxController* c = BoxController(NxVec3(0, 1.01f, 0));
     NxU32 f = 0;
