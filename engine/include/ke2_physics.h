@@ -368,7 +368,101 @@ KE2_API void iPhysxCharacterControllerReportSceneChanged(PHYSXCHARACTERCONTROLLE
 KE2_API void iPhysxCharacterControllerInteractionSet(PHYSXCHARACTERCONTROLLER* controller, int interaction);
 
 // Cloth.
+// Cloth simulated on a grid or on an engine mesh file and shown through an engine mesh that follows
+// it. A creation refuses null or dead descriptors and masks after a message and gives null.
+struct PHYSXCLOTHDESC;
+struct PHYSXCLOTH;
+KE2_API PHYSXCLOTHDESC* iPhysxClothDescriptorCreate(float density, bool bendingOrtho, bool tearable);
+// trunc(width / cellSize) + 1 cells across and trunc(height / cellSize) + 1 down, growing along -x
+// and -z from the location.
+KE2_API PHYSXCLOTH* iPhysxClothFromGridCreate(float width, float height, float cellSize, bool twoSided,
+                                              D3DXVECTOR3* location, D3DXQUATERNION* orientation,
+                                              PHYSXCLOTHDESC* descriptor, PHYSXCOLLISIONMASK* mask);
+KE2_API PHYSXCLOTH* iPhysxClothFromMeshCreate(char* path, bool binary, bool twoSided, D3DXVECTOR3* location,
+                                              D3DXQUATERNION* orientation, PHYSXCLOTHDESC* descriptor,
+                                              PHYSXCOLLISIONMASK* mask);
+KE2_API bool iPhysxClothDestroy(PHYSXCLOTH*& cloth);
+KE2_API MD5MESH* iPhysxClothMeshGet(PHYSXCLOTH* cloth);
+// A core actor for the cloth (coreShape 0 box, 1 sphere, 2 capsule, 3 sphereCount spheres; bodyKind
+// 0 dynamic, 1 kinematic, 2 static); iPhysxActorDestroy refuses it while the cloth lives.
+KE2_API PHYSXACTOR* iPhysxClothMetalMake(PHYSXCLOTH* cloth, int coreShape, int sphereCount,
+                                         float impulseThreshold, float penetrationDepth,
+                                         float maxDeformationDistance, float linearDamping,
+                                         float angularDamping, float density, PHYSXMATERIAL* material,
+                                         int bodyKind);
+// Ties the vertices inside each actor's shapes to it; nothing when actors are attached already or
+// any handle is not a live actor. twoWay may be null (one-way).
+KE2_API void iPhysxClothAttachPhysxActors(PHYSXCLOTH* cloth, PHYSXACTOR** actors, int count, bool* twoWay);
+KE2_API void iPhysxClothDetachPhysxActors(PHYSXCLOTH* cloth);
+KE2_API void iPhysxClothWindAccelerationSet(PHYSXCLOTH* cloth, D3DXVECTOR3* acceleration);
+KE2_API void iPhysxClothWindAcceleration(PHYSXCLOTH* cloth, D3DXVECTOR3* out);
+KE2_API void iPhysxClothPressureSet(PHYSXCLOTH* cloth, float pressure);
+KE2_API void iPhysxClothThicknessSet(PHYSXCLOTH* cloth, float thickness);
+KE2_API void iPhysxClothFrictionSet(PHYSXCLOTH* cloth, float friction);
+KE2_API void iPhysxClothMinAdhereVelocitySet(PHYSXCLOTH* cloth, float velocity);
+KE2_API void iPhysxClothBendingStiffnessSet(PHYSXCLOTH* cloth, float stiffness);
+KE2_API void iPhysxClothStretchingStiffnessSet(PHYSXCLOTH* cloth, float stiffness);
+KE2_API void iPhysxClothDampingCoefficientSet(PHYSXCLOTH* cloth, float coefficient, bool comDamping);
+KE2_API void iPhysxClothCollisionResponseCoefficientSet(PHYSXCLOTH* cloth, float coefficient);
+KE2_API void iPhysxClothAttachmentResponseCoefficientSet(PHYSXCLOTH* cloth, float coefficient);
+KE2_API void iPhysxClothSolverIterationsSet(PHYSXCLOTH* cloth, int iterations);
+KE2_API void iPhysxClothTearFactorSet(PHYSXCLOTH* cloth, float factor);
+KE2_API void iPhysxClothSelfCollisionThicknessSet(PHYSXCLOTH* cloth, float thickness);
+KE2_API void iPhysxClothToFluidResponseCoefficientSet(PHYSXCLOTH* cloth, float coefficient);
+KE2_API void iPhysxClothFromFluidResponseCoefficientSet(PHYSXCLOTH* cloth, float coefficient);
+// mode as the SDK's force modes, clamped to 0 .. 5.
+KE2_API void iPhysxClothAddForceAtPositionSet(PHYSXCLOTH* cloth, D3DXVECTOR3* position, float magnitude,
+                                              float radius, int mode);
+KE2_API void iPhysxClothExternalAccelerationSet(PHYSXCLOTH* cloth, D3DXVECTOR3* acceleration);
+KE2_API void iPhysxClothCollisionMaskSet(PHYSXCLOTH* cloth, PHYSXCOLLISIONMASK* mask);
+KE2_API void iPhysxClothCollisionsTwoWayEnable(PHYSXCLOTH* cloth, bool enable);
+KE2_API void iPhysxClothWorldGravityEnable(PHYSXCLOTH* cloth, bool enable);
+KE2_API void iPhysxClothTearingEnable(PHYSXCLOTH* cloth, bool enable);
+KE2_API void iPhysxClothStaticEnable(PHYSXCLOTH* cloth, bool enable);
+KE2_API void iPhysxClothPressureEnable(PHYSXCLOTH* cloth, bool enable);
+KE2_API void iPhysxClothSelfCollisionsEnable(PHYSXCLOTH* cloth, bool enable);
+KE2_API void iPhysxClothDisableCollisionsEnable(PHYSXCLOTH* cloth, bool enable);
+KE2_API void iPhysxClothFluidCollisionsEnable(PHYSXCLOTH* cloth, bool enable);
+KE2_API void iPhysxClothInterCollisionsEnable(PHYSXCLOTH* cloth, bool enable);
+KE2_API void iPhysxClothPutToSleep(PHYSXCLOTH* cloth);
+KE2_API void iPhysxClothWakeUp(PHYSXCLOTH* cloth);
+KE2_API bool iPhysxClothIsSleeping(PHYSXCLOTH* cloth);
+// Stores the divisor; true once the vertex count has grown past initial + initial / divisor.
+KE2_API bool iPhysxClothIsTorn(PHYSXCLOTH* cloth, int divisor);
+KE2_API bool iPhysxClothIsTearing(PHYSXCLOTH* cloth);
+KE2_API void iPhysxClothTangentsRecompute(PHYSXCLOTH* cloth);
+// Writes at most 260 bytes (the path cut short if need be); "NULL" for a cloth that is not live.
+KE2_API void iPhysxClothFilePath(PHYSXCLOTH* cloth, char* out);
 
 // Soft bodies.
+// A soft body simulated on the tetrahedra of a .tet file, shown through the visual mesh it moves.
+struct PHYSXSOFTBODYDESC;
+struct PHYSXSOFTBODY;
+KE2_API PHYSXSOFTBODYDESC* iPhysxSoftBodyDescriptorCreate(
+    float particleRadius, float volumeStiffness, float stretchingStiffness, float hardStretchLimitationFactor,
+    float dampingCoefficient, float friction, float minAdhereVelocity, float collisionResponseCoefficient,
+    float attachmentResponseCoefficient, int solverIterations, bool selfCollision, bool gravity,
+    bool collisions, bool fluidCollision, bool isStatic);
+// A .tet file whose tetrahedra name missing vertices, or whose vertices span no volume, is refused.
+KE2_API PHYSXSOFTBODY* iPhysxSoftBodyCreate(char* meshPath, bool binary, char* tetPath, D3DXVECTOR3* location,
+                                            D3DXQUATERNION* orientation, PHYSXSOFTBODYDESC* descriptor,
+                                            PHYSXCOLLISIONMASK* mask);
+KE2_API bool iPhysxSoftBodyDestroy(PHYSXSOFTBODY*& softBody);
+KE2_API MD5MESH* iPhysxSoftBodyMeshGet(PHYSXSOFTBODY* softBody);
+// Ties the vertices inside each actor's first shape to it; nothing when actors are attached already
+// or any handle is not a live actor. twoWay may be null (one-way).
+KE2_API void iPhysxSoftBodyAttachPhysxActors(PHYSXSOFTBODY* softBody, PHYSXACTOR** actors, int count,
+                                             bool* twoWay);
+KE2_API void iPhysxSoftBodyDetachPhysxActors(PHYSXSOFTBODY* softBody);
+KE2_API void iPhysxSoftBodyExternalAccelerationSet(PHYSXSOFTBODY* softBody, D3DXVECTOR3* acceleration);
+KE2_API void iPhysxSoftBodyExternalAcceleration(PHYSXSOFTBODY* softBody, D3DXVECTOR3* out);
+// The visual vertex's current position; out is left as it is for an index outside the mesh.
+KE2_API void iPhysxSoftBodyVertexLocation(PHYSXSOFTBODY* softBody, D3DXVECTOR3* out, int index);
+KE2_API void iPhysxSoftBodyPutToSleep(PHYSXSOFTBODY* softBody);
+KE2_API void iPhysxSoftBodyWakeUp(PHYSXSOFTBODY* softBody);
+KE2_API bool iPhysxSoftBodyIsSleeping(PHYSXSOFTBODY* softBody);
+KE2_API void iPhysxSoftBodyTangentsRecompute(PHYSXSOFTBODY* softBody);
+// Writes at most 260 bytes to each (paths cut short if need be); "NULL" for a soft body that is not live.
+KE2_API void iPhysxSoftBodyFilePath(PHYSXSOFTBODY* softBody, char* meshOut, char* tetOut);
 
 // Wheels and tire-force descriptors.

@@ -46,8 +46,12 @@ struct ClothState {
     NxReal particleRadius = 0.1f;
     NxReal tearFactor = 1.5f, selfThickness = 0.01f, toFluid = 1, fromFluid = 1, adhere = 1;
     NxReal collisionResponse = 0.2f, attachmentResponse = 0.2f;
+    // The share of the particles' motion relative to the body's centre of mass lost per 1/60 s.
+    // Bullet's own damping slows the whole body (a falling sheet too), so it stays off.
+    NxReal damping = 0.5f;
 
     void applyFlags();
+    void dampRelativeMotion();
     void writeMesh();
 };
 
@@ -180,9 +184,7 @@ bool foreignMayCollide(const SceneState* sc, const btCollisionObject* o0, const 
 
 void ClothState::applyFlags() {
     btSoftBody::Config& cfg = body->m_cfg;
-    cfg.kDP = (flags & (soft ? NxU32(NX_SBF_DAMPING) : NxU32(NX_CLF_DAMPING)))
-                  ? btClamped(body->m_cfg.kDP, btScalar(0), btScalar(1))
-                  : 0;
+    cfg.kDP = 0;
     cfg.kDF = btClamped(btScalar(friction), btScalar(0), btScalar(1));
     cfg.kCHR = btClamped(btScalar(collisionResponse), btScalar(0), btScalar(1));
     cfg.kKHR = cfg.kCHR;
@@ -200,6 +202,28 @@ void ClothState::applyFlags() {
         body->setMass(i, pinned ? 0 : masses[size_t(i)]);
     }
     body->getCollisionShape()->setMargin(soft ? particleRadius : std::max(thickness, NxReal(0.005f)));
+}
+
+void ClothState::dampRelativeMotion() {
+    if (!(flags & (soft ? NxU32(NX_SBF_DAMPING) : NxU32(NX_CLF_DAMPING))) || damping <= 0) return;
+    const btScalar dt = body->m_sst.sdt;
+    if (!(dt > 0)) return;
+    btVector3 momentum(0, 0, 0);
+    btScalar mass = 0;
+    for (int i = 0; i < body->m_nodes.size(); ++i) {
+        const btSoftBody::Node& n = body->m_nodes[i];
+        if (n.m_im <= 0) continue;
+        momentum += n.m_v / n.m_im;
+        mass += 1 / n.m_im;
+    }
+    if (mass <= 0) return;
+    const btVector3 centre = momentum / mass;
+    const btScalar keep =
+        std::pow(btScalar(1) - btClamped(btScalar(damping), btScalar(0), btScalar(1)), dt * 60);
+    for (int i = 0; i < body->m_nodes.size(); ++i) {
+        btSoftBody::Node& n = body->m_nodes[i];
+        if (n.m_im > 0) n.m_v = centre + (n.m_v - centre) * keep;
+    }
 }
 
 void ClothState::writeMesh() {
@@ -252,10 +276,14 @@ void deformablesBeforeSubStep(SceneState* sc) {
 }
 
 void deformablesAfterSubStep(SceneState* sc) {
-    for (NxCloth* h : ext(sc).cloths)
+    for (NxCloth* h : ext(sc).cloths) {
+        Access::state(h)->dampRelativeMotion();
         Access::state(h)->writeMesh();
-    for (NxSoftBody* h : ext(sc).softBodies)
+    }
+    for (NxSoftBody* h : ext(sc).softBodies) {
+        Access::state(h)->dampRelativeMotion();
         Access::state(h)->writeMesh();
+    }
 }
 
 void releaseDeformableNow(ClothState* c) {
@@ -503,7 +531,7 @@ NxCloth* NxScene::createCloth(const NxClothDesc& desc) {
     for (int i = 0; i < b->m_nodes.size(); ++i)
         c->masses[size_t(i)] = b->getMass(i);
     b->m_cfg.piterations = int(std::min<NxU32>(desc.solverIterations, 100));
-    b->m_cfg.kDP = desc.dampingCoefficient;
+    c->damping = desc.dampingCoefficient;
     c->indices = m->triangles;
     c->meshData = desc.meshData;
     c->flags = desc.flags & ~NxU32(NX_CLF_HARDWARE);
@@ -578,7 +606,7 @@ NxSoftBody* NxScene::createSoftBody(const NxSoftBodyDesc& desc) {
     for (int i = 0; i < b->m_nodes.size(); ++i)
         c->masses[size_t(i)] = b->getMass(i);
     b->m_cfg.piterations = int(std::min<NxU32>(desc.solverIterations, 100));
-    b->m_cfg.kDP = desc.dampingCoefficient;
+    c->damping = desc.dampingCoefficient;
     if (desc.flags & NX_SBF_VOLUME_CONSERVATION) {
         b->setPose(false, true); // shape matching holds the rest shape against collapse
         b->m_cfg.kMT = 0.05f + 0.2f * desc.volumeStiffness;
@@ -647,8 +675,7 @@ NxReal NxDeformable::getFriction() const {
     return s_ ? s_->friction : 0;
 }
 void NxDeformable::setDampingCoefficient(NxReal k) {
-    if (s_ && k >= 0)
-        s_->body->m_cfg.kDP = btClamped(btScalar(k), btScalar(0), btScalar(1)), s_->applyFlags();
+    if (s_ && k >= 0) s_->damping = std::min(k, NxReal(1));
 }
 void NxDeformable::setStretchingStiffness(NxReal k) {
     if (s_ && k > 0) s_->body->m_materials[0]->m_kLST = btClamped(btScalar(k), btScalar(0), btScalar(1));

@@ -86,6 +86,28 @@ TEST_F(ClothTest, SheetPinnedAtTwoCornersHangsBelowThem) {
     EXPECT_TRUE(mesh->isReleased());
 }
 
+TEST_F(ClothTest, DampingSlowsOnlyMotionRelativeToTheSheet) {
+    NxClothMesh* mesh = Sheet(8, 2);
+    ASSERT_NE(mesh, nullptr);
+    // Even fully damped, a free sheet falls as gravity says; a pinned, damped one still sags.
+    NxClothDesc d;
+    d.clothMesh = mesh;
+    d.flags |= NX_CLF_DAMPING | NX_CLF_BENDING;
+    d.dampingCoefficient = 1;
+    d.globalPose.t = NxVec3(0, 10, 0);
+    NxCloth* falling = scene->createCloth(d);
+    d.dampingCoefficient = 0.5f;
+    d.globalPose.t = NxVec3(5, 10, 0);
+    NxCloth* hanging = scene->createCloth(d);
+    ASSERT_TRUE(falling && hanging);
+    hanging->attachVertexToGlobalPosition(0, NxVec3(5, 10, 0));
+    hanging->attachVertexToGlobalPosition(8, NxVec3(7, 10, 0));
+    Run(30);
+    EXPECT_NEAR(falling->getPosition(40).y, 10 - 0.5f * 9.8f * 0.25f, 0.1f);
+    Run(150);
+    EXPECT_LT(hanging->getPosition(80).y, 9.0f);
+}
+
 TEST_F(ClothTest, SheetFallsOntoTheFloorAndMasksKeepItApart) {
     Plane(0, MaskBits(2));
     SharedBitFilter(scene);
