@@ -3,7 +3,11 @@
 // iPhysxActorTriangleMeshFromBuffersCreate), each frame's controller update and simulation step as the
 // engine's frame runs them; beside it the same step with 40 plain Bullet rigid capsules driven at the
 // same speed on a btBvhTriangleMeshShape of the same triangles in a btDiscreteDynamicsWorld. Prints
-// both times per step and their ratio; the distances covered show both sides really moved.
+// both times per step and their ratio; the distances covered show both sides really moved. Bullet's
+// own sweep-based btKinematicCharacterController on the same triangles is printed as a third
+// reference: it does the same kind of work as the engine's controllers.
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "d3d11/backend.h"
@@ -149,6 +153,74 @@ struct BulletSide {
     }
 };
 
+// Bullet's kinematic character controller: a ghost object swept up, along and down each step.
+struct BulletKinematicSide {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btGhostPairCallback ghostPairs;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> trackShape;
+    std::unique_ptr<btCollisionObject> track;
+    btCapsuleShape capsule{kCapsuleRadius, kCapsuleHeight};
+    std::vector<std::unique_ptr<btPairCachingGhostObject>> ghosts;
+    std::vector<std::unique_ptr<btKinematicCharacterController>> bikes;
+
+    BulletKinematicSide(std::vector<V3>& points, std::vector<uint32_t>& tris) {
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+        world.setGravity(btVector3(0, -9.8f, 0));
+        array = std::make_unique<btTriangleIndexVertexArray>(int(tris.size() / 3),
+                                                             reinterpret_cast<int*>(tris.data()), 12,
+                                                             int(points.size()), &points[0].x, 12);
+        trackShape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
+        track = std::make_unique<btCollisionObject>();
+        track->setCollisionShape(trackShape.get());
+        world.addCollisionObject(track.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        for (int i = 0; i < kBikes; ++i) {
+            V3 p = StartOf(i);
+            auto ghost = std::make_unique<btPairCachingGhostObject>();
+            ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            ghost->setCollisionShape(&capsule);
+            ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+            auto bike = std::make_unique<btKinematicCharacterController>(ghost.get(), &capsule, 0.05f,
+                                                                         btVector3(0, 1, 0));
+            bike->setGravity(btVector3(0, -9.8f, 0));
+            world.addCollisionObject(ghost.get(), btBroadphaseProxy::CharacterFilter,
+                                     btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
+            world.addAction(bike.get());
+            ghosts.push_back(std::move(ghost));
+            bikes.push_back(std::move(bike));
+        }
+    }
+    ~BulletKinematicSide() {
+        for (size_t i = 0; i < bikes.size(); ++i) {
+            world.removeAction(bikes[i].get());
+            world.removeCollisionObject(ghosts[i].get());
+        }
+        world.removeCollisionObject(track.get());
+    }
+    void Step() {
+        for (size_t i = 0; i < bikes.size(); ++i) {
+            const btVector3& p = ghosts[i]->getWorldTransform().getOrigin();
+            V3 h = Heading(p.x(), p.z());
+            bikes[i]->setWalkDirection(btVector3(h.x, 0, h.z) * (kSpeed * kStep));
+        }
+        world.stepSimulation(kStep, 1, kStep);
+    }
+    double Travelled() const {
+        double sum = 0;
+        for (int i = 0; i < kBikes; ++i) {
+            V3 s = StartOf(i);
+            const btVector3& p = ghosts[size_t(i)]->getWorldTransform().getOrigin();
+            sum += std::hypot(p.x() - s.x, p.z() - s.z);
+        }
+        return sum;
+    }
+};
+
 struct EngineSide {
     std::vector<PHYSXCHARACTERCONTROLLER*> bikes;
 
@@ -220,13 +292,16 @@ int main() {
     EngineSide engine;
     if (!engine.Create()) return 1;
     BulletSide bullet(points, tris);
+    BulletKinematicSide kinematic(points, tris);
     for (int i = 0; i < kWarmUpFrames; ++i) {
         engine.Step();
         bullet.Step();
+        kinematic.Step();
     }
 
     // Chunks alternate between the sides so a busy machine slows both alike; best chunk of each.
     double engineBest = 1e30, bulletBest = 1e30, engineTotal = 0, bulletTotal = 0;
+    double kinematicBest = 1e30, kinematicTotal = 0;
     for (int chunk = 0; chunk < kChunks; ++chunk) {
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kChunkFrames; ++i)
@@ -236,6 +311,11 @@ int main() {
         for (int i = 0; i < kChunkFrames; ++i)
             bullet.Step();
         double tb = Seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kChunkFrames; ++i)
+            kinematic.Step();
+        double tk = Seconds(t0);
+        kinematicBest = std::min(kinematicBest, tk), kinematicTotal += tk;
         engineBest = std::min(engineBest, te), bulletBest = std::min(bulletBest, tb);
         engineTotal += te, bulletTotal += tb;
     }
@@ -246,9 +326,12 @@ int main() {
                 bulletBest * perStep, bulletTotal * perStep / kChunks);
     std::printf("ratio engine / Bullet: %.2f (best), %.2f (mean)\n", engineBest / bulletBest,
                 engineTotal / bulletTotal);
-    std::printf(
-        "travelled: engine %.0f m, Bullet %.0f m (straight-line sums); controllers on the ground: %d/%d\n",
-        engine.Travelled(), bullet.Travelled(), engine.Grounded(), kBikes);
+    std::printf("reference, Bullet's btKinematicCharacterController x 40: %6.1f us/step best, %8.1f mean; "
+                "engine / it: %.2f (best)\n",
+                kinematicBest * perStep, kinematicTotal * perStep / kChunks, engineBest / kinematicBest);
+    std::printf("travelled: engine %.0f m, Bullet %.0f m, kinematic %.0f m (straight-line sums); controllers "
+                "on the ground: %d/%d\n",
+                engine.Travelled(), bullet.Travelled(), kinematic.Travelled(), engine.Grounded(), kBikes);
     for (PHYSXCHARACTERCONTROLLER*& c : engine.bikes)
         iPhysxCharacterControllerDestroy(c);
     iPhysxActorDestroy(track);
