@@ -466,3 +466,61 @@ KE2_API void iPhysxSoftBodyTangentsRecompute(PHYSXSOFTBODY* softBody);
 KE2_API void iPhysxSoftBodyFilePath(PHYSXSOFTBODY* softBody, char* meshOut, char* tetOut);
 
 // Wheels and tire-force descriptors.
+struct PHYSXWHEEL;
+struct PHYSXWHEELDESC;
+struct PHYSXWHEELTYREFORCELONGDESC;
+struct PHYSXWHEELTYREFORCELATDESC;
+// Geometry and suspension of wheels to come; null after a message when the table is full.
+KE2_API PHYSXWHEELDESC* iPhysxWheelDescriptorCreate(float radius, float suspensionTravel, float spring,
+                                                    float damper, float targetValue, float inverseWheelMass);
+KE2_API bool iPhysxWheelDescriptorDestroy(PHYSXWHEELDESC*& descriptor);
+// Tire-force curves (slip to force, scaled by the stiffness factor), one table each way.
+KE2_API PHYSXWHEELTYREFORCELONGDESC*
+iPhysxWheelLongitudalTireForceriptorCreate(float extremumSlip, float extremumValue, float asymptoteSlip,
+                                           float asymptoteValue, float stiffnessFactor);
+KE2_API PHYSXWHEELTYREFORCELATDESC*
+iPhysxWheelLateralTireForceriptorCreate(float extremumSlip, float extremumValue, float asymptoteSlip,
+                                        float asymptoteValue, float stiffnessFactor);
+KE2_API bool iPhysxWheelLongitudalTireForceriptorDestroy(PHYSXWHEELTYREFORCELONGDESC*& descriptor);
+KE2_API bool iPhysxWheelLateralTireForceriptorDestroy(PHYSXWHEELTYREFORCELATDESC*& descriptor);
+// A wheel shape on a dynamic actor, hanging along its local -y and rolling about its local x;
+// `visual` shows it as an instance of the shared wheel mesh. Null after a message on failure.
+KE2_API PHYSXWHEEL* iPhysxWheelCreate(D3DXVECTOR3* localPosition, D3DXQUATERNION* localOrientation,
+                                      PHYSXACTOR* owner, PHYSXWHEELDESC* descriptor,
+                                      PHYSXWHEELTYREFORCELONGDESC* longitudinal,
+                                      PHYSXWHEELTYREFORCELATDESC* lateral, PHYSXCOLLISIONMASK* mask,
+                                      bool visual);
+KE2_API bool iPhysxWheelDestroy(PHYSXWHEEL*& wheel);
+KE2_API void iPhysxWheelLocalPositionSet(PHYSXWHEEL* wheel, D3DXVECTOR3* position);
+// The visual wheel's pose, updated at the start of every frame.
+KE2_API void iPhysxWheelLocation(PHYSXWHEEL* wheel, D3DXVECTOR3* out);
+KE2_API void iPhysxWheelOrientation(PHYSXWHEEL* wheel, D3DXQUATERNION* out);
+KE2_API float iPhysxWheelRollAngle(PHYSXWHEEL* wheel); // degrees
+KE2_API void iPhysxWheelSteeringAngleSet(PHYSXWHEEL* wheel, float degrees);
+KE2_API float iPhysxWheelSteeringAngle(PHYSXWHEEL* wheel);
+KE2_API float iPhysxWheelAxleSpeed(PHYSXWHEEL* wheel); // radians per display frame
+KE2_API void iPhysxWheelMotorTorqueSet(PHYSXWHEEL* wheel, float torque);
+KE2_API float iPhysxWheelMotorTorque(PHYSXWHEEL* wheel);
+KE2_API void iPhysxWheelBreakTorqueSet(PHYSXWHEEL* wheel, float torque);
+KE2_API float iPhysxWheelBreakTorque(PHYSXWHEEL* wheel);
+KE2_API void iPhysxWheelSuspensionSet(PHYSXWHEEL* wheel, float damper, float spring, float targetValue);
+KE2_API void iPhysxWheelSuspension(PHYSXWHEEL* wheel, float& damper, float& spring, float& targetValue);
+KE2_API void iPhysxWheelSuspensionTravelSet(PHYSXWHEEL* wheel, float travel);
+KE2_API float iPhysxWheelSuspensionTravel(PHYSXWHEEL* wheel);
+KE2_API void iPhysxWheelRadiusSet(PHYSXWHEEL* wheel, float radius);
+KE2_API float iPhysxWheelRadius(PHYSXWHEEL* wheel);
+KE2_API void iPhysxWheelLateralTireForceSet(PHYSXWHEEL* wheel, PHYSXWHEELTYREFORCELATDESC* descriptor);
+KE2_API void iPhysxWheelLongitudalTireForceSet(PHYSXWHEEL* wheel, PHYSXWHEELTYREFORCELONGDESC* descriptor);
+// The last contact of the wheel's ray; zeros without one.
+KE2_API bool iPhysxWheelContact(PHYSXWHEEL* wheel);
+KE2_API float iPhysxWheelContactForce(PHYSXWHEEL* wheel);
+KE2_API float iPhysxWheelContactLongitudalSlip(PHYSXWHEEL* wheel);
+KE2_API float iPhysxWheelContactLateralSlip(PHYSXWHEEL* wheel);
+KE2_API float iPhysxWheelContactLongitudalImpulse(PHYSXWHEEL* wheel);
+KE2_API float iPhysxWheelContactLateralImpulse(PHYSXWHEEL* wheel);
+KE2_API void iPhysxWheelContactPoint(PHYSXWHEEL* wheel, D3DXVECTOR3* out);
+KE2_API void iPhysxWheelContactNormal(PHYSXWHEEL* wheel, D3DXVECTOR3* out);
+KE2_API void iPhysxWheelContactLongitudalDirection(PHYSXWHEEL* wheel, D3DXVECTOR3* out);
+KE2_API void iPhysxWheelContactLateralDirection(PHYSXWHEEL* wheel, D3DXVECTOR3* out);
+// A null mask gives the wheel no groups.
+KE2_API void iPhysxWheelCollisionMaskSet(PHYSXWHEEL* wheel, PHYSXCOLLISIONMASK* mask);

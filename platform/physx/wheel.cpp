@@ -36,7 +36,17 @@ bool wheelMeets(const SceneState* sc, const WheelState* w, const ShapeState* s) 
     return sc->maskPasses(w->mask, s->mask);
 }
 
-void stepWheel(SceneState* sc, WheelState* w, NxReal dt, int wheelsOnActor) {
+// What a wheel's ray found in a sub-step, kept from its suspension push to its tire.
+struct WheelTouch {
+    ShapeState* shape = nullptr;
+    NxMat34 pose;
+    NxVec3 point, normal;
+    NxReal distance = 0, force = 0;
+};
+
+// The axle, the ray and the suspension's push.
+WheelTouch pushWheel(SceneState* sc, WheelState* w, NxReal dt, int wheelsOnActor) {
+    WheelTouch t;
     ActorState* a = w->actor;
     w->contactShape = nullptr;
     w->contact = NxWheelContactData();
@@ -46,7 +56,7 @@ void stepWheel(SceneState* sc, WheelState* w, NxReal dt, int wheelsOnActor) {
         NxReal dw = w->brakeTorque * w->inverseWheelMass * dt;
         w->axleSpeed = std::fabs(w->axleSpeed) <= dw ? 0 : w->axleSpeed - std::copysign(dw, w->axleSpeed);
     }
-    if (!a->movesFreely()) return;
+    if (!a->movesFreely()) return t;
 
     NxMat34 pose = a->globalPose() * w->local;
     NxVec3 up = pose.M.getColumn(1);
@@ -71,7 +81,7 @@ void stepWheel(SceneState* sc, WheelState* w, NxReal dt, int wheelsOnActor) {
             if (hit.distance <= best.distance) best = hit, bestShape = s;
         }
     }
-    if (!bestShape) return;
+    if (!bestShape) return t;
 
     btRigidBody* body = a->body.get();
     NxVec3 n = best.worldNormal;
@@ -96,6 +106,27 @@ void stepWheel(SceneState* sc, WheelState* w, NxReal dt, int wheelsOnActor) {
     body->activate(true);
     body->applyImpulse(bt(up * (force * dt)), rel);
 
+    t.shape = bestShape;
+    t.pose = pose;
+    t.point = point;
+    t.normal = n;
+    t.distance = best.distance;
+    t.force = force;
+    return t;
+}
+
+// The tire's impulses at the contact, and the contact record.
+void gripWheel(WheelState* w, const WheelTouch& t, NxReal dt) {
+    btRigidBody* body = w->actor->body.get();
+    const NxVec3& n = t.normal;
+    const NxVec3& point = t.point;
+    const NxMat34& pose = t.pose;
+    btVector3 rel = bt(point) - body->getCenterOfMassPosition();
+    NxVec3 v = nx(body->getVelocityInLocalPoint(rel));
+    ActorState* other = t.shape->actor;
+    if (other->hasBody)
+        v = v - nx(other->body->getVelocityInLocalPoint(bt(point) - other->body->getCenterOfMassPosition()));
+
     // Tire: directions in the contact plane.
     NxVec3 fwd = pose.M * NxVec3(std::sin(w->steerAngle), 0, std::cos(w->steerAngle));
     fwd = fwd - n * fwd.dot(n);
@@ -107,30 +138,34 @@ void stepWheel(SceneState* sc, WheelState* w, NxReal dt, int wheelsOnActor) {
     NxReal wheelSpeed = w->axleSpeed * w->radius;
     NxReal slipLong = (wheelSpeed - vLong) / std::max(std::fabs(vLong), NxReal(0.5f));
     NxReal slipLat = std::atan2(vLat, std::max(std::fabs(vLong), NxReal(0.1f)));
-    NxReal massShare = NxReal(1) / body->getInvMass() / std::max(1, wheelsOnActor);
+    // What an impulse at the contact takes to change the point's velocity along a direction (the
+    // body's mass and its turn), so a tire stops its own slip and no more.
+    const btVector3 at = bt(point);
+    NxReal longDenominator = body->computeImpulseDenominator(at, bt(fwd));
+    NxReal latDenominator = body->computeImpulseDenominator(at, bt(lat));
 
     NxReal fl = w->longitudinal.hermiteEval(slipLong) * w->longitudinal.stiffnessFactor;
     NxReal slipVel = wheelSpeed - vLong;
-    NxReal jlMax = std::fabs(slipVel) / (1 / massShare + w->radius * w->radius * w->inverseWheelMass);
+    NxReal jlMax = std::fabs(slipVel) / (longDenominator + w->radius * w->radius * w->inverseWheelMass);
     NxReal jl = std::copysign(std::min(std::fabs(fl) * dt, jlMax), slipVel);
     NxReal ft = w->lateral.hermiteEval(slipLat) * w->lateral.stiffnessFactor;
-    NxReal jtMax = std::fabs(vLat) * massShare;
+    NxReal jtMax = std::fabs(vLat) / latDenominator;
     NxReal jt = -std::copysign(std::min(std::fabs(ft) * dt, jtMax), vLat);
     body->applyImpulse(bt(fwd * jl + lat * jt), rel);
     w->axleSpeed -= jl * w->radius * w->inverseWheelMass;
 
-    w->contactShape = bestShape->handle;
+    w->contactShape = t.shape->handle;
     w->contact.contactPoint = point;
     w->contact.contactNormal = n;
     w->contact.longitudalDirection = fwd;
     w->contact.lateralDirection = lat;
-    w->contact.contactForce = force;
+    w->contact.contactForce = t.force;
     w->contact.longitudalSlip = slipLong;
     w->contact.lateralSlip = slipLat;
     w->contact.longitudalImpulse = jl;
     w->contact.lateralImpulse = jt;
-    w->contact.otherShapeMaterialIndex = bestShape->material;
-    w->contact.contactPosition = best.distance - w->radius;
+    w->contact.otherShapeMaterialIndex = t.shape->material;
+    w->contact.contactPosition = t.distance - w->radius;
 }
 
 WheelState* wheelOf(const NxShape& s, ActorState* a) {
@@ -144,13 +179,17 @@ WheelState* wheelOf(const NxShape& s, ActorState* a) {
 
 void wheelsSubStep(SceneState* sc, NxReal dt) {
     auto& wheels = ext(sc).wheels;
-    for (NxWheelShape* h : wheels) {
-        WheelState* w = Access::wheel(h);
-        int count = 0;
+    std::vector<int> counts(wheels.size());
+    for (size_t i = 0; i < wheels.size(); ++i)
         for (NxWheelShape* o : wheels)
-            count += Access::wheel(o)->actor == w->actor;
-        stepWheel(sc, w, dt, count);
-    }
+            counts[i] += Access::wheel(o)->actor == Access::wheel(wheels[i])->actor;
+    // Every suspension pushes before any tire grips: each push turns the body a little, and tires
+    // gripping between the pushes chased those turns, which kept a resting body creeping sideways.
+    std::vector<WheelTouch> touches(wheels.size());
+    for (size_t i = 0; i < wheels.size(); ++i)
+        touches[i] = pushWheel(sc, Access::wheel(wheels[i]), dt, counts[i]);
+    for (size_t i = 0; i < wheels.size(); ++i)
+        if (touches[i].shape) gripWheel(Access::wheel(wheels[i]), touches[i], dt);
 }
 
 void releaseWheelNow(WheelState* w) {

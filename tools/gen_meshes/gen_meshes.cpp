@@ -209,6 +209,45 @@ MeshBinaryPart Cylinder(float r, float h, int columns) {
     return b.part;
 }
 
+// The wheel debug visual: a closed cylinder of radius r and width w along x, the axle, centred at
+// the origin, seen from outside. The wheels scale it by (radius / 2, radius, radius), so with r = 1
+// it shows a wheel of the shape's radius, half a radius wide.
+MeshBinaryPart Wheel(float r, float w, int columns) {
+    Builder b;
+    auto around = [&](int j) {
+        const float azimuth = 2.0f * kPi * j / columns;
+        return Vec{0, std::cos(azimuth), std::sin(azimuth)};
+    };
+    // The tread: u follows the rim, v runs across from +x to -x.
+    for (int i = 0; i <= 1; ++i)
+        for (int j = 0; j <= columns; ++j) {
+            const Vec n = around(j);
+            b.Vertex(Vec{i == 0 ? w * 0.5f : -w * 0.5f, n.y * r, n.z * r}, n, static_cast<float>(j) / columns,
+                     static_cast<float>(i), Vec{0, -n.z, n.y}, {-1, 0, 0});
+        }
+    for (int j = 0; j < columns; ++j) {
+        const uint32_t a = j, c = j + 1, d = j + columns + 1, e = d + 1;
+        const Vec outward = around(j) + around(j + 1);
+        b.Triangle(a, c, e, outward);
+        b.Triangle(a, e, d, outward);
+    }
+    // The two hub faces: a fan around a centre vertex, u to the viewer's right and v down over the disc.
+    for (float side : {1.0f, -1.0f}) {
+        const Vec normal = {side, 0, 0};
+        const Vec tangent = {0, 0, side}, binormal = {0, -1, 0};
+        const uint32_t centre = b.Vertex(Vec{side * w * 0.5f, 0, 0}, normal, 0.5f, 0.5f, tangent, binormal);
+        const uint32_t first = static_cast<uint32_t>(b.part.vertices.size());
+        for (int j = 0; j <= columns; ++j) {
+            const Vec n = around(j);
+            b.Vertex(Vec{side * w * 0.5f, n.y * r, n.z * r}, normal, 0.5f + 0.5f * side * n.z,
+                     0.5f - 0.5f * n.y, tangent, binormal);
+        }
+        for (int j = 0; j < columns; ++j)
+            b.Triangle(centre, first + j, first + j + 1, normal);
+    }
+    return b.part;
+}
+
 bool Write(const std::filesystem::path& path, MeshBinaryPart part) {
     MeshBinaryFile file;
     file.parts.push_back(std::move(part));
@@ -246,6 +285,7 @@ int main(int argc, char** argv) {
     ok = Write(primitives / "Capsule" / "capsule_001.bin", Cylinder(0.5f, 1.0f, 24)) && ok;
     ok = Write(primitives / "Capsule" / "capsule_000.bin", SphereBand(0.5f, 0.5f * kPi, 0, 24, 6)) && ok;
     ok = Write(primitives / "Capsule" / "capsule_002.bin", SphereBand(0.5f, 0, -0.5f * kPi, 24, 6)) && ok;
+    ok = Write(primitives / "wheel" / "wheel.bin", Wheel(1.0f, 1.0f, 24)) && ok;
     if (!ok) std::fprintf(stderr, "%s: writing a mesh failed\n", argv[0]);
     return ok ? 0 : 1;
 }

@@ -85,6 +85,25 @@ TEST_F(WheelTest, SuspensionCompressesUnderItsLoad) {
     EXPECT_EQ(s == nullptr, c.contactForce == 0);
 }
 
+// Dropped onto flat ground, a body settles on its wheels without creeping sideways (its free
+// wheels may still roll it along). Tires that gripped between the suspension pushes chased the
+// turns each push gave the body, and it slid sideways at about 0.17 m/s for good.
+TEST_F(WheelTest, SettlesAfterLandingWithoutCreepingSideways) {
+    Plane(0);
+    std::vector<NxWheelShape*> wheels;
+    NxActor* car = Car(NxMat34(NxMat33(), NxVec3(0, 1.5f, 0)), 10, 700, wheels);
+    Run(240);
+    const NxVec3 p = car->getGlobalPosition();
+    Run(60);
+    EXPECT_LT(std::fabs(car->getLinearVelocity().x), 0.005f);
+    EXPECT_LT(std::fabs(car->getGlobalPosition().x - p.x), 0.005f);
+    EXPECT_LT(std::fabs(car->getLinearVelocity().y), 0.005f);
+    EXPECT_LT(car->getAngularVelocity().magnitude(), 0.005f);
+    NxWheelContactData c;
+    for (NxWheelShape* w : wheels)
+        EXPECT_NE(w->getContact(c), nullptr);
+}
+
 TEST_F(WheelTest, RollsDownASlopeOnItsWheels) {
     NxReal slope = 0.15f;
     NxPlaneShapeDesc plane;
