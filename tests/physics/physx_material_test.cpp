@@ -1,4 +1,5 @@
 // Physics materials from values and from multi-shape files, their destruction, and the scene settings.
+#include "d3dx/d3dx_math.h"
 #include "physics/physics_fixture.h"
 #include "win32/message_box.h"
 
@@ -94,6 +95,43 @@ TEST_F(PhysicsTest, DestroyingAMaterialMovesItsShapesToTheDefault) {
     EXPECT_EQ(PhysxMaterialGet(material)->index, otherIndex);
     EXPECT_FALSE(iPhysxMaterialDestroy(ice));
     EXPECT_FALSE(iPhysxMaterialDestroy(nullptr));
+}
+
+TEST_F(PhysicsTest, MaterialFrictionMakesABoxSlideOrStickOnASlope) {
+    ASSERT_TRUE(StartPhysics());
+    D3DXVECTOR3 g(0, -9.8f, 0);
+    iPhysxGlobalGravitySet(&g);
+    // A 20 degree slope (tan 0.364) falling towards -x, and a box on it of the same material.
+    D3DXQUATERNION tilt;
+    D3DXQuaternionRotationYawPitchRoll(&tilt, 0, 0, 20.0f * 3.14159265f / 180.0f);
+    D3DXMATRIX turn;
+    D3DXMatrixRotationQuaternion(&turn, &tilt);
+    D3DXVECTOR3 up, downhill, x(-1, 0, 0), y(0, 1, 0);
+    D3DXVec3TransformNormal(&up, &y, &turn);
+    D3DXVec3TransformNormal(&downhill, &x, &turn);
+    struct Case {
+        float friction;
+        bool slides;
+    } cases[] = {{0.6f, false}, {0.1f, true}};
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.friction);
+        PHYSXMATERIAL* m = iPhysxMaterialCreate(0, c.friction, c.friction);
+        D3DXVECTOR3 slopeAt(0, 0, z), slopeSize(20, 1, 2), boxSize(0.5f, 0.5f, 0.5f);
+        ASSERT_NE(iPhysxActorBoxCreate(&slopeAt, &tilt, &slopeSize, 1, m, mask, 2, false), nullptr);
+        D3DXVECTOR3 start = slopeAt + up * 0.75f;
+        PHYSXACTOR* box = iPhysxActorBoxCreate(&start, &tilt, &boxSize, 1, m, mask, 0, false);
+        ASSERT_NE(box, nullptr);
+        Frames(90);
+        const D3DXVECTOR3 moved = Location(box) - start;
+        const float travelled = D3DXVec3Dot(&moved, &downhill);
+        if (c.slides)
+            EXPECT_GT(travelled, 0.5f);
+        else
+            EXPECT_LT(travelled, 0.05f);
+        z += 5;
+        Frames(1);
+    }
 }
 
 TEST_F(PhysicsTest, SceneSettingsReachTheSdk) {
