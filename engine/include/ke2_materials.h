@@ -7,3 +7,5 @@ struct MD5MESH;
 
 // The emissive (unlit) material, base variant. Applied to sub-surface objects too.
 KE2_API void iMeshShaderEmissiveSet(MD5MESH* mesh, bool subParts);
+// The smooth lit material, base variant. A sub-surface object keeps its material.
+KE2_API void iMeshShaderSmoothSet(MD5MESH* mesh, bool subParts);

@@ -285,12 +285,15 @@ TEST_F(SubSurfaceTest, TheEmissiveSetCopiesTheBasePipelinesAndReachesSubPartsOnl
     EXPECT_EQ(Record(copy).materialKind, kMaterialSmooth);
 }
 
-TEST_F(SubSurfaceTest, TheSmoothDefaultLeavesASubSurfaceObjectEmissive) {
+TEST_F(SubSurfaceTest, TheSmoothSetLeavesASubSurfaceObjectEmissive) {
     MD5MESH* mesh = iMeshSubSurfaceObjectCreate(path_, nullptr, 1.0f);
-    MeshDefaultSmoothMaterialApply(MeshSlot(mesh));
+    iMeshShaderSmoothSet(mesh, true);
     EXPECT_EQ(Record(mesh).materialKind, kMaterialEmissive);
-    MeshDefaultSmoothMaterialApply(MeshSlot(source_));
+    iMeshShaderEmissiveSet(source_, true);
+    iMeshShaderSmoothSet(source_, true);
     EXPECT_EQ(Record(source_).materialKind, kMaterialSmooth);
+    for (int part : Record(source_).subParts)
+        EXPECT_EQ(MeshGet(part)->materialKind, kMaterialSmooth);
     // The emissive set does not test the byte.
     iMeshShaderEmissiveSet(mesh, true);
     EXPECT_EQ(Record(mesh).materialKind, kMaterialEmissive);
