@@ -268,6 +268,12 @@ TEST_F(EngineWheelTest, InTheAirAWheelHangsOneTravelBelowItsShapeWithSteeringAnd
     iPhysxWheelOrientation(w, &q);
     const float dot = q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w;
     EXPECT_NEAR(std::fabs(dot), 1, 1e-4f);
+    // Moved on its body: local z 0 puts it over the body's centre.
+    D3DXVECTOR3 moved(0.5f, -0.25f, 0);
+    iPhysxWheelLocalPositionSet(w, &moved);
+    Frames(1);
+    EXPECT_NEAR(WheelAt(w).x, 0, 1e-3f);
+    EXPECT_NEAR(WheelAt(w).z, -0.5f, 1e-3f);
 }
 
 TEST_F(EngineWheelTest, OnTheGroundAWheelRestsOneRadiusAboveItsContact) {
@@ -281,6 +287,73 @@ TEST_F(EngineWheelTest, OnTheGroundAWheelRestsOneRadiusAboveItsContact) {
         EXPECT_NEAR(c.y, 0, 0.02f);
         EXPECT_NEAR(WheelAt(w).y, c.y + 0.4f, 1e-4f);
     }
+}
+
+// The wheel's ray meets only shapes its groups mask lets through: the mask given at creation (none
+// for a null one), then whatever the setter gives it.
+TEST_F(EngineWheelTest, TheMaskDecidesWhatTheWheelsStandOn) {
+    Ground();
+    Car car = CarCreate({0, 0.9f, 0});
+    Frames(60);
+    D3DXVECTOR3 middle(0, -0.25f, 0);
+    PHYSXWHEEL* unmasked =
+        iPhysxWheelCreate(&middle, nullptr, car.body, desc, longDesc, latDesc, nullptr, false);
+    ASSERT_NE(unmasked, nullptr);
+    Frames(2);
+    EXPECT_FALSE(iPhysxWheelContact(unmasked));
+    EXPECT_TRUE(iPhysxWheelContact(car.wheels[0]));
+    iPhysxWheelCollisionMaskSet(unmasked, mask);
+    Frames(2);
+    EXPECT_TRUE(iPhysxWheelContact(unmasked));
+
+    PHYSXCOLLISIONMASK* other = iPhysxCollisionMaskCreate(3, 3, 3, 3);
+    PHYSXCOLLISIONMASK* stale = iPhysxCollisionMaskCreate(1, 1, 1, 1);
+    PHYSXCOLLISIONMASK* staleCopy = stale;
+    ASSERT_TRUE(iPhysxCollisionMaskDestroy(stale));
+    const struct {
+        const char* what;
+        PHYSXCOLLISIONMASK* mask;
+        bool contact;
+    } cases[] = {
+        {"another group", other, false},
+        {"the ground's group again", mask, true},
+        {"a destroyed mask changes nothing", staleCopy, true},
+        {"no mask", nullptr, false},
+    };
+    PHYSXWHEEL* all[5] = {car.wheels[0], car.wheels[1], car.wheels[2], car.wheels[3], unmasked};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (PHYSXWHEEL* w : all)
+            iPhysxWheelCollisionMaskSet(w, c.mask);
+        Frames(2);
+        for (PHYSXWHEEL* w : all)
+            EXPECT_EQ(iPhysxWheelContact(w), c.contact);
+    }
+}
+
+// One material for every wheel shape, made with the first wheel: no friction or bounce of its own,
+// the tire functions do the gripping.
+TEST_F(EngineWheelTest, AllWheelsShareOneFrictionlessMaterial) {
+    const NxU32 before = gPhysxScene->getNbMaterials();
+    for (float x : {0.0f, 5.0f})
+        ASSERT_NE(CarCreate({x, 3, 0}).wheels[3], nullptr);
+    EXPECT_EQ(gPhysxScene->getNbMaterials(), before + 1);
+    int frictionless = 0;
+    for (NxMaterialIndex i = 0; i <= gPhysxScene->getHighestMaterialIndex(); ++i) {
+        NxMaterial* m = gPhysxScene->getMaterialFromIndex(i);
+        if (!m) continue;
+        NxMaterialDesc d;
+        m->saveToDesc(d);
+        if (d.flags != NX_MF_DISABLE_FRICTION) continue;
+        ++frictionless;
+        EXPECT_EQ(std::make_tuple(d.restitution, d.staticFriction, d.dynamicFriction, d.staticFrictionV,
+                                  d.dynamicFrictionV),
+                  std::make_tuple(0.0f, 0.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(d.dirOfAnisotropy, NxVec3(1, 0, 0));
+        EXPECT_EQ(d.frictionCombineMode, NX_CM_AVERAGE);
+        EXPECT_EQ(d.restitutionCombineMode, NX_CM_AVERAGE);
+    }
+    EXPECT_EQ(frictionless, 1);
 }
 
 // Huge, infinite and not-a-number axle speeds, made by the motor: the angle stays a finite turn.
@@ -399,6 +472,15 @@ TEST_F(EngineWheelTest, VisualWheelsAreInstancesOfTheSharedWheelMesh) {
     iPhysxActorWakeUp(car.body);
     Frame();
     expectPosed(0, left[0], awake);
+    // The instance follows a new radius; one the shape refuses changes nothing.
+    iPhysxWheelRadiusSet(left[0], 0.6f);
+    iPhysxWheelRadiusSet(left[0], -1);
+    Frame();
+    D3DXVECTOR3 scale(0, 0, 0);
+    iMeshImposterScale(mesh, 0, &scale);
+    EXPECT_NEAR(scale.x, 0.3f, 1e-5f);
+    EXPECT_NEAR(scale.y, 0.6f, 1e-5f);
+    EXPECT_NEAR(scale.z, 0.6f, 1e-5f);
     EXPECT_TRUE(iPhysxWheelDestroy(plain));
     EXPECT_EQ(imposters(), 4);
 }
