@@ -4,6 +4,8 @@
 #include "mesh/mesh_record.h"
 #include "physics_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -17,8 +19,9 @@ class EngineControllerTest : public PhysicsTest {
   protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        ASSERT_TRUE(StartPhysics());
+        ASSERT_TRUE(StartPhysics(FixedStep()));
     }
+    virtual bool FixedStep() const { return false; }
     // A static box the controllers walk against (group 1: met, never pushed).
     PHYSXACTOR* Solid(D3DXVECTOR3 at, D3DXVECTOR3 size) {
         PHYSXACTOR* a = Box(at, size, 2);
@@ -209,6 +212,77 @@ TEST_F(EngineControllerTest, DoubleJumpRisesAgainAndGravityOffFreezesTheJump) {
     EXPECT_NEAR(At(floating).y, 6, 1e-4f);
 }
 
+// The configured jump, the simulation frequency and the orientation: the rise lasts
+// ceil(duration / (frequency x rate)) updates, the carry runs along +Z turned by the orientation with
+// its vertical part dropped (not renormalised), and a new orientation turns it mid-jump.
+TEST_F(EngineControllerTest, JumpParametersFrequencyAndOrientationShapeTheRise) {
+    Floor();
+    const float s45 = std::sqrt(0.5f), s30 = 0.5f, c30 = std::sqrt(3.0f) / 2;
+    struct Case {
+        float duration, rate, frq, rise, forward;
+        D3DXQUATERNION orientation;
+        int risingUpdates;
+        D3DXVECTOR3 carry; // per second, along the orientation
+    };
+    const Case cases[] = {
+        {10, 0.25f, 1, 1, 2, {0, s45, 0, s45}, 40, {2, 0, 0}}, // a quarter turn about y: along +X
+        {3, 0.5f, 2, 4, 3, {s30, 0, 0, c30}, 3, {0, 0, 1.5f}}, // pitched 60 degrees: cos 60 of the speed
+        {2, 0.25f, 2, 2, 1, {0, 0, 0, 1}, 4, {0, 0, 1}},
+    };
+    D3DXQUATERNION straight(0, 0, 0, 1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.risingUpdates);
+        iPhysxSimulationFrqSet(1);
+        PHYSXCHARACTERCONTROLLER* c = Capsule({0, 1.1f, 0});
+        SettleAirborne(c);
+        iPhysxCharacterControllerJumpConfigureSet(c, k.duration, k.rate, k.rise, k.forward);
+        iPhysxSimulationFrqSet(k.frq);
+        D3DXQUATERNION q = k.orientation;
+        iPhysxCharacterControllerJump(c, &q);
+        Frame(); // phase switch
+        Frame(); // first rise, from the ground
+        D3DXVECTOR3 p = At(c);
+        Frame();
+        D3DXVECTOR3 step = At(c) - p;
+        EXPECT_NEAR(step.y, k.rise * kFrame, 1e-4f);
+        EXPECT_NEAR(step.x, k.carry.x * kFrame, 1e-4f);
+        EXPECT_NEAR(step.z, k.carry.z * kFrame, 1e-4f);
+        iPhysxCharacterControllerJumpOrientationSet(c, &straight);
+        p = At(c);
+        Frame();
+        step = At(c) - p;
+        EXPECT_NEAR(step.x, 0, 1e-4f);
+        EXPECT_NEAR(step.z, k.forward * kFrame, 1e-4f);
+        int updates = 4; // the frames since the jump
+        while (iPhysxCharacterControllerIsJumpingUp(c) && updates < 100) {
+            Frame();
+            ++updates;
+        }
+        EXPECT_EQ(updates - 2, k.risingUpdates); // less the phase switches into and out of rising
+        EXPECT_TRUE(iPhysxCharacterControllerIsJumpingDown(c));
+        ASSERT_TRUE(iPhysxCharacterControllerDestroy(c));
+    }
+}
+
+// A fall longer than the duration carries for a duration, pauses one update while the timer
+// restarts, then carries again.
+TEST_F(EngineControllerTest, AFallingCarryPausesOneUpdateEachDuration) {
+    PHYSXCHARACTERCONTROLLER* c = Capsule({0, 50, 0});
+    Frames(2); // airborne, nothing below
+    iPhysxCharacterControllerJumpConfigureSet(c, 1, 0.5f, 1, 3);
+    D3DXQUATERNION q(0, 0, 0, 1);
+    iPhysxCharacterControllerJump(c, &q);
+    Frames(4); // switch, two rising updates, switch to falling
+    ASSERT_TRUE(iPhysxCharacterControllerIsJumpingDown(c));
+    const bool carries[] = {true, true, false, true, true, false};
+    for (bool carry : carries) {
+        const float z = At(c).z;
+        Frame();
+        EXPECT_NEAR(At(c).z - z, carry ? 3 * kFrame : 0, 1e-4f);
+    }
+    EXPECT_TRUE(iPhysxCharacterControllerIsJumpingDown(c));
+}
+
 TEST_F(EngineControllerTest, JumpingIntoALowCeilingReportsCollisionUp) {
     Floor();
     Solid({0, 3.5f, 0}, {4, 1, 4}); // its underside 0.95 above the capsule's top
@@ -252,6 +326,27 @@ TEST_F(EngineControllerTest, PushesOnlyDynamicBodiesOfThePushableGroupAndOnlySid
     Walk(ghost, {1, 0, 0}, 6);
     Frames(40);
     EXPECT_GT(At(ghost).x, 3.5f);
+
+    // Jumping into the underside of a pushable slab on two pillars: an upward hit, no push.
+    Solid({-1.25f, 1.3f, 20}, {0.5f, 2.6f, 2});
+    Solid({1.25f, 1.3f, 20}, {0.5f, 2.6f, 2});
+    PHYSXACTOR* slab = Box({0, 2.8f, 20}, {3, 0.4f, 2}, 0);
+    iPhysxActorGroupPushableSet(slab);
+    PHYSXCHARACTERCONTROLLER* jumper = Capsule({0, 1.1f, 20});
+    SettleAirborne(jumper);
+    const float slabY = Location(slab).y;
+    iPhysxCharacterControllerJumpConfigureSet(jumper, 10, 0.25f, 6, 0);
+    D3DXQUATERNION q(0, 0, 0, 1);
+    iPhysxCharacterControllerJump(jumper, &q);
+    bool up = false;
+    float highest = slabY;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        up = up || iPhysxCharacterControllerCollisionUp(jumper);
+        highest = std::max(highest, Location(slab).y);
+    }
+    EXPECT_TRUE(up);
+    EXPECT_NEAR(highest, slabY, 0.01f);
 }
 
 TEST_F(EngineControllerTest, TheCollisionMaskDecidesWhetherBodiesMeetTheController) {
@@ -382,6 +477,27 @@ TEST_F(EngineControllerTest, AFullTableRefusesWithTheKindsMessage) {
     EXPECT_EQ(LastMessage(), "Max Character controllers created.\nBox type.");
     EXPECT_EQ(Capsule({0, 60, 0}), nullptr);
     EXPECT_EQ(LastMessage(), "Max Character controllers created.\nCapsule type.");
+}
+
+class EngineControllerFixedStepTest : public EngineControllerTest {
+  protected:
+    bool FixedStep() const override { return true; }
+};
+
+// With the fixed step an update moves by one refresh period's worth, however long the frame was;
+// the fall follows the scene's gravity as set.
+TEST_F(EngineControllerFixedStepTest, UpdatesMoveByARefreshPeriodAtTheScenesGravity) {
+    D3DXVECTOR3 gravity(0, -4, 0);
+    iPhysxGlobalGravitySet(&gravity);
+    PHYSXCHARACTERCONTROLLER* c = Capsule({0, 50, 0});
+    Walk(c, {0, 0, 2}, 6);
+    const float longFrame = 1.0f / 20.0f;
+    Frame(longFrame); // not airborne yet: walks only
+    const D3DXVECTOR3 p = At(c);
+    EXPECT_NEAR(p.z, 6 * kFrame, 1e-4f);
+    Frames(10, longFrame);
+    EXPECT_NEAR(At(c).y - p.y, -10 * 4 * kFrame, 1e-3f);
+    EXPECT_NEAR(At(c).z - p.z, 10 * 6 * kFrame, 1e-3f);
 }
 
 class EngineControllerVisualTest : public EngineControllerTest {
