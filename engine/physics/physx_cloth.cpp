@@ -5,8 +5,8 @@
 #include "core/object_table.h"
 #include "core/settings.h"
 #include "ke2_files.h"
+#include "ke2_materials.h"
 #include "ke2_mesh.h"
-#include "materials/mesh_material_defaults.h"
 #include "mesh/md5mesh.h"
 #include "mesh/mesh_binary.h"
 #include "mesh/mesh_record.h"
@@ -74,11 +74,6 @@ PhysxClothRecord* Live(PHYSXCLOTH* cloth) {
 NxCloth* LiveCloth(PHYSXCLOTH* cloth) {
     PhysxClothRecord* r = Live(cloth);
     return (r && r->cloth) ? r->cloth : nullptr;
-}
-
-// The smooth material of the material techniques.
-void MeshShaderSmoothSet(MD5MESH* mesh, bool) {
-    if (MeshGet(mesh)) MeshDefaultSmoothMaterialApply(MeshSlot(mesh));
 }
 
 void FlagSet(NxU32& word, NxU32 bit, bool on) {
@@ -181,11 +176,14 @@ NxClothMesh* Cook(const ClothGeometry& g, bool tearable) {
 struct GridSize {
     int nx = 0, ny = 0;
 };
+// The cell counts come from the float quotients (1 / 0.1 is 10, not 9.99..., so 11 cells); a grid
+// without a cell (a cell size of 0, a negative quotient) or too large to hold is refused.
 bool GridSizeOf(float width, float height, float cellSize, GridSize& out) {
-    if (!(cellSize > 0) || !(width >= 0) || !(height >= 0)) return false;
-    const double cx = std::trunc(double(width) / cellSize) + 1,
-                 cy = std::trunc(double(height) / cellSize) + 1;
-    if (!std::isfinite(cx) || !std::isfinite(cy) || (cx + 1) * (cy + 1) > kGridVertexLimit) return false;
+    const float qx = width / cellSize, qy = height / cellSize;
+    const double cx = std::trunc(double(qx)) + 1, cy = std::trunc(double(qy)) + 1;
+    if (!(cx >= 1) || !(cy >= 1) || !std::isfinite(cx) || !std::isfinite(cy) ||
+        (cx + 1) * (cy + 1) > kGridVertexLimit)
+        return false;
     out.nx = static_cast<int>(cx);
     out.ny = static_cast<int>(cy);
     return true;
@@ -227,7 +225,7 @@ MD5MESH* GridMeshCreate(const GridSize& s, float d, std::vector<MESHVERTEX>& ver
     m->boundingBoxMesh = MeshBoundingBoxCreate(m->aabbMin, m->aabbMax);
     if (MeshRecord* box = MeshGet(static_cast<intptr_t>(m->boundingBoxMesh)))
         box->name = "cloth -BoundingBox-";
-    MeshShaderSmoothSet(mesh, true);
+    iMeshShaderSmoothSet(mesh, true);
     PhysxDebugVisualLightsApply(mesh);
     return mesh;
 }
@@ -398,8 +396,9 @@ void MeshUpdate(PhysxClothRecord& r) {
         const int parents = static_cast<int>(b.ParentIndices());
         for (int i = r.knownTexCoordCount; i < V; ++i) {
             const NxU32 parent = i < parents ? b.parentIndices[static_cast<size_t>(i)] : NxU32(i);
+            // A parent split off earlier in this same pass already has its coordinates.
             r.texCoords[static_cast<size_t>(i)] =
-                parent < static_cast<NxU32>(r.knownTexCoordCount) ? r.texCoords[parent] : D3DXVECTOR2(0, 0);
+                parent < static_cast<NxU32>(i) ? r.texCoords[parent] : D3DXVECTOR2(0, 0);
         }
         r.knownTexCoordCount = V;
         r.renderVertices.assign(static_cast<size_t>(V), MESHVERTEX{});

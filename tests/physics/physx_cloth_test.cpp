@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace {
 using physicstest::PhysicsTest;
@@ -76,6 +77,29 @@ TEST_F(ClothTest, GridHasItsCellsVerticesAndTextureCoordinates) {
     char path[300];
     iPhysxClothFilePath(cloth, path);
     EXPECT_STREQ(path, "Made From Grid");
+}
+
+TEST_F(ClothTest, GridCellCountsComeFromTheFloatQuotients) {
+    struct Case {
+        float w, h, d;
+        int nx, ny;
+    } cases[] = {
+        {1.0f, 1.0f, 0.1f, 11, 11}, // 1 / 0.1 is 10 in float, 9.99... in double
+        {0.3f, 0.0f, 0.1f, 4, 1},
+        {-0.2f, 0.6f, 0.5f, 1, 2}, // a quotient above -1 still makes one cell
+        {-1.0f, -1.0f, -0.5f, 3, 3},
+    };
+    for (const Case& c : cases) {
+        PHYSXCLOTH* cloth = Grid(c.w, c.h, c.d, {0, 0, 0});
+        ASSERT_NE(cloth, nullptr) << c.w << " " << c.h << " " << c.d;
+        const MeshRecord* m = MeshGet(iPhysxClothMeshGet(cloth));
+        EXPECT_EQ(m->vertexCount, (c.nx + 1) * (c.ny + 1)) << c.w << " " << c.h << " " << c.d;
+        EXPECT_EQ(m->faceCount, 2 * c.nx * c.ny);
+        const MESHVERTEX& last = m->vertices[static_cast<size_t>(m->vertexCount - 1)];
+        EXPECT_FLOAT_EQ(last.position.x, -c.d * c.nx);
+        EXPECT_FLOAT_EQ(last.position.z, -c.d * c.ny);
+        EXPECT_TRUE(iPhysxClothDestroy(cloth));
+    }
 }
 
 TEST_F(ClothTest, SheetPinnedAtTwoCornersHangsBelowThem) {
@@ -229,6 +253,30 @@ TEST_F(ClothTest, SwitchesAndSettersApplyTheWholeFlagWord) {
     iPhysxClothWindAccelerationSet(cloth, &wind);
     iPhysxClothWindAcceleration(cloth, &out);
     EXPECT_EQ(out.y, 2.0f);
+
+    // A cloth starts with its descriptor's orthogonal bending and tearing; the flag word holds
+    // neither, so the first switch drops them.
+    descriptor = iPhysxClothDescriptorCreate(1.0f, true, true);
+    PHYSXCLOTH* tearable = Grid(1, 1, 0.5f, {5, 2, 0});
+    NxCloth* t = PhysxClothObject(tearable);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getFlags(), start | 0x1080);
+    iPhysxClothWorldGravityEnable(tearable, true);
+    EXPECT_EQ(t->getFlags(), start);
+}
+
+TEST_F(ClothTest, TangentsComeOnTheFourthUpdateOrWhenAsked) {
+    PHYSXCLOTH* plain = Grid(1, 1, 0.5f, {0, 5, 0});
+    PHYSXCLOTH* asked = Grid(1, 1, 0.5f, {5, 5, 0});
+    ASSERT_NE(asked, nullptr);
+    iPhysxClothTangentsRecompute(asked);
+    Frames(1);
+    EXPECT_EQ(Uploaded(plain)[0].tangentW, 0.0f);
+    EXPECT_NE(Uploaded(asked)[0].tangentW, 0.0f); // the handedness, once computed
+    Frames(2);
+    EXPECT_EQ(Uploaded(plain)[0].tangentW, 0.0f);
+    Frames(1);
+    EXPECT_NE(Uploaded(plain)[0].tangentW, 0.0f);
 }
 
 TEST_F(ClothTest, ForceModesOutsideTheRangeTakeTheNearestMode) {
@@ -257,13 +305,16 @@ TEST_F(ClothTest, ForceModesOutsideTheRangeTakeTheNearestMode) {
 // The simulation grows the cloth's vertex count (as tearing does) between two mesh updates.
 class ClothTornTest : public ClothTest {
   protected:
-    void Grow(PHYSXCLOTH* cloth, NxU32 count) {
+    // By default new vertex i splits from vertex i - 15.
+    void Grow(
+        PHYSXCLOTH* cloth, NxU32 count,
+        std::function<NxU32(NxU32)> parentOf = [](NxU32 i) { return i - 15; }) {
         NxMeshData d = PhysxClothObject(cloth)->getMeshData();
         auto* parents = static_cast<NxU32*>(d.parentIndicesBegin);
         auto* positions = static_cast<NxVec3*>(d.verticesPosBegin);
         for (NxU32 i = *d.numVerticesPtr; i < count; ++i) {
-            parents[i] = i - 15; // new vertex i splits from vertex i - 15
-            positions[i] = positions[i - 15];
+            parents[i] = parentOf(i);
+            positions[i] = positions[parents[i]];
         }
         *d.numVerticesPtr = count;
         *d.numParentIndicesPtr = count;
@@ -292,6 +343,62 @@ TEST_F(ClothTornTest, TornLatchesPastTheDivisorsShareAndDivisorZeroLatchesAnyGro
         EXPECT_FLOAT_EQ(m->vertices[16].v, 0.0f);
         EXPECT_TRUE(iPhysxClothDestroy(cloth));
     }
+}
+
+TEST_F(ClothTornTest, AVertexSplitFromANewVertexTakesThatVertexsCoordinates) {
+    PHYSXCLOTH* cloth = Grid(1, 1, 0.5f, {0, 5, 0}); // 16 vertices
+    ASSERT_NE(cloth, nullptr);
+    Frames(1);
+    Grow(cloth, 18, [](NxU32 i) { return i == 16 ? 5u : 16u; }); // 17 splits from 16, 16 from 5
+    const MeshRecord* m = MeshGet(iPhysxClothMeshGet(cloth));
+    ASSERT_EQ(m->vertexCount, 18);
+    for (int i : {16, 17}) {
+        EXPECT_FLOAT_EQ(m->vertices[static_cast<size_t>(i)].u, 1.0f / 3.0f) << i; // row 1, column 1
+        EXPECT_FLOAT_EQ(m->vertices[static_cast<size_t>(i)].v, 1.0f / 3.0f) << i;
+    }
+    EXPECT_FALSE(iPhysxClothIsTearing(cloth)); // only from the fifth update on
+}
+
+TEST_F(ClothTest, FullTablesRefuseInTheirOrder) {
+    gObjectLimits.PhysxClothDesc = 2; // slot 1 only
+    gObjectLimits.PhysxCloth = 2;
+    PhysxClothDescTableAllocate();
+    PhysxClothTableAllocate();
+    descriptor = iPhysxClothDescriptorCreate(1.0f, false, false);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(iPhysxClothDescriptorCreate(1.0f, false, false), nullptr);
+    EXPECT_EQ(LastMessage(), "Physx Cloth: Not Created.\nToo many physx cloth descriptors created.");
+
+    PHYSXCLOTH* cloth = Grid(1, 1, 0.5f, {0, 5, 0});
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(Grid(1, 1, 0.5f, {0, 5, 0}), nullptr);
+    EXPECT_EQ(LastMessage(), "Physx Cloth From Grid: Not Created.\nToo many physx cloths created.");
+    D3DXVECTOR3 at(0, 1, 0);
+    D3DXQUATERNION q(0, 0, 0, 1);
+    EXPECT_EQ(
+        iPhysxClothFromMeshCreate(const_cast<char*>("missing.bin"), true, false, &at, &q, descriptor, mask),
+        nullptr); // the slot comes before the file
+    EXPECT_EQ(LastMessage(), "Physx Cloth From Mesh: Not Created.\nToo many physx cloths created.");
+
+    // The metal core's actor slot is chosen first, but a null cloth or material is named before it.
+    gObjectLimits.PhysxActor = 1; // no actor slot
+    PhysxActorTableAllocate();
+    struct Case {
+        PHYSXCLOTH* cloth;
+        PHYSXMATERIAL* material;
+        const char* message;
+    } cases[] = {
+        {nullptr, nullptr, "Physx Cloth Metal Make Not Created: invalid physx cloth object"},
+        {cloth, nullptr, "Physx Cloth Metal Make Not Created: invalid physx material."},
+        {cloth, material, "Physx Cloth Metal Make Not Created: too many physx actors created."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(iPhysxClothMetalMake(c.cloth, 0, 0, 1, 0, 0, 0, 0, 1, c.material, 0), nullptr);
+        EXPECT_EQ(LastMessage(), c.message);
+    }
+    PHYSXCLOTH* gone = cloth;
+    ASSERT_TRUE(iPhysxClothDestroy(gone));
+    EXPECT_EQ(Grid(1, 1, 0.5f, {0, 5, 0}), cloth); // the destroyed slot is taken again
 }
 
 TEST_F(ClothTest, DestroyReleasesAtOnceAndTheCoreActorGoesAtTheNextPass) {
