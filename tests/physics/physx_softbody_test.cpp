@@ -3,6 +3,7 @@
 #include "mesh/mesh_record.h"
 #include "physics/physx_deformable.h"
 #include "core/globals.h"
+#include "core/settings.h"
 #include "physics_fixture.h"
 
 #include <cstring>
@@ -127,7 +128,9 @@ TEST_F(SoftBodyTest, BlockFallsAndRestsOnTheFloor) {
     ASSERT_EQ(n, 24);
     EXPECT_NEAR(std::fabs(Vertex(s, 0).y), 0.5f, 1e-5f); // the file's vertices until the first update
     const MeshRecord* m = MeshGet(iPhysxSoftBodyMeshGet(s));
-    Frames(2);
+    Frames(1);
+    EXPECT_NEAR(std::fabs(Vertex(s, 0).y), 0.5f, 1e-5f); // the first update uploads them undeformed
+    Frames(1);
     float top = -99;
     for (int i = 0; i < n; ++i)
         top = std::max(top, Vertex(s, i).y);
@@ -165,6 +168,9 @@ TEST_F(SoftBodyTest, CreationRefusesMissingFilesBadHandlesAndBadTetFiles) {
     WriteFile("shortv.tet", four + "v 1 2\nt 0 1 2 3\n");
     WriteFile("shortt.tet", four + "t 0 1 2\n");
     PHYSXSOFTBODYDESC* deadDesc = ke2::HandleFromSlot<PHYSXSOFTBODYDESC>(30);
+    // No solver iterations: the simulation refuses the body, without a message of its own.
+    PHYSXSOFTBODYDESC* unsolvable = iPhysxSoftBodyDescriptorCreate(
+        0.1f, 1.0f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 0.2f, 0.1f, 0, false, true, true, false, false);
     PHYSXCOLLISIONMASK* deadMask = ke2::HandleFromSlot<PHYSXCOLLISIONMASK>(100);
     struct Case {
         const char* mesh;
@@ -185,6 +191,7 @@ TEST_F(SoftBodyTest, CreationRefusesMissingFilesBadHandlesAndBadTetFiles) {
         {"box.bin", "notetra.tet", descriptor, mask, tetInvalid},
         {"box.bin", "shortv.tet", descriptor, mask, tetInvalid},
         {"box.bin", "shortt.tet", descriptor, mask, tetInvalid},
+        {"box.bin", "cube.tet", unsolvable, mask, ""},
     };
     const int meshes = LiveMeshes();
     for (const Case& c : cases) {
@@ -201,6 +208,89 @@ TEST_F(SoftBodyTest, CreationRefusesMissingFilesBadHandlesAndBadTetFiles) {
               nullptr);
     EXPECT_EQ(LastMessage(), prefix + "Physx soft body descriptor invalid.");
     EXPECT_NE(Create("cube.tet", {0, 2, 0}), nullptr);
+}
+
+TEST_F(SoftBodyTest, DescriptorValuesAndSwitchesReachTheBody) {
+    constexpr NxU32 kAlways = NX_SBF_VOLUME_CONSERVATION | NX_SBF_DAMPING;
+    struct Case {
+        float hardStretch, adhere, collisionResponse, attachmentResponse;
+        bool self, gravity, collisions, fluid, isStatic;
+        NxU32 flags;
+    } cases[] = {
+        {1.0f, 1.0f, 0.2f, 0.1f, false, true, true, false, false,
+         kAlways | NX_SBF_HARD_STRETCH_LIMITATION | NX_SBF_ADHERE | NX_SBF_COLLISION_TWOWAY | NX_SBF_GRAVITY},
+        // The eighth value is the collision response, the ninth the attachment response.
+        {0.0f, 0.0f, 0.0f, 0.5f, true, false, false, true, true,
+         kAlways | NX_SBF_SELFCOLLISION | NX_SBF_DISABLE_COLLISION | NX_SBF_FLUID_COLLISION | NX_SBF_STATIC},
+        {-1.0f, 2.0f, -0.2f, 0.0f, false, true, true, false, false, kAlways | NX_SBF_ADHERE | NX_SBF_GRAVITY},
+    };
+    for (const Case& c : cases) {
+        PHYSXSOFTBODYDESC* d = iPhysxSoftBodyDescriptorCreate(
+            0.05f, 0.8f, 0.5f, c.hardStretch, 0.5f, 0.3f, c.adhere, c.collisionResponse, c.attachmentResponse,
+            5, c.self, c.gravity, c.collisions, c.fluid, c.isStatic);
+        PHYSXSOFTBODY* s = Create("cube.tet", {0, 2, 0}, d);
+        ASSERT_NE(s, nullptr);
+        NxSoftBody* body = PhysxSoftBodyObject(s);
+        EXPECT_EQ(body->getFlags(), c.flags) << c.hardStretch;
+        EXPECT_FLOAT_EQ(body->getParticleRadius(), 0.05f);
+        EXPECT_FLOAT_EQ(body->getVolumeStiffness(), 0.8f);
+        EXPECT_FLOAT_EQ(body->getFriction(), 0.3f);
+        const NxGroupsMask words = body->getGroupsMask(), expected = PhysxCollisionMaskGet(mask)->mask;
+        EXPECT_EQ(words.bits0, expected.bits0);
+        EXPECT_EQ(words.bits3, expected.bits3);
+        iPhysxSoftBodyDestroy(s);
+    }
+}
+
+TEST_F(SoftBodyTest, FullTablesRefuseAndAFreedSlotIsTakenAgain) {
+    gObjectLimits.PhysxSoftBodyDesc = 2; // slot 1 only
+    gObjectLimits.PhysxSoftBody = 2;
+    PhysxSoftBodyDescTableAllocate();
+    PhysxSoftBodyTableAllocate();
+    descriptor = iPhysxSoftBodyDescriptorCreate(0.1f, 1.0f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 0.2f, 0.1f, 5,
+                                                false, true, true, false, false);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(iPhysxSoftBodyDescriptorCreate(0.1f, 1.0f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 0.2f, 0.1f, 5, false,
+                                             true, true, false, false),
+              nullptr);
+    EXPECT_EQ(LastMessage(), "Physx SoftBody: Not Created.\nToo many physx softbody descriptors created.");
+
+    PHYSXSOFTBODY* first = Create("cube.tet", {0, 2, 0});
+    ASSERT_NE(first, nullptr);
+    const int meshes = LiveMeshes();
+    win32::MessageBoxLogClear();
+    EXPECT_EQ(Create("cube.tet", {0, 5, 0}), nullptr);
+    EXPECT_EQ(LastMessage(), "Physx Soft Body: Not Created.\nToo many physx soft bodies created.");
+    EXPECT_EQ(LiveMeshes(), meshes);
+    PHYSXSOFTBODY* copy = first;
+    ASSERT_TRUE(iPhysxSoftBodyDestroy(first));
+    EXPECT_EQ(Create("cube.tet", {0, 5, 0}), copy);
+}
+
+TEST_F(SoftBodyTest, ExternalAccelerationHoldsItAgainstGravityAndItSleepsOnRequest) {
+    PHYSXSOFTBODY* s = Create("cube.tet", {0, 5, 0});
+    ASSERT_NE(s, nullptr);
+    D3DXVECTOR3 g(0, 0, 0);
+    iPhysxGlobalGravity(&g);
+    ASSERT_LT(g.y, -1.0f);
+    D3DXVECTOR3 up = -g, read(7, 7, 7);
+    iPhysxSoftBodyExternalAccelerationSet(s, &up);
+    iPhysxSoftBodyExternalAcceleration(s, &read);
+    EXPECT_FLOAT_EQ(read.y, up.y);
+    NxSoftBody* body = PhysxSoftBodyObject(s);
+    const float start = body->getPosition(0).y;
+    Frames(60);
+    EXPECT_NEAR(body->getPosition(0).y, start, 0.05f);
+
+    iPhysxSoftBodyPutToSleep(s);
+    EXPECT_TRUE(iPhysxSoftBodyIsSleeping(s));
+    iPhysxSoftBodyWakeUp(s);
+    EXPECT_FALSE(iPhysxSoftBodyIsSleeping(s));
+    PHYSXSOFTBODY* dead = ke2::HandleFromSlot<PHYSXSOFTBODY>(40);
+    D3DXVECTOR3 untouched(7, 7, 7);
+    iPhysxSoftBodyExternalAcceleration(dead, &untouched);
+    EXPECT_EQ(untouched.y, 7.0f);
+    EXPECT_FALSE(iPhysxSoftBodyIsSleeping(dead));
 }
 
 TEST_F(SoftBodyTest, AttachedBodyHangsFromAStaticBoxUntilDetached) {
