@@ -3,11 +3,11 @@
 // joints, on the recording back end; beside it a bare loop that does the same blend (two quaternion
 // products per weight and vector) over the same weights and pose. Prints the cost per vertex.
 #include "core/globals.h"
-#include "d3d11/backend.h"
 #include "mesh/animation.h"
 #include "mesh/mesh_record.h"
 #include "mesh/services.h"
 #include "KestraneEngine2.h"
+#include "support/bench_engine.h"
 #include "win32/files.h"
 
 #include <chrono>
@@ -110,13 +110,8 @@ inline D3DXVECTOR3 Turn(const D3DXQUATERNION& a, const D3DXQUATERNION& q, const 
 } // namespace
 
 int main() {
-    setenv("KESTRANE_HEADLESS", "1", 1);
-    const auto dir = std::filesystem::temp_directory_path() / "ke2_bench_anim";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    d3d11::ForceRecordingBackend(true);
-    if (!iKestraneEngine_Init(nullptr, 1, false) || !iKestraneEngine_GameLogicInitBegin()) return 1;
-    iKestraneEngine_GameLogicInitEnd();
+    bench::ScratchFolderEnter("ke2_bench_anim");
+    if (!bench::EngineStart()) return 1;
 
     const std::string meshBytes = MeshFile(), animText = AnimFile();
     win32::ReplaceFile("skinned.bin", meshBytes.data(), meshBytes.size());

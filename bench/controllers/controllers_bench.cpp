@@ -10,9 +10,9 @@
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "d3d11/backend.h"
 #include "physics/services.h"
 #include "KestraneEngine2.h"
+#include "support/bench_engine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,10 +25,7 @@
 
 namespace {
 
-constexpr int kSegments = 2000;   // along the loop
-constexpr int kAcross = 50;       // quads across: 2000 x 50 x 2 = 200,000 triangles
-constexpr float kRadius = 800.0f; // a 5 km loop
-constexpr float kWidth = 20.0f;
+using bench::kRibbonRadius, bench::kPi, bench::V3;
 constexpr int kBikes = 40;
 constexpr float kSpeed = 30.0f; // metres a second
 constexpr float kCapsuleRadius = 0.5f, kCapsuleHeight = 1.0f;
@@ -36,30 +33,6 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 120;
 constexpr int kChunkFrames = 100;
 constexpr int kChunks = 6;
-constexpr float kPi = 3.14159265358979323846f;
-
-struct V3 {
-    float x, y, z;
-};
-
-float Height(float a, float w) {
-    return 6 * std::sin(a * 7) + 0.4f * std::sin(w * 0.9f + a * 300) + 0.15f * std::cos(a * 1100);
-}
-
-void Ribbon(std::vector<V3>& points, std::vector<uint32_t>& tris) {
-    for (int i = 0; i <= kSegments; ++i) {
-        float a = 2 * kPi * float(i) / kSegments;
-        for (int j = 0; j <= kAcross; ++j) {
-            float w = (float(j) / kAcross - 0.5f) * kWidth;
-            points.push_back({(kRadius + w) * std::cos(a), Height(a, w), (kRadius + w) * std::sin(a)});
-        }
-    }
-    for (int i = 0; i < kSegments; ++i)
-        for (int j = 0; j < kAcross; ++j) {
-            uint32_t a = uint32_t(i * (kAcross + 1) + j), b = a + 1, c = a + kAcross + 1, d = c + 1;
-            tris.insert(tris.end(), {a, c, b, c, d, b}); // front faces up
-        }
-}
 
 // The ribbon in the engine's vertex and face records, as the buffers create takes them.
 PHYSXACTOR* TrackCreate(const std::vector<V3>& points, const std::vector<uint32_t>& tris,
@@ -83,7 +56,8 @@ V3 StartOf(int i) {
     float a = 2 * kPi * float(i) / kBikes;
     float w = (float(i % 5) - 2) * 3;
     float centre = kCapsuleRadius + kCapsuleHeight / 2;
-    return {(kRadius + w) * std::cos(a), Height(a, w) + centre + 1.5f, (kRadius + w) * std::sin(a)};
+    return {(kRibbonRadius + w) * std::cos(a), bench::RibbonHeight(a, w) + centre + 1.5f,
+            (kRibbonRadius + w) * std::sin(a)};
 }
 
 // Round the loop: the tangent at a point.
@@ -269,17 +243,12 @@ struct EngineSide {
 } // namespace
 
 int main() {
-    setenv("KESTRANE_HEADLESS", "1", 1);
-    const auto dir = std::filesystem::temp_directory_path() / "ke2_bench_controllers";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    d3d11::ForceRecordingBackend(true);
-    if (!iKestraneEngine_Init(nullptr, 1, false) || !iKestraneEngine_GameLogicInitBegin()) return 1;
-    iKestraneEngine_GameLogicInitEnd();
+    bench::ScratchFolderEnter("ke2_bench_controllers");
+    if (!bench::EngineStart()) return 1;
 
     std::vector<V3> points;
     std::vector<uint32_t> tris;
-    Ribbon(points, tris);
+    bench::Ribbon(points, tris);
     std::printf("track: %zu vertices, %zu triangles; %d capsules at %.0f m/s, steps of 1/60 s\n",
                 points.size(), tris.size() / 3, kBikes, kSpeed);
 

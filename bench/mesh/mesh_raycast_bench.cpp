@@ -2,9 +2,9 @@
 // beside a bare loop that runs the same ray-triangle test over the same arrays: the floor the
 // export's per-face checks and bookkeeping can approach.
 #include "core/settings.h"
-#include "d3d11/backend.h"
 #include "mesh/mesh_record.h"
 #include "KestraneEngine2.h"
+#include "support/bench_engine.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,13 +22,8 @@ double Ms(Clock::duration d) {
 } // namespace
 
 int main() {
-    setenv("KESTRANE_HEADLESS", "1", 1);
-    const auto dir = std::filesystem::temp_directory_path() / "ke2_bench_mesh";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    d3d11::ForceRecordingBackend(true);
-    if (!iKestraneEngine_Init(nullptr, 1, false) || !iKestraneEngine_GameLogicInitBegin()) return 1;
-    iKestraneEngine_GameLogicInitEnd();
+    const auto dir = bench::ScratchFolderEnter("ke2_bench_mesh");
+    if (!bench::EngineStart()) return 1;
 
     std::vector<MESHVERTEX> v;
     std::vector<MESHFACE> f;

@@ -1,8 +1,8 @@
 // Times iMeshCreate on a generated 500,000-triangle md5mesh (one joint, one weight a vertex) on
 // the recording back end, beside Assimp's MD5 importer reading the same file with the
 // post-processing that matches what the engine builds (normals and tangents).
-#include "d3d11/backend.h"
 #include "KestraneEngine2.h"
+#include "support/bench_engine.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -21,7 +21,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kSide = 500; // 500 x 500 quads, two triangles each
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void WriteGrid(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
@@ -31,7 +33,8 @@ void WriteGrid(const std::string& path) {
     out << "mesh {\n\tshader \"grid\"\n\n\tnumverts " << verts << "\n";
     for (int y = 0, i = 0; y <= kSide; ++y)
         for (int x = 0; x <= kSide; ++x, ++i)
-            out << "\tvert " << i << " ( " << x / float(kSide) << ' ' << y / float(kSide) << " ) " << i << " 1\n";
+            out << "\tvert " << i << " ( " << x / float(kSide) << ' ' << y / float(kSide) << " ) " << i
+                << " 1\n";
     out << "\n\tnumtris " << tris << "\n";
     for (int y = 0, t = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
@@ -51,16 +54,11 @@ void WriteGrid(const std::string& path) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    setenv("KESTRANE_HEADLESS", "1", 1);
-    const auto dir = std::filesystem::temp_directory_path() / "ke2_bench_md5mesh";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    bench::ScratchFolderEnter("ke2_bench_md5mesh");
     WriteGrid("grid.md5mesh");
     const auto bytes = std::filesystem::file_size("grid.md5mesh");
 
-    d3d11::ForceRecordingBackend(true);
-    if (!iKestraneEngine_Init(nullptr, 1, false) || !iKestraneEngine_GameLogicInitBegin()) return 1;
-    iKestraneEngine_GameLogicInitEnd();
+    if (!bench::EngineStart()) return 1;
 
     double engineBest = 1e30, assimpBest = 1e30;
     unsigned assimpFaces = 0;
@@ -87,7 +85,8 @@ int main(int argc, char** argv) {
         }
         assimpFaces = scene->mMeshes[0]->mNumFaces;
     }
-    std::printf("md5mesh of %d triangles (%.1f MB), best of %d rounds\n", kSide * kSide * 2, bytes / 1e6, rounds);
+    std::printf("md5mesh of %d triangles (%.1f MB), best of %d rounds\n", kSide * kSide * 2, bytes / 1e6,
+                rounds);
     std::printf("  engine iMeshCreate          %9.1f ms\n", engineBest);
     std::printf("  Assimp MD5 importer         %9.1f ms (%u faces)\n", assimpBest, assimpFaces);
     std::printf("  ratio engine / Assimp       %9.2f\n", engineBest / assimpBest);

@@ -5,9 +5,9 @@
 // their ratio (the engine's overhead); hit counts and checksums show both found the same.
 #include <btBulletCollisionCommon.h>
 
-#include "d3d11/backend.h"
 #include "mesh/mesh_binary_format.h"
 #include "KestraneEngine2.h"
+#include "support/bench_engine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,13 +20,9 @@
 
 namespace {
 
-constexpr int kSegments = 2000;   // along the loop
-constexpr int kAcross = 50;       // quads across: 2000 x 50 x 2 = 200,000 triangles
-constexpr float kRadius = 800.0f; // a 5 km loop
-constexpr float kWidth = 20.0f;
+using bench::kRibbonRadius, bench::kRibbonWidth, bench::kPi, bench::V3;
 constexpr int kRays = 1000000;
 constexpr float kRayLength = 25.0f;
-constexpr float kPi = 3.14159265358979323846f;
 
 struct Lcg { // deterministic, independent of the C library
     uint32_t s = 12345;
@@ -35,27 +31,6 @@ struct Lcg { // deterministic, independent of the C library
         return float(s >> 8) / float(1 << 24);
     }
 };
-
-struct V3 {
-    float x, y, z;
-};
-
-void Ribbon(std::vector<V3>& points, std::vector<uint32_t>& tris) {
-    for (int i = 0; i <= kSegments; ++i) {
-        float a = 2 * kPi * float(i) / kSegments;
-        for (int j = 0; j <= kAcross; ++j) {
-            float w = (float(j) / kAcross - 0.5f) * kWidth;
-            V3 p{(kRadius + w) * std::cos(a), 0, (kRadius + w) * std::sin(a)};
-            p.y = 6 * std::sin(a * 7) + 0.4f * std::sin(w * 0.9f + a * 300) + 0.15f * std::cos(a * 1100);
-            points.push_back(p);
-        }
-    }
-    for (int i = 0; i < kSegments; ++i)
-        for (int j = 0; j < kAcross; ++j) {
-            uint32_t a = uint32_t(i * (kAcross + 1) + j), b = a + 1, c = a + kAcross + 1, d = c + 1;
-            tris.insert(tris.end(), {a, c, b, c, d, b}); // front faces up
-        }
-}
 
 bool WriteMesh(const char* path, const std::vector<V3>& points, const std::vector<uint32_t>& tris) {
     MeshBinaryPart part;
@@ -92,8 +67,9 @@ std::vector<Ray> Rays() {
     const D3DXVECTOR3 forward(0, 0, 1);
     for (int i = 0; i < kRays; ++i) {
         float a = 2 * kPi * rng.next();
-        float w = (rng.next() - 0.5f) * kWidth * 0.95f;
-        D3DXVECTOR3 p((kRadius + w) * std::cos(a), 6 * std::sin(a * 7) + 3.0f, (kRadius + w) * std::sin(a));
+        float w = (rng.next() - 0.5f) * kRibbonWidth * 0.95f;
+        D3DXVECTOR3 p((kRibbonRadius + w) * std::cos(a), 6 * std::sin(a * 7) + 3.0f,
+                      (kRibbonRadius + w) * std::sin(a));
         D3DXVECTOR3 d(0.2f * (rng.next() - 0.5f), -1, 0.2f * (rng.next() - 0.5f));
         float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         d = D3DXVECTOR3(d.x / l, d.y / l, d.z / l);
@@ -115,17 +91,12 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
 } // namespace
 
 int main() {
-    setenv("KESTRANE_HEADLESS", "1", 1);
-    const auto dir = std::filesystem::temp_directory_path() / "ke2_bench_physics";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    d3d11::ForceRecordingBackend(true);
-    if (!iKestraneEngine_Init(nullptr, 1, false) || !iKestraneEngine_GameLogicInitBegin()) return 1;
-    iKestraneEngine_GameLogicInitEnd();
+    bench::ScratchFolderEnter("ke2_bench_physics");
+    if (!bench::EngineStart()) return 1;
 
     std::vector<V3> points;
     std::vector<uint32_t> tris;
-    Ribbon(points, tris);
+    bench::Ribbon(points, tris);
     if (!WriteMesh("track.bin", points, tris)) return 1;
     const std::vector<Ray> rays = Rays();
     std::printf("mesh: %zu vertices, %zu triangles; %d rays of %.0f m\n", points.size(), tris.size() / 3,
