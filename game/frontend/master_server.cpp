@@ -182,8 +182,9 @@ bool Listed(const std::string& listing, const std::string& name) {
     std::string line;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == name || (line.size() > name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0 &&
-                             line[line.size() - name.size() - 1] == '/'))
+        if (line == name ||
+            (line.size() > name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0 &&
+             line[line.size() - name.size() - 1] == '/'))
             return true;
     }
     return false;
@@ -239,9 +240,15 @@ StatsSnapshot TakeStatsSnapshot() {
     s.ini = {
         {"NETWORK", {{"TotalClients", d(gNetPlayerCount)}}},
         {"GAMETYPE",
-         {{"GameMode", n.gameMode}, {"TrackName", n.track}, {"TrackReverse", n.direction}, {"SpeedClass", n.speedClass}}},
+         {{"GameMode", n.gameMode},
+          {"TrackName", n.track},
+          {"TrackReverse", n.direction},
+          {"SpeedClass", n.speedClass}}},
         {"AI", {{"Difficulty", n.difficulty}, {"Total", d(gAICount)}}},
-        {"PLAYER", {{"PlayerName", ProfileText(gPlayerName)}, {"PlayerLevel", d(p.level)}, {"CameraPreference", n.cameraPreset}}},
+        {"PLAYER",
+         {{"PlayerName", ProfileText(gPlayerName)},
+          {"PlayerLevel", d(p.level)},
+          {"CameraPreference", n.cameraPreset}}},
         {"STATS",
          {{"TotalPlayTime", d(p.playTime)},
           {"TotalKills", d(p.kills)},
@@ -273,7 +280,8 @@ void RankingUpload(ftp::FtpClient& client, const std::string& listing, const Ran
     RemoveLocal(file.local);
     if (Listed(listing, file.name)) {
         const int64_t size = static_cast<int64_t>(RankingFileSize(file.kind));
-        if (!client.Retrieve(remote, local, size) || !RankingFileRead(file.local.c_str(), file.kind, tables)) return;
+        if (!client.Retrieve(remote, local, size) || !RankingFileRead(file.local.c_str(), file.kind, tables))
+            return;
     }
     merge(tables);
     std::string bytes;
@@ -336,9 +344,11 @@ StatusResult StatusSession(ftp::FtpClient& client, const MasterServerSettings& s
     const std::string motd = GameFilePath(p.localMotd.c_str());
     if (client.Retrieve(p.motd, motd, kMotdLimit)) {
         char text[261];
-        GetPrivateProfileStringA("MOTD", "release", "File Error release MOTD", text, sizeof text, motd.c_str());
+        GetPrivateProfileStringA("MOTD", "release", "File Error release MOTD", text, sizeof text,
+                                 motd.c_str());
         r.message = text;
-        GetPrivateProfileStringA("VERSION", "release", "File Error debug VERSION", text, sizeof text, motd.c_str());
+        GetPrivateProfileStringA("VERSION", "release", "File Error debug VERSION", text, sizeof text,
+                                 motd.c_str());
         r.version = text;
         r.versionRead = true;
         if (r.version != kProgramVersion) r.online = false;
@@ -367,7 +377,8 @@ MasterServerSettings MasterServerSettingsRead() {
     read("Password", s.password);
     read("DownloadPage", s.downloadPage);
     s.port = static_cast<int>(GetPrivateProfileIntA(section, "Port", s.port, path.c_str()));
-    s.sessionSeconds = static_cast<int>(GetPrivateProfileIntA(section, "SessionSeconds", s.sessionSeconds, path.c_str()));
+    s.sessionSeconds =
+        static_cast<int>(GetPrivateProfileIntA(section, "SessionSeconds", s.sessionSeconds, path.c_str()));
     if (s.sessionSeconds < 1 || s.sessionSeconds > 300) s.sessionSeconds = 30;
     return s;
 }
@@ -394,7 +405,8 @@ std::string MasterServerFileName(const char* playerName) {
     std::string name;
     for (size_t i = 0; playerName[i] && name.size() < kRankingNameLength; ++i) {
         const char c = playerName[i];
-        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '_';
         name += safe ? c : '_';
     }
     return name;

@@ -31,7 +31,8 @@ struct PlayerProfileRecord {
     float difficultyXPFactor;
     float lapRecords[kLapRecordCount]; // seconds; kNoLapRecord when none
 };
-static_assert(offsetof(PlayerProfileRecord, playTime) == 20 && offsetof(PlayerProfileRecord, xpRequired) == 60);
+static_assert(offsetof(PlayerProfileRecord, playTime) == 20 &&
+              offsetof(PlayerProfileRecord, xpRequired) == 60);
 
 extern PlayerProfileRecord gPlayerProfile;
 

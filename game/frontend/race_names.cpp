@@ -22,8 +22,8 @@ void RaceNamesUpdate() {
     static const char* const difficulty[] = {"Easy", "Normal", "Hard", "Extreme", "@-'-,--"};
     static const char* const speed[] = {"250cc - Sapphire", "500cc - Eclipse", "750cc - Fusion",
                                         "1000cc - Infinity"};
-    static const char* const mode[] = {"Time Trial", "Pure Race", "Weapon Race", "Elimination", "Annihilation",
-                                       "DM Arena"};
+    static const char* const mode[] = {"Time Trial",  "Pure Race",    "Weapon Race",
+                                       "Elimination", "Annihilation", "DM Arena"};
     static const char* const camera[] = {"Drovane", "Drovane High", "Vintage", "Internal"};
     static const char* const region[] = {"Global Test", "Europe"};
     RaceNamesRecord& n = gRaceNames;

@@ -33,7 +33,7 @@ void NameFieldRead(const RankingNameField& field, char out[kRankingNameLength + 
 }
 
 void RowEmpty(RankingTables& t, int row) {
-    t.names[row][0] = '\0';
+    std::memset(t.names[row], 0, sizeof t.names[row]);
     t.value1[row] = t.value2[row] = 0;
     t.lapTimes[row] = kNoLapTime;
 }
@@ -58,10 +58,14 @@ void Reorder(RankingTables& t, const std::vector<int>& order) {
 
 const char* KindName(int kind) {
     switch (kind) {
-    case kRankingKD: return "KD";
-    case kRankingWL: return "WL";
-    case kRankingPlayTime: return "PLAYTIME";
-    default: return nullptr;
+    case kRankingKD:
+        return "KD";
+    case kRankingWL:
+        return "WL";
+    case kRankingPlayTime:
+        return "PLAYTIME";
+    default:
+        return nullptr;
     }
 }
 

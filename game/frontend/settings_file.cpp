@@ -48,25 +48,41 @@ struct Item {
     void* global;
 };
 
-#define SETTINGS_ITEM(field, global)                                                                       \
-    Item { offsetof(SettingsFileRecord, field), sizeof(SettingsFileRecord::field), &global }
+#define SETTINGS_ITEM(field, global)                                                                         \
+    Item {                                                                                                   \
+        offsetof(SettingsFileRecord, field), sizeof(SettingsFileRecord::field), &global                      \
+    }
 
 // The file's items in their order, each with the global it holds.
 const Item kItems[] = {
-    SETTINGS_ITEM(anisotropyEnable, gAnisotropyEnable),   SETTINGS_ITEM(anisotropyLevel, gAnisotropyLevel),
-    SETTINGS_ITEM(gamma, gGamma),                         SETTINGS_ITEM(glowEnable, gGlowEnable),
-    SETTINGS_ITEM(dofEnable, gDoFEnable),                 SETTINGS_ITEM(dofBlurLevel, gDoFBlurLevel),
-    SETTINGS_ITEM(blurEnable, gBlurEnable),               SETTINGS_ITEM(fxaaEnable, gFxaaEnable),
-    SETTINGS_ITEM(fxaaLevel, gFxaaLevel),                 SETTINGS_ITEM(hbaoEnable, gHbaoEnable),
-    SETTINGS_ITEM(optimiserBypass, gOptimiserBypass),     SETTINGS_ITEM(imposterLimitNear, gImposterLimitNear),
-    SETTINGS_ITEM(imposterLimitMid, gImposterLimitMid),   SETTINGS_ITEM(imposterLimitFar, gImposterLimitFar),
-    SETTINGS_ITEM(firstRun, gFirstRun),                   SETTINGS_ITEM(volumeFx, gVolumeFx),
-    SETTINGS_ITEM(volumeMusic, gVolumeMusic),             SETTINGS_ITEM(volumeHitSounds, gVolumeHitSounds),
-    SETTINGS_ITEM(bikeColourHue, gBikeColourHue),         SETTINGS_ITEM(menuColourIndex, gMenuColourIndex),
-    SETTINGS_ITEM(menuTint, gMenuTint),                   SETTINGS_ITEM(menuAccent, gMenuAccent),
-    SETTINGS_ITEM(aiDifficulty, gAIDifficulty),           SETTINGS_ITEM(playerName, gPlayerName),
-    SETTINGS_ITEM(lanAddress, gLanAddress),               SETTINGS_ITEM(padVibration, gPadVibration),
-    SETTINGS_ITEM(cameraPreset, gCameraPreset),           SETTINGS_ITEM(region, gRegion),
+    SETTINGS_ITEM(anisotropyEnable, gAnisotropyEnable),
+    SETTINGS_ITEM(anisotropyLevel, gAnisotropyLevel),
+    SETTINGS_ITEM(gamma, gGamma),
+    SETTINGS_ITEM(glowEnable, gGlowEnable),
+    SETTINGS_ITEM(dofEnable, gDoFEnable),
+    SETTINGS_ITEM(dofBlurLevel, gDoFBlurLevel),
+    SETTINGS_ITEM(blurEnable, gBlurEnable),
+    SETTINGS_ITEM(fxaaEnable, gFxaaEnable),
+    SETTINGS_ITEM(fxaaLevel, gFxaaLevel),
+    SETTINGS_ITEM(hbaoEnable, gHbaoEnable),
+    SETTINGS_ITEM(optimiserBypass, gOptimiserBypass),
+    SETTINGS_ITEM(imposterLimitNear, gImposterLimitNear),
+    SETTINGS_ITEM(imposterLimitMid, gImposterLimitMid),
+    SETTINGS_ITEM(imposterLimitFar, gImposterLimitFar),
+    SETTINGS_ITEM(firstRun, gFirstRun),
+    SETTINGS_ITEM(volumeFx, gVolumeFx),
+    SETTINGS_ITEM(volumeMusic, gVolumeMusic),
+    SETTINGS_ITEM(volumeHitSounds, gVolumeHitSounds),
+    SETTINGS_ITEM(bikeColourHue, gBikeColourHue),
+    SETTINGS_ITEM(menuColourIndex, gMenuColourIndex),
+    SETTINGS_ITEM(menuTint, gMenuTint),
+    SETTINGS_ITEM(menuAccent, gMenuAccent),
+    SETTINGS_ITEM(aiDifficulty, gAIDifficulty),
+    SETTINGS_ITEM(playerName, gPlayerName),
+    SETTINGS_ITEM(lanAddress, gLanAddress),
+    SETTINGS_ITEM(padVibration, gPadVibration),
+    SETTINGS_ITEM(cameraPreset, gCameraPreset),
+    SETTINGS_ITEM(region, gRegion),
 };
 #undef SETTINGS_ITEM
 static_assert(sizeof kItems / sizeof kItems[0] == 28);
@@ -100,8 +116,8 @@ const float kMenuAccent[3] = {1.76f, 0.72f, 0.48f};
 void SettingsClamp() {
     gPlayerName[sizeof gPlayerName - 1] = '\0';
     gLanAddress[sizeof gLanAddress - 1] = '\0';
-    for (uint8_t* b : {&gAnisotropyEnable, &gGlowEnable, &gDoFEnable, &gBlurEnable, &gFxaaEnable, &gHbaoEnable,
-                       &gOptimiserBypass, &gFirstRun, &gPadVibration})
+    for (uint8_t* b : {&gAnisotropyEnable, &gGlowEnable, &gDoFEnable, &gBlurEnable, &gFxaaEnable,
+                       &gHbaoEnable, &gOptimiserBypass, &gFirstRun, &gPadVibration})
         Switch(*b);
     Level(gAnisotropyLevel, 1, gAnisotropyMax);
     Range(gGamma, 0.6f, 1.4f, 0.98f);

@@ -14,13 +14,26 @@ void ColourFromHue(float hue, float saturation, float value, float rgb[3]) {
     const float t = v * (1.0f - (1.0f - f) * saturation);
     float r = 0, g = 0, b = 0;
     switch (static_cast<int>(sector)) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    case 5: r = v, g = p, b = q; break;
-    default: break;
+    case 0:
+        r = v, g = t, b = p;
+        break;
+    case 1:
+        r = q, g = v, b = p;
+        break;
+    case 2:
+        r = p, g = v, b = t;
+        break;
+    case 3:
+        r = p, g = q, b = v;
+        break;
+    case 4:
+        r = t, g = p, b = v;
+        break;
+    case 5:
+        r = v, g = p, b = q;
+        break;
+    default:
+        break;
     }
     if (!(hue >= 0.0f && hue < 360.0f)) r = g = b = 0;
     rgb[0] = r;

@@ -24,4 +24,17 @@ int gRaceDeaths = 0;
 int gRacePlayTime = 0;
 uint8_t gLapRecordSet = 0;
 
+void RaceStateReset() {
+    gAICount = gNetPlayerCount = gNetServerState = gNetClientState = 0;
+    gGameMode = gGameModeSelected = gTrack = 0;
+    gTrackSelected = 1;
+    gTrackReverse = gSpeedClass = 0;
+    gRaceCompleted = gWeaponsEnabled = gExitRequest = 0;
+    for (int& p : gBikePosition)
+        p = 0;
+    gPlayerBike = PlayerBikeRecord();
+    gRaceKills = gRaceDeaths = gRacePlayTime = 0;
+    gLapRecordSet = 0;
+}
+
 } // namespace drovane

@@ -31,7 +31,10 @@ extern PlayerBikeRecord gPlayerBike;
 // The player's results of the race, added to the profile at the track unload.
 extern int gRaceKills;
 extern int gRaceDeaths;
-extern int gRacePlayTime; // seconds
+extern int gRacePlayTime;     // seconds
 extern uint8_t gLapRecordSet; // the player set a personal lap record in this race
+
+// Every value above back to its start-of-program value.
+void RaceStateReset();
 
 } // namespace drovane
