@@ -1,4 +1,5 @@
 #include "frontend/master_server.h"
+#include "frontend/master_server_session.h"
 
 #include "KestraneEngine2.h"
 #include "frontend/game_files.h"
@@ -6,20 +7,12 @@
 #include "frontend/race_names.h"
 #include "frontend/rankings.h"
 #include "frontend/settings_file.h"
-#include "ftp/ftp_client.h"
 #include "race/race_state.h"
 #include "win32/files.h"
 #include "win32/profile.h"
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
-#include <functional>
-#include <mutex>
-#include <random>
-#include <sstream>
-#include <thread>
 #include <vector>
 
 namespace drovane {
@@ -31,110 +24,8 @@ MasterServerPaths gMasterServerPaths;
 
 namespace {
 
-constexpr const char* kNetworkFolder = "drovane_res\\settings\\#Network\\";
 constexpr const char* kOffline = "Master Server Offline";
 constexpr int64_t kMotdLimit = 64 * 1024;
-
-std::string Local(const char* name) {
-    return std::string(kNetworkFolder) + name;
-}
-
-// One session's work: it runs on the worker with a logged-out client and returns what the main
-// thread applies afterwards.
-using Apply = std::function<void()>;
-using Job = std::function<Apply(ftp::FtpClient&)>;
-
-// The worker thread and its queue. One session at a time, in the order asked.
-class SessionRunner {
-  public:
-    ~SessionRunner() { Shutdown(); }
-
-    void Queue(Job job) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (!worker_.joinable()) {
-            stop_ = false;
-            worker_ = std::thread([this] { Run(); });
-        }
-        wake_.notify_one();
-    }
-
-    void Frame() {
-        std::deque<Apply> done;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done.swap(done_);
-        }
-        for (Apply& apply : done)
-            if (apply) apply();
-    }
-
-    bool Busy() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return !jobs_.empty() || running_ || !done_.empty();
-    }
-
-    void Shutdown() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-            jobs_.clear();
-            if (current_) current_->Cancel();
-            wake_.notify_one();
-        }
-        if (worker_.joinable()) worker_.join();
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_.clear();
-    }
-
-  private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-            if (stop_) return;
-            Job job = std::move(jobs_.front());
-            jobs_.pop_front();
-            ftp::FtpClient client;
-            current_ = &client;
-            running_ = true;
-            lock.unlock();
-            Apply apply = job(client);
-            client.Quit();
-            lock.lock();
-            current_ = nullptr;
-            running_ = false;
-            done_.push_back(std::move(apply));
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    std::deque<Apply> done_;
-    std::thread worker_;
-    ftp::FtpClient* current_ = nullptr;
-    bool running_ = false;
-    bool stop_ = false;
-};
-
-SessionRunner gSessions;
-
-bool LogIn(ftp::FtpClient& client, const MasterServerSettings& s) {
-    client.DeadlineSet(ftp::FtpClient::Clock::now() + std::chrono::seconds(s.sessionSeconds));
-    return client.Connect(s.host, s.port) && client.Login(s.user, s.password, "");
-}
-
-void RemoveLocal(const std::string& relative) {
-    const std::string path = GameFilePath(relative.c_str());
-    if (!path.empty()) std::remove(path.c_str());
-}
-
-void MakeNetworkFolder() {
-    std::error_code ec;
-    std::filesystem::create_directories(GameFilePath(Local("x").c_str()), ec);
-    std::filesystem::remove(GameFilePath(Local("x").c_str()), ec);
-}
 
 struct RankingFile {
     int kind;
@@ -159,41 +50,6 @@ std::vector<RankingFile> AllRankings() {
             for (int d = 0; d < 2; ++d)
                 all.push_back(Ranking(kRankingLaps, t, c, d));
     return all;
-}
-
-std::string UploadToken() {
-    std::random_device random;
-    char text[17];
-    std::snprintf(text, sizeof text, "%08x%08x", random(), random());
-    return text;
-}
-
-// Replaces the remote file without a moment in which it is missing or half written: the bytes
-// go up under a name of this session's own, which is then renamed over the old file.
-bool UploadReplacing(ftp::FtpClient& client, const std::string& data, const std::string& remote) {
-    const std::string temporary = remote + "." + UploadToken() + ".tmp";
-    if (client.Store(data, temporary) && client.Rename(temporary, remote)) return true;
-    client.Delete(temporary);
-    return false;
-}
-
-bool Listed(const std::string& listing, const std::string& name) {
-    std::istringstream lines(listing);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == name ||
-            (line.size() > name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0 &&
-             line[line.size() - name.size() - 1] == '/'))
-            return true;
-    }
-    return false;
-}
-
-std::string ProfileText(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32) c = ' '; // one value, one line
-    return text;
 }
 
 // What the statistics upload needs, taken on the main thread when it is asked for.
@@ -246,7 +102,7 @@ StatsSnapshot TakeStatsSnapshot() {
           {"SpeedClass", n.speedClass}}},
         {"AI", {{"Difficulty", n.difficulty}, {"Total", d(gAICount)}}},
         {"PLAYER",
-         {{"PlayerName", ProfileText(gPlayerName)},
+         {{"PlayerName", MasterServerIniValue(gPlayerName)},
           {"PlayerLevel", d(p.level)},
           {"CameraPreference", n.cameraPreset}}},
         {"STATS",
@@ -277,8 +133,8 @@ void RankingUpload(ftp::FtpClient& client, const std::string& listing, const Ran
     RankingTablesClear(tables);
     const std::string remote = gMasterServerPaths.records + "/" + file.name;
     const std::string local = GameFilePath(file.local.c_str());
-    RemoveLocal(file.local);
-    if (Listed(listing, file.name)) {
+    MasterServerLocalRemove(file.local);
+    if (MasterServerListed(listing, file.name)) {
         const int64_t size = static_cast<int64_t>(RankingFileSize(file.kind));
         if (!client.Retrieve(remote, local, size) || !RankingFileRead(file.local.c_str(), file.kind, tables))
             return;
@@ -286,20 +142,21 @@ void RankingUpload(ftp::FtpClient& client, const std::string& listing, const Ran
     merge(tables);
     std::string bytes;
     if (!win32::ReadWholeFile(local.c_str(), bytes) || bytes.size() != RankingFileSize(file.kind)) return;
-    UploadReplacing(client, bytes, remote);
+    MasterServerUploadReplacing(client, bytes, remote);
 }
 
-Apply StatsUploadSession(ftp::FtpClient& client, const StatsSnapshot& s) {
+MasterServerApply StatsUploadSession(ftp::FtpClient& client, const StatsSnapshot& s) {
     const std::string localStats = gMasterServerPaths.localStats;
-    RemoveLocal(localStats);
-    if (s.fileName.empty() || !LogIn(client, s.settings)) return {};
-    MakeNetworkFolder();
+    MasterServerLocalRemove(localStats);
+    if (s.fileName.empty() || !MasterServerLogIn(client, s.settings)) return {};
+    MasterServerNetworkFolderMake();
     const std::string statsPath = GameFilePath(localStats.c_str());
     for (const auto& [section, keys] : s.ini)
         for (const auto& [key, value] : keys)
             WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), statsPath.c_str());
     std::string stats;
-    if (win32::ReadWholeFile(statsPath.c_str(), stats)) UploadReplacing(client, stats, s.remoteStats);
+    if (win32::ReadWholeFile(statsPath.c_str(), stats))
+        MasterServerUploadReplacing(client, stats, s.remoteStats);
 
     if (s.online) {
         std::string listing;
@@ -320,7 +177,7 @@ Apply StatsUploadSession(ftp::FtpClient& client, const StatsSnapshot& s) {
                 });
         }
     }
-    RemoveLocal(localStats);
+    MasterServerLocalRemove(localStats);
     return {};
 }
 
@@ -333,12 +190,12 @@ struct StatusResult {
 StatusResult StatusSession(ftp::FtpClient& client, const MasterServerSettings& settings) {
     StatusResult r;
     const MasterServerPaths& p = gMasterServerPaths;
-    RemoveLocal(p.localMotd);
+    MasterServerLocalRemove(p.localMotd);
     for (const RankingFile& f : AllRankings())
-        RemoveLocal(f.local);
-    if (!LogIn(client, settings)) return r;
+        MasterServerLocalRemove(f.local);
+    if (!MasterServerLogIn(client, settings)) return r;
     r.online = true;
-    MakeNetworkFolder();
+    MasterServerNetworkFolderMake();
     std::string listing;
     client.List(p.folder, listing);
     const std::string motd = GameFilePath(p.localMotd.c_str());
@@ -391,10 +248,10 @@ void MasterServerPathsInit() {
     p.stats = p.folder + "/#teststats/live";
     p.feedback = p.folder + "/#feedback/live";
     p.games = p.folder + "/#games/live";
-    p.localMotd = Local("#MOTD.ini");
-    p.localStats = Local("stats.txt");
-    p.localFeedback = Local("feedback.ini");
-    p.localGame = Local("game.bin");
+    p.localMotd = MasterServerLocalPath("#MOTD.ini");
+    p.localStats = MasterServerLocalPath("stats.txt");
+    p.localFeedback = MasterServerLocalPath("feedback.ini");
+    p.localGame = MasterServerLocalPath("game.bin");
 }
 
 namespace {
@@ -415,7 +272,7 @@ std::string MasterServerFileName(const char* playerName) {
 void MasterServerStatusCheck() {
     gMasterServerOnline = 0;
     const MasterServerSettings settings = MasterServerSettingsRead();
-    gSessions.Queue([settings](ftp::FtpClient& client) -> Apply {
+    MasterServerQueue([settings](ftp::FtpClient& client) -> MasterServerApply {
         const StatusResult r = StatusSession(client, settings);
         return [r, page = settings.downloadPage] {
             gMasterServerOnline = r.online ? 1 : 0;
@@ -437,19 +294,20 @@ bool MasterServerStatsUploadDue() {
 
 void MasterServerStatsUpload() {
     const StatsSnapshot snapshot = TakeStatsSnapshot();
-    gSessions.Queue([snapshot](ftp::FtpClient& client) { return StatsUploadSession(client, snapshot); });
+    MasterServerQueue([snapshot](ftp::FtpClient& client) { return StatsUploadSession(client, snapshot); });
 }
 
 void MasterServerFrame() {
-    gSessions.Frame();
+    MasterServerSessionsFrame();
 }
 
 bool MasterServerBusy() {
-    return gSessions.Busy();
+    return MasterServerSessionsBusy();
 }
 
 void MasterServerShutdown() {
-    gSessions.Shutdown();
+    MasterServerSessionsShutdown();
+    MasterServerGamesReset();
 }
 
 } // namespace drovane

@@ -3,7 +3,9 @@
 // lose or escape anything.
 #include "frontend/master_server.h"
 
+#include "KestraneEngine2_RakNet.h"
 #include "game/frontend/frontend_fixture.h"
+#include "network/echo_server.h"
 #include "support/ftp_server.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -289,4 +292,84 @@ TEST_F(MasterServer, ASilentServerCostsNoMoreThanTheSessionTimeAndShutdownCutsIt
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(MasterServerBusy());
     close(silent);
+}
+
+TEST_F(MasterServer, HostedGamesAreCheckedFoundAndNeverDelistedByAnotherPlayer) {
+    ke2test::EchoServer echo; // this machine's external address
+    ASSERT_NE(echo.Port(), 0);
+    WriteFile("_res/settings/network.ini", "[NETWORK]\nEchoUrl=" + echo.Url("/") + "\n");
+    iKestraneEngine2_Raknet_Init(nullptr);
+    Start();
+    const std::string games = std::string(kRoot) + "/#games/live/";
+    auto listing = [](const char* address, int players, int maxPlayers, int64_t age) {
+        HostedGameFileRecord r{};
+        std::snprintf(r.address, sizeof r.address, "%s", address);
+        std::snprintf(r.port, sizeof r.port, "6001");
+        std::snprintf(r.hostName, sizeof r.hostName, "Other");
+        r.players = players;
+        r.maxPlayers = maxPlayers;
+        r.writtenTime = static_cast<uint32_t>(std::time(nullptr) - age);
+        return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+    };
+    WriteFile(games + "game_1111111111111111.bin", listing("1.2.3.4\r\nDELE x", 1, 8, 0));
+    WriteFile(games + "game_2222222222222222.bin", listing("192.0.2.2", 1, 8, 0).substr(0, 95));
+    WriteFile(games + "game_3333333333333333.bin", listing("192.0.2.3", 7, 8, 0));    // full
+    WriteFile(games + "game_4444444444444444.bin", listing("192.0.2.4", 1, 8, 3600)); // abandoned
+    WriteFile(games + "game_evil.bin", listing("192.0.2.5", 1, 8, 0));
+    WriteFile(games + "game_abcdefabcdef0123.bin", listing("198.51.100.4", 2, 8, 5));
+    const std::set<std::string> others = ServedFiles();
+
+    std::snprintf(gPlayerName, sizeof gPlayerName, "Hoster");
+    gNetPlayerCount = 1;
+    MasterServerGameWrite();
+    Settle();
+    std::set<std::string> mine;
+    for (const std::string& f : ServedFiles())
+        if (!others.count(f)) mine.insert(f);
+    ASSERT_EQ(mine.size(), 1u);
+    const std::string own = *mine.begin();
+    const std::string record = ReadFile(own);
+    ASSERT_EQ(record.size(), sizeof(HostedGameFileRecord));
+    HostedGameFileRecord r;
+    std::memcpy(&r, record.data(), sizeof r);
+    EXPECT_STREQ(r.address, "203.0.113.7");
+    EXPECT_STREQ(r.hostName, "Hoster");
+    EXPECT_EQ(r.players, 1);
+    MasterServerGameWrite(); // again within the refresh time: nothing to do
+    EXPECT_FALSE(MasterServerBusy());
+
+    MasterServerGameFind();
+    EXPECT_EQ(gGameSearchState, kGameSearchRunning);
+    Settle();
+    EXPECT_EQ(gGameSearchState, kGameSearchFound);
+    EXPECT_EQ(gNetFoundGameAddress, "198.51.100.4");
+    // That host could not be reached: this machine skips it; its listing stays for everyone else.
+    MasterServerHostFailed();
+    MasterServerGameFind();
+    Settle();
+    EXPECT_EQ(gGameSearchState, kGameSearchNoneFound); // its own listing is never a find
+    EXPECT_EQ(gNetFoundGameAddress, "");
+    EXPECT_EQ(gHostingRevoked, 0);
+
+    MasterServerGameDelete();
+    Settle();
+    EXPECT_EQ(ServedFiles(), others);
+
+    const int ratings[7] = {10, 9, 8, 7, 6, 5, 11};
+    MasterServerFeedbackUpload(ratings);
+    MasterServerFeedbackUpload(ratings);
+    Settle();
+    std::vector<std::string> feedback;
+    for (const auto& e : fs::directory_iterator(std::string(kRoot) + "/#feedback/live"))
+        feedback.push_back(ReadFile(e.path().string()));
+    ASSERT_EQ(feedback.size(), 2u); // one file each, never replacing
+    EXPECT_NE(feedback[0].find("Overall=10"), std::string::npos);
+    EXPECT_NE(feedback[0].find("Difficulty=10"), std::string::npos);
+    EXPECT_NE(feedback[0].find("PlayerName=Hoster"), std::string::npos);
+
+    Settings("127.0.0.1", server_->Port(), "wrong");
+    MasterServerGameFind();
+    Settle();
+    EXPECT_EQ(gGameSearchState, kGameSearchOffline);
+    iKestraneEngine2_Raknet_Exit();
 }
