@@ -161,19 +161,22 @@ MasterServerApply StatsUploadSession(ftp::FtpClient& client, const StatsSnapshot
     if (s.online) {
         std::string listing;
         if (client.List(gMasterServerPaths.records, listing)) {
-            const std::string& name = s.playerName;
-            RankingUpload(client, listing, Ranking(kRankingKD), [&](RankingTables& t) {
-                RankingMerge(t, s.kills, s.deaths, name.c_str(), Ranking(kRankingKD).local.c_str());
-            });
-            RankingUpload(client, listing, Ranking(kRankingWL), [&](RankingTables& t) {
-                RankingMerge(t, s.wins, s.losses, name.c_str(), Ranking(kRankingWL).local.c_str());
-            });
-            RankingUpload(client, listing, Ranking(kRankingPlayTime), [&](RankingTables& t) {
-                RankingMerge(t, s.playTime, s.level, name.c_str(), Ranking(kRankingPlayTime).local.c_str());
-            });
+            const char* name = s.playerName.c_str();
+            const struct {
+                int kind;
+                int32_t value1, value2;
+            } tables[] = {{kRankingKD, s.kills, s.deaths},
+                          {kRankingWL, s.wins, s.losses},
+                          {kRankingPlayTime, s.playTime, s.level}};
+            for (const auto& r : tables) {
+                const RankingFile file = Ranking(r.kind);
+                RankingUpload(client, listing, file, [&](RankingTables& t) {
+                    RankingMerge(t, r.value1, r.value2, name, file.local.c_str());
+                });
+            }
             if (s.lapRecord && !s.lapRanking.name.empty())
                 RankingUpload(client, listing, s.lapRanking, [&](RankingTables& t) {
-                    LapRankingMerge(t, s.lapTime, name.c_str(), s.lapRanking.local.c_str());
+                    LapRankingMerge(t, s.lapTime, name, s.lapRanking.local.c_str());
                 });
         }
     }

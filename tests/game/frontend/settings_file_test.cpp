@@ -191,3 +191,24 @@ TEST_F(SettingsFile, DamagedValuesLoadInRangeAndStringsEndInTheirBuffers) {
         EXPECT_EQ(gAIDifficulty, v < 0 ? 0 : 4);
     }
 }
+
+TEST_F(SettingsFile, APathThatWouldNotFitIsNeverCutToAnotherFile) {
+    char path[kPathSize];
+    const std::string relative = kSettingsFile;
+    const std::string fits = dir_ + "/" + std::string(259 - relative.size() - 2 - dir_.size(), 'f');
+    GameFolderOverrideSet(fits.c_str());
+    EXPECT_TRUE(GamePathMake(kSettingsFile, path));
+    EXPECT_EQ(std::strlen(path), 259u);
+    const std::string tooLong = fits + "g";
+    GameFolderOverrideSet(tooLong.c_str());
+    EXPECT_FALSE(GamePathMake(kSettingsFile, path));
+    SettingsSave(); // nothing is written, and nothing breaks
+    SettingsLoad();
+    EXPECT_STREQ(gPlayerName, "Player");
+
+    GameFolderOverrideSet(nullptr); // the program's own folder, through the engine
+    ASSERT_TRUE(GamePathMake(kSettingsFile, path));
+    EXPECT_EQ(path[0], '\\');
+    EXPECT_EQ(std::string(path).substr(std::strlen(path) - relative.size()), relative);
+    EXPECT_FALSE(GamePathMake(std::string(300, 'x').c_str(), path));
+}
