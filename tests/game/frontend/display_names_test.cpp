@@ -83,3 +83,17 @@ TEST_F(DisplayAndNames, RaceNamesComeFromTheirValuesAndUnknownValuesKeepTheOldNa
     EXPECT_EQ(n.track, "Arena - Rez");
     EXPECT_EQ(n.region, "Europe");
 }
+
+TEST_F(DisplayAndNames, WithNoDisplayModesTheFirstFrameReadsTheSettingsAndScalesFromTheBackBuffer) {
+    gFirstRun = 0;
+    SettingsSave();
+    SettingsDefaultsSet();
+    DisplayModeGlobalsInit();
+    DisplaySettingsInit(); // no engine started: the list is empty, and nothing indexes it
+    EXPECT_EQ(gFirstRun, 0);
+    EXPECT_EQ(gDisplayModes.modeCount, 0);
+    EXPECT_STREQ(gDisplayModes.adapterName, "NULL");
+    EXPECT_NEAR(gUIScale, iFloatInterpolate(static_cast<float>(iDisplayHeight()), 480, 1080, 0.6f, 1.4f),
+                1e-5f);
+    DisplayModeGlobalsInit();
+}
