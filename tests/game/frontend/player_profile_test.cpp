@@ -1,6 +1,8 @@
 // The profile files (playerstats.bin, laprecords_v2.bin, upgrades.bin): layout, round trip,
 // damaged files, and the guarded lap-record index.
 #include "frontend/player_profile.h"
+#include "frontend/master_server.h"
+#include "frontend/profile_cycle.h"
 #include "frontend/upgrades.h"
 
 #include "game/frontend/frontend_fixture.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using namespace drovane;
@@ -135,4 +138,22 @@ TEST(LapRecordIndex, OnlyTracksWithLapRecordsGetASlot) {
     for (const auto& c : cases)
         EXPECT_EQ(LapRecordIndex(c.track, c.speedClass, c.reverse), c.index)
             << c.track << " " << c.speedClass << " " << c.reverse;
+}
+
+TEST_F(ProfileFiles, ATrackUnloadAddsTheRaceAndWritesEveryFile) {
+    ProfileTrackLoad(); // offline: no master server is set
+    gTrack = 2, gRacePlayTime = 95, gRaceKills = 3, gRaceDeaths = 1, gRaceCompleted = 1;
+    ProfileTrackUnload();
+    gTrack = 0, gRaceCompleted = 0; // the menu track counts neither a win nor a loss
+    ProfileTrackUnload();
+    ProfileTrackLoad();
+    EXPECT_EQ(gPlayerProfile.playTime, 190);
+    EXPECT_EQ(gPlayerProfile.kills, 6);
+    EXPECT_EQ(gPlayerProfile.deaths, 2);
+    EXPECT_EQ(gPlayerProfile.wins, 1);
+    EXPECT_EQ(gPlayerProfile.losses, 0);
+    EXPECT_EQ(gRaceNames.track, "Zezev Peaks");
+    for (const char* file : {"settings.bin", "upgrades.bin", "playerstats.bin", "laprecords_v2.bin"})
+        EXPECT_TRUE(std::filesystem::exists(std::string("drovane_res/settings/") + file)) << file;
+    MasterServerShutdown();
 }

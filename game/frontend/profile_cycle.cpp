@@ -1,0 +1,40 @@
+#include "frontend/profile_cycle.h"
+
+#include "frontend/master_server.h"
+#include "frontend/player_profile.h"
+#include "frontend/race_names.h"
+#include "frontend/settings_file.h"
+#include "frontend/upgrades.h"
+#include "race/race_state.h"
+
+namespace drovane {
+
+void ProfileTrackLoad() {
+    MasterServerStatusCheck();
+    PlayerProfileReset(gPlayerProfile);
+    PlayerStatsLoad(gPlayerProfile);
+}
+
+void ProfileTrackLoadUpgrades() {
+    UpgradesApply();
+}
+
+void ProfileTrackUnload() {
+    PlayerProfileRecord& p = gPlayerProfile;
+    p.playTime += gRacePlayTime;
+    p.kills += gRaceKills;
+    p.deaths += gRaceDeaths;
+    if (gTrack > 0) {
+        if (gRaceCompleted)
+            p.wins += 1;
+        else
+            p.losses += 1;
+    }
+    PlayerStatsSave(p);
+    if (MasterServerStatsUploadDue()) MasterServerStatsUpload();
+    RaceNamesUpdate();
+    SettingsSave();
+    UpgradesSave();
+}
+
+} // namespace drovane

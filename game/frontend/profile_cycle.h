@@ -1,0 +1,15 @@
+// What the front end does with the player's files at each track load and unload, in order, for
+// the race simulation's state machine to call.
+#pragma once
+
+namespace drovane {
+
+// The master-server status check, the profile reset and read from its files, then (after the
+// race set-up, which the caller does between the two) the upgrades.
+void ProfileTrackLoad();
+void ProfileTrackLoadUpgrades();
+// The race's time, kills, deaths and result into the profile; the profile files; the statistics
+// upload when due; the race names; the settings and upgrade files.
+void ProfileTrackUnload();
+
+} // namespace drovane
