@@ -1,3 +1,4 @@
+// Listing the display modes and deriving the UI scale, aspect offset and text sizes.
 #include "frontend/display_modes.h"
 
 #include "frontend/settings_file.h"

@@ -1,3 +1,4 @@
+// The game's own files: paths under the program folder, whole-record reads, replacing writes.
 #include "frontend/game_files.h"
 
 #include "KestraneEngine2.h"

@@ -1,3 +1,4 @@
+// The master server's status check and statistics upload with the ranking merges.
 #include "frontend/master_server.h"
 #include "frontend/master_server_session.h"
 

@@ -1,3 +1,4 @@
+// The master-server worker thread and the pieces every session uses.
 #include "frontend/master_server_session.h"
 
 #include "frontend/game_files.h"

@@ -1,3 +1,4 @@
+// The player profile record, its reset, and playerstats.bin and laprecords_v2.bin.
 #include "frontend/player_profile.h"
 
 #include "KestraneEngine2.h"

@@ -1,3 +1,4 @@
+// The profile steps of a track load and unload.
 #include "frontend/profile_cycle.h"
 
 #include "frontend/master_server.h"

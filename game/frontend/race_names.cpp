@@ -1,3 +1,4 @@
+// The race display names.
 #include "frontend/race_names.h"
 
 #include "frontend/settings_file.h"

@@ -1,3 +1,4 @@
+// The ranking tables, the ranking file format and the merges.
 #include "frontend/rankings.h"
 
 #include "frontend/game_files.h"

@@ -1,3 +1,4 @@
+// The settings globals and settings.bin.
 #include "frontend/settings_file.h"
 
 #include "frontend/game_files.h"

@@ -1,3 +1,4 @@
+// Colour helpers.
 #include "frontend/ui_colour.h"
 
 #include <cmath>

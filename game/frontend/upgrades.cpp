@@ -1,3 +1,4 @@
+// The upgrade table, upgrades.bin, and the XP award of a race.
 #include "frontend/upgrades.h"
 
 #include "KestraneEngine2.h"

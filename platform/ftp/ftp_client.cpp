@@ -1,3 +1,4 @@
+// The FTP session over libcurl: one easy handle keeps the control connection between requests.
 #include "ftp/ftp_client.h"
 
 #include "win32/files.h"
