@@ -151,7 +151,7 @@ void FtpClient::Reset() {
     curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());
     if (!account_.empty()) curl_easy_setopt(c, CURLOPT_FTP_ACCOUNT, account_.c_str());
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(c, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
+    curl_easy_setopt(c, CURLOPT_FTPPORT, passive_ ? static_cast<const char*>(nullptr) : "-");
     // Data connections go to the control connection's host, whatever address PASV names.
     curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, image_ ? 0L : 1L);
