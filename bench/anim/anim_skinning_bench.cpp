@@ -175,7 +175,8 @@ int main() {
                 engineNs / 1e6, engineNs / static_cast<double>(vertices));
     std::printf("bare blend loop:                               %.2f ms a frame, %.2f ns a vertex\n",
                 bareNs / 1e6, bareNs / static_cast<double>(vertices));
-    std::printf("ratio engine / bare: %.2f (checksum %.3f)\n", engineNs / bareNs, checksum);
+    std::printf("checksum %.3f\n", checksum);
     iKestraneEngine_Exit();
+    std::printf("ratio: %.2f\n", engineNs / bareNs);
     return 0;
 }

@@ -81,5 +81,6 @@ int main() {
     iKestraneEngine_Exit();
     std::filesystem::current_path("/");
     std::filesystem::remove_all(dir);
+    std::printf("ratio: %.2f\n", engine / bare);
     return 0;
 }

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
                 rounds);
     std::printf("  engine iMeshCreate          %9.1f ms\n", engineBest);
     std::printf("  Assimp MD5 importer         %9.1f ms (%u faces)\n", assimpBest, assimpFaces);
-    std::printf("  ratio engine / Assimp       %9.2f\n", engineBest / assimpBest);
     iKestraneEngine_Exit();
+    std::printf("ratio: %.2f\n", engineBest / assimpBest);
     return 0;
 }

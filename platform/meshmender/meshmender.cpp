@@ -1,8 +1,9 @@
+// The tangent-space kit: face frames, vertices welded by position (and texture coordinate) in flat
+// hash tables, corner frames averaged over each weld group, and split copies where frames differ.
 #include "meshmender/meshmender.h"
 
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace meshmender {
 namespace {
@@ -30,26 +31,84 @@ bool Same(const Vec3& a, const Vec3& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-// Exact-bit keys, so that -0 and 0 differ only as the caller's data does.
-struct Key {
-    uint32_t v[5];
-    int n;
-    bool operator==(const Key& o) const { return n == o.n && std::memcmp(v, o.v, sizeof(uint32_t) * n) == 0; }
-};
-struct KeyHash {
-    size_t operator()(const Key& k) const {
-        size_t h = 1469598103934665603ull;
-        for (int i = 0; i < k.n; ++i)
-            h = (h ^ k.v[i]) * 1099511628211ull;
-        return h;
-    }
-};
 uint32_t Bits(float f) {
     if (f == 0.0f) f = 0.0f; // weld +0 and -0
     uint32_t u;
     std::memcpy(&u, &f, 4);
     return u;
 }
+
+// Exact-bit keys of a vertex: its position, and with `withUv` its texture coordinate too.
+struct Key {
+    uint32_t v[5];
+    int n;
+    Key(const Vertex& x, bool withUv)
+        : v{Bits(x.pos.x), Bits(x.pos.y), Bits(x.pos.z), withUv ? Bits(x.s) : 0u, withUv ? Bits(x.t) : 0u},
+          n(withUv ? 5 : 3) {}
+    bool operator==(const Key& o) const { return std::memcmp(v, o.v, sizeof(uint32_t) * n) == 0; }
+    uint64_t Hash() const {
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < n; ++i) {
+            h = (h ^ v[i]) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        return h;
+    }
+};
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+// Numbers the distinct keys of the vertices (open addressing over one flat table): group[v] is
+// the number of v's key, in order of first appearance.
+uint32_t Weld(const std::vector<Vertex>& vertices, bool withUv, std::vector<uint32_t>& group) {
+    const uint32_t n = static_cast<uint32_t>(vertices.size());
+    size_t capacity = 16;
+    while (capacity < 2 * static_cast<size_t>(n))
+        capacity *= 2;
+    std::vector<uint32_t> table(capacity, kNone); // the first vertex of a group
+    group.assign(n, kNone);
+    uint32_t groups = 0;
+    for (uint32_t vi = 0; vi < n; ++vi) {
+        const Key key(vertices[vi], withUv);
+        size_t at = key.Hash() & (capacity - 1);
+        while (table[at] != kNone && !(Key(vertices[table[at]], withUv) == key))
+            at = (at + 1) & (capacity - 1);
+        if (table[at] == kNone) {
+            table[at] = vi;
+            group[vi] = groups++;
+        } else {
+            group[vi] = group[table[at]];
+        }
+    }
+    return groups;
+}
+
+// The faces that touch each group, in face order, each face once: faces of group g are
+// list[start[g]] .. list[start[g + 1]].
+struct GroupFaces {
+    std::vector<uint32_t> start, list;
+    template <class Corners> void Build(uint32_t groups, uint32_t faceCount, Corners corners) {
+        start.assign(static_cast<size_t>(groups) + 1, 0);
+        auto each = [&](auto visit) {
+            for (uint32_t fi = 0; fi < faceCount; ++fi) {
+                uint32_t g[3];
+                corners(fi, g);
+                for (int c = 0; c < 3; ++c)
+                    if ((c < 1 || g[c] != g[0]) && (c < 2 || g[c] != g[1])) visit(g[c], fi);
+            }
+        };
+        each([&](uint32_t g, uint32_t) { ++start[g + 1]; });
+        for (uint32_t g = 0; g < groups; ++g)
+            start[g + 1] += start[g];
+        list.resize(start[groups]);
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        each([&](uint32_t g, uint32_t fi) { list[fill[g]++] = fi; });
+    }
+    template <class Visit> void ForEach(uint32_t g, Visit visit) const {
+        for (uint32_t k = start[g]; k < start[g + 1]; ++k)
+            visit(list[k]);
+    }
+};
 
 struct Face {
     uint32_t i[3];
@@ -97,54 +156,50 @@ bool Mend(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
     }
 
     // Position groups (normals) and position + texture-coordinate groups (tangents, binormals).
-    std::unordered_map<Key, std::vector<uint32_t>, KeyHash> byPosition, byPositionUv;
-    std::vector<const std::vector<uint32_t>*> positionFaces(n, nullptr), uvFaces(n, nullptr);
-    for (uint32_t fi = 0; fi < faces.size(); ++fi)
-        for (uint32_t c = 0; c < 3; ++c) {
-            const Vertex& v = vertices[faces[fi].i[c]];
-            Key p{{Bits(v.pos.x), Bits(v.pos.y), Bits(v.pos.z), 0, 0}, 3};
-            Key pu{{Bits(v.pos.x), Bits(v.pos.y), Bits(v.pos.z), Bits(v.s), Bits(v.t)}, 5};
-            auto& a = byPosition[p];
-            if (a.empty() || a.back() != fi) a.push_back(fi);
-            auto& b = byPositionUv[pu];
-            if (b.empty() || b.back() != fi) b.push_back(fi);
-        }
-    for (uint32_t vi = 0; vi < n; ++vi) {
-        const Vertex& v = vertices[vi];
-        auto p = byPosition.find(Key{{Bits(v.pos.x), Bits(v.pos.y), Bits(v.pos.z), 0, 0}, 3});
-        if (p != byPosition.end()) positionFaces[vi] = &p->second;
-        auto pu =
-            byPositionUv.find(Key{{Bits(v.pos.x), Bits(v.pos.y), Bits(v.pos.z), Bits(v.s), Bits(v.t)}, 5});
-        if (pu != byPositionUv.end()) uvFaces[vi] = &pu->second;
-    }
+    std::vector<uint32_t> positionGroup, uvGroup;
+    const uint32_t positionGroups = Weld(vertices, false, positionGroup);
+    const uint32_t uvGroups = Weld(vertices, true, uvGroup);
+    const uint32_t faceCount = static_cast<uint32_t>(faces.size());
+    GroupFaces byPosition, byPositionUv;
+    byPosition.Build(positionGroups, faceCount, [&](uint32_t fi, uint32_t g[3]) {
+        for (int c = 0; c < 3; ++c)
+            g[c] = positionGroup[faces[fi].i[c]];
+    });
+    byPositionUv.Build(uvGroups, faceCount, [&](uint32_t fi, uint32_t g[3]) {
+        for (int c = 0; c < 3; ++c)
+            g[c] = uvGroup[faces[fi].i[c]];
+    });
 
     // The frame of each face corner.
     auto cornerFrame = [&](uint32_t fi, uint32_t vi) {
         const Face& f = faces[fi];
         Frame fr;
         Vec3 nsum{};
-        for (uint32_t g : *positionFaces[vi])
+        byPosition.ForEach(positionGroup[vi], [&](uint32_t g) {
             if (g == fi || Dot(f.unitNormal, faces[g].unitNormal) >= options.minNormalsCreaseCosAngle)
                 nsum = Add(nsum, faces[g].weightedNormal);
+        });
         fr.normal = Normalized(nsum);
         if (Dot(fr.normal, fr.normal) == 0.0f) fr.normal = f.unitNormal;
         Vec3 tsum{}, bsum{};
-        for (uint32_t g : *uvFaces[vi]) {
+        byPositionUv.ForEach(uvGroup[vi], [&](uint32_t g) {
             const bool normalGroup =
                 g == fi || Dot(f.unitNormal, faces[g].unitNormal) >= options.minNormalsCreaseCosAngle;
-            if (!normalGroup) continue;
+            if (!normalGroup) return;
             if (g == fi || Dot(f.tangent, faces[g].tangent) >= options.minTangentsCreaseCosAngle)
                 tsum = Add(tsum, faces[g].tangent);
             if (g == fi || Dot(f.binormal, faces[g].binormal) >= options.minBinormalsCreaseCosAngle)
                 bsum = Add(bsum, faces[g].binormal);
-        }
+        });
         // Orthogonal to the normal (Gram-Schmidt), unit length.
         fr.tangent = Normalized(Sub(tsum, Scale(fr.normal, Dot(fr.normal, tsum))));
         fr.binormal = Normalized(Sub(bsum, Scale(fr.normal, Dot(fr.normal, bsum))));
         return fr;
     };
 
-    std::vector<std::vector<std::pair<Frame, uint32_t>>> copies(n); // frames given out per input vertex
+    // The output vertices made from each input vertex: a chain from first[vi] through next[],
+    // each with its own frame (held in the vertex itself).
+    std::vector<uint32_t> first(n, kNone), next(n, kNone);
     mappingNewToOld.resize(n);
     for (uint32_t vi = 0; vi < n; ++vi) {
         mappingNewToOld[vi] = vi;
@@ -152,29 +207,28 @@ bool Mend(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
     }
     std::vector<uint32_t> out;
     out.reserve(faces.size() * 3);
-    for (uint32_t fi = 0; fi < faces.size(); ++fi)
+    for (uint32_t fi = 0; fi < faceCount; ++fi)
         for (uint32_t c = 0; c < 3; ++c) {
             const uint32_t vi = faces[fi].i[c];
             const Frame fr = cornerFrame(fi, vi);
-            uint32_t target = UINT32_MAX;
-            for (const auto& [frame, index] : copies[vi])
-                if (frame == fr) {
-                    target = index;
-                    break;
-                }
-            if (target == UINT32_MAX) {
-                if (copies[vi].empty()) {
+            uint32_t target = first[vi];
+            while (target != kNone && !(Frame{vertices[target].normal, vertices[target].tangent,
+                                              vertices[target].binormal} == fr))
+                target = next[target];
+            if (target == kNone) {
+                if (first[vi] == kNone) {
                     target = vi;
                 } else {
                     target = static_cast<uint32_t>(vertices.size());
                     Vertex copy = vertices[vi];
                     vertices.push_back(copy);
                     mappingNewToOld.push_back(vi);
+                    next.push_back(first[vi]);
                 }
+                first[vi] = target;
                 vertices[target].normal = fr.normal;
                 vertices[target].tangent = fr.tangent;
                 vertices[target].binormal = fr.binormal;
-                copies[vi].push_back({fr, target});
             }
             out.push_back(target);
         }
