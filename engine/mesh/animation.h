@@ -60,6 +60,7 @@ bool Md5AnimParse(const std::string& text, AnimationSetRecord& out);
 // The binary animation file (name, counts, hierarchy, bounds, base frame, frames, skeletons).
 constexpr uint64_t kAnimationBinaryHeaderBytes = 228, kAnimationHierarchyBytes = 212,
                    kAnimationBoundsBytes = 24, kAnimationJointBytes = 260;
+// UINT64_MAX for counts that are negative, past 32 bits or whose size passes 64 bits.
 uint64_t AnimationBinaryFileSize(int64_t frames, int64_t joints, int64_t components);
 std::vector<uint8_t> AnimationBinaryEncode(const std::string& name, const AnimationSetRecord& data);
 // False for a file whose size does not match its counts, negative counts, a frame rate below 1 or

@@ -88,17 +88,32 @@ std::wstring AnimationNameWiden(const char* name, size_t length) {
 }
 
 uint64_t AnimationBinaryFileSize(int64_t frames, int64_t joints, int64_t components) {
+    if (frames < 0 || joints < 0 || components < 0 || frames > INT32_MAX || joints > INT32_MAX ||
+        components > INT32_MAX)
+        return UINT64_MAX;
     const uint64_t f = static_cast<uint64_t>(frames), j = static_cast<uint64_t>(joints),
                    k = static_cast<uint64_t>(components);
-    return kAnimationBinaryHeaderBytes + (kAnimationHierarchyBytes + kAnimationJointBytes) * j +
-           kAnimationBoundsBytes * f + (4 + 4 * k) * f + kAnimationJointBytes * j * f;
+    // Every product and sum checked: counts whose size passes 64 bits match no file.
+    uint64_t total = kAnimationBinaryHeaderBytes, jf = 0;
+    bool over = __builtin_mul_overflow(j, f, &jf);
+    auto add = [&](uint64_t a, uint64_t b) {
+        uint64_t product = 0;
+        over =
+            over || __builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(total, product, &total);
+    };
+    add(kAnimationHierarchyBytes + kAnimationJointBytes, j);
+    add(kAnimationBoundsBytes, f);
+    add(4 + 4 * k, f);
+    add(kAnimationJointBytes, jf);
+    return over ? UINT64_MAX : total;
 }
 
 std::vector<uint8_t> AnimationBinaryEncode(const std::string& name, const AnimationSetRecord& a) {
     const int32_t frames = std::max(a.frameCount, 0), joints = std::max(a.jointCount, 0),
                   components = std::max(a.componentCount, 0);
     std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(AnimationBinaryFileSize(frames, joints, components)));
+    const uint64_t size = AnimationBinaryFileSize(frames, joints, components);
+    if (size != UINT64_MAX) out.reserve(static_cast<size_t>(size));
     char field[200];
     NameField(field, name);
     out.insert(out.end(), field, field + sizeof(field));

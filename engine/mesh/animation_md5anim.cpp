@@ -30,6 +30,7 @@ class Tokens {
         token.assign(text_, start, at_ - start);
         return true;
     }
+    size_t Remaining() const { return text_.size() - at_; }
     void SkipLine() {
         while (at_ < text_.size() && text_[at_] != '\n')
             ++at_;
@@ -205,6 +206,8 @@ bool Md5AnimParse(const std::string& text, AnimationSetRecord& out) {
                 return false;
             AnimationFrameRecord frame;
             if (!in.Int(frame.index) || !in.Expect("{")) return false;
+            // Each component takes at least a character and a blank of what is left.
+            if (static_cast<size_t>(a.componentCount) > in.Remaining() / 2) return false;
             frame.components.resize(static_cast<size_t>(a.componentCount));
             for (float& c : frame.components)
                 if (!in.Float(c)) return false;

@@ -45,9 +45,10 @@ class Tokens {
         const auto r = std::from_chars(t.data(), t.data() + t.size(), out);
         return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(out);
     }
-    // A count of lines still to come: each takes at least minBytes of what is left.
+    // A count of lines still to come: each takes at least minBytes of what is left (divided, not
+    // multiplied, so that no count wraps past the check).
     bool Count(int64_t& out, size_t minBytes) {
-        return Int(out) && out >= 0 && static_cast<uint64_t>(out) * minBytes <= s_.size() - at_ + minBytes;
+        return Int(out) && out >= 0 && static_cast<uint64_t>(out) <= (s_.size() - at_) / minBytes + 1;
     }
     // A quoted name: may hold blanks; the quotes are dropped.
     bool Quoted(std::string& out) {
@@ -189,7 +190,8 @@ bool Md5MeshParse(const std::string& bytes, Md5MeshFile& out) {
         } else if (t == "numJoints") {
             if (!in.Count(numJoints, 16) || jointsRead) return false;
         } else if (t == "numMeshes") {
-            if (!in.Count(numMeshes, 8) || numMeshes < 1 || !out.blocks.empty()) return false;
+            if (!in.Count(numMeshes, 8) || numMeshes < 1 || numMeshes > INT32_MAX || !out.blocks.empty())
+                return false;
             out.numMeshes = static_cast<int>(numMeshes);
         } else if (t == "joints") {
             if (jointsRead || !Joints(in, numJoints, out.joints)) return false;

@@ -2,7 +2,6 @@
 // binary animation file at its exact size and back, and the from-zip loaders.
 #include "mesh/anim_fixture.h"
 
-
 #include <cmath>
 #include <filesystem>
 
@@ -118,6 +117,10 @@ TEST_F(AnimTest, MalformedFilesAreRefused) {
         {"a frame too short", replaced("\n}\n\nframe 1", "\n\nframe 1")},
         {"a count that is no number", replaced("numAnimatedComponents 6", "numAnimatedComponents six")},
         {"sections before the counts", "hierarchy {\n\"a\" -1 0 0\n}\n" + good},
+        // Components far past what the rest of the file holds, in a 100-byte file.
+        {"a huge component count",
+         "numFrames 1 numJoints 1 frameRate 1 numAnimatedComponents 2000000000\n"
+         "hierarchy { \"a\" -1 0 0 }\nbaseframe { ( 0 0 0 ) ( 0 0 0 ) }\nframe 0 {"},
     };
     for (const auto& [what, text] : cases) {
         win32::MessageBoxLogClear();
@@ -218,6 +221,10 @@ TEST_F(AnimTest, BinaryRoundTripKeepsPosesNamesAndTimes) {
     EXPECT_EQ(ReadFile("y.bin"), bytes);
 }
 
+// Frames 1,917,221,632, joints 4,194,304, frame rate 1, components 2,132,770,809, then the three
+// floats: with these counts 228 + 472 J + 24 F + (4 + 4 K) F + 260 J F is 228 modulo 2^64.
+constexpr int32_t kWrapping[7] = {1917221632, 4194304, 1, 2132770809, 0, 0, 0};
+
 TEST_F(AnimTest, BinaryLoaderRefusesMissingPathsAndBadFiles) {
     MD5ANIM* walk = Anim("walk.md5anim", ThreeJoints());
     char save[] = "walk.md5anim";
@@ -236,10 +243,15 @@ TEST_F(AnimTest, BinaryLoaderRefusesMissingPathsAndBadFiles) {
         return s;
     };
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"short", good.substr(0, good.size() - 1)},    {"long", good + "x"},
-        {"header only", good.substr(0, 100)},          {"negative frames", withInt(200, -2)},
-        {"zero frame rate", withInt(208, 0)},          {"huge joints", withInt(204, 0x40000000)},
+        {"short", good.substr(0, good.size() - 1)},
+        {"long", good + "x"},
+        {"header only", good.substr(0, 100)},
+        {"negative frames", withInt(200, -2)},
+        {"zero frame rate", withInt(208, 0)},
+        {"huge joints", withInt(204, 0x40000000)},
         {"parent not earlier", withInt(228 + 200, 1)},
+        // A bare header whose expected size wraps to its own 228 bytes.
+        {"wrapping counts", good.substr(0, 200) + std::string(reinterpret_cast<const char*>(kWrapping), 28)},
     };
     for (const auto& [what, bytes] : cases) {
         win32::MessageBoxLogClear();
@@ -248,6 +260,7 @@ TEST_F(AnimTest, BinaryLoaderRefusesMissingPathsAndBadFiles) {
         EXPECT_EQ(iAnimationFromBinaryCreate(bad), nullptr) << what;
         EXPECT_EQ(MessageCount("can't read md5anim file\nbad.bin"), 1) << what;
     }
+    EXPECT_EQ(AnimationBinaryFileSize(kWrapping[0], kWrapping[1], kWrapping[3]), UINT64_MAX);
     // A bad handle writes nothing.
     char nothing[] = "nothing.bin";
     iAnimationToBinarySave(nullptr, nothing);

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <filesystem>
 
-using meshtest::Zip;
 using meshtest::MeshTest;
+using meshtest::Zip;
 
 namespace {
 
@@ -209,6 +209,12 @@ TEST_F(Md5MeshTest, AMissingFileAndMalformedFilesAreRefusedWithTheirMessages) {
         {"the file ends inside a block", good.substr(0, good.find("numweights"))},
         {"the file ends inside the joints", good.substr(0, good.find("( 0 0 0 ) ( 0"))},
         {"a huge count", replaced("numverts 3", "numverts 2000000000")},
+        // Counts whose record bytes wrap past 64 bits (2^60 x 16, 2^61 x 8).
+        {"a wrapping vertex count", replaced("numverts 3", "numverts 1152921504606846976")},
+        {"a wrapping triangle count", replaced("numtris 1", "numtris 2305843009213693952")},
+        {"a wrapping weight count", replaced("numweights 3", "numweights 1152921504606846976")},
+        {"a wrapping joint count", replaced("numJoints 1", "numJoints 1152921504606846976")},
+        {"a wrapping block count", replaced("numMeshes 1", "numMeshes 2305843009213693953")},
         {"a negative count", replaced("numtris 1", "numtris -1")},
         {"a parent after its joint", md5test::OneBlockMesh("\t\"a\" 1 ( 0 0 0 ) ( 0 0 0 )\n"
                                                            "\t\"b\" -1 ( 0 0 0 ) ( 0 0 0 )\n",
