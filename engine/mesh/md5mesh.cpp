@@ -66,16 +66,6 @@ std::string SubPartName(const std::string& path, const char* middle, int index) 
     return text;
 }
 
-// The joints keep their narrow names beside the wide ones, so that the skinning data and the bones
-// read them the way they read a binary mesh's.
-void NarrowNamesFill(std::vector<MeshJointRecord>& joints) {
-    for (MeshJointRecord& j : joints) {
-        j.narrowName.clear();
-        for (wchar_t c : j.wideName)
-            j.narrowName.push_back(static_cast<char>(static_cast<unsigned>(c) & 0xFF));
-    }
-}
-
 // The smoothing entry of block i: the list is read up to its first 0.0, and a block past its end
 // takes the last entry (0 for an empty list).
 float SmoothingEntry(const float* list, int block) {
@@ -184,7 +174,6 @@ MD5MESH* Md5MeshLoad(const char* pathArg, const std::function<float(int)>& smoot
     }
     bytes.clear();
     bytes.shrink_to_fit();
-    NarrowNamesFill(file.joints);
     const int parts = static_cast<int>(file.blocks.size());
     for (int i = 0; i < parts; ++i)
         Md5MeshBlockFinish(file.blocks[i], file.joints, creaseFor(i));
@@ -198,7 +187,6 @@ MD5MESH* Md5MeshLoad(const char* pathArg, const std::function<float(int)>& smoot
     m->isSubPart = 0;
     if (options.writeSmoothing) m->smoothing = creaseFor(0);
     m->weightCount = static_cast<int>(file.blocks[0].weights.size());
-    m->jointNamesNarrow = 1;
 
     // A part whose creation fails (table full) keeps a null entry and nothing else.
     std::vector<int> subParts;
@@ -212,7 +200,6 @@ MD5MESH* Md5MeshLoad(const char* pathArg, const std::function<float(int)>& smoot
         if (options.writeSmoothing) part->smoothing = creaseFor(i);
         part->name = SubPartName(path, " SubPart_id=", i - 1);
         part->weightCount = static_cast<int>(file.blocks[i].weights.size());
-        part->jointNamesNarrow = 1;
     }
     m = MeshGet(slot);
     m->subParts = subParts;

@@ -34,14 +34,6 @@ void NameCopy(char (&field)[200], const std::string& name) {
     std::memcpy(field, name.data(), std::min<size_t>(name.size(), sizeof(field) - 1));
 }
 
-std::string NarrowName(const MeshJointRecord& joint, bool narrow) {
-    if (narrow) return joint.narrowName;
-    std::string out;
-    for (wchar_t c : joint.wideName)
-        out.push_back(static_cast<char>(static_cast<unsigned>(c) & 0xFF));
-    return out;
-}
-
 template <class T> std::vector<T> Fitted(const std::vector<T>* source, size_t count) {
     std::vector<T> out = source ? *source : std::vector<T>();
     out.resize(count);
@@ -68,8 +60,8 @@ MD5MESH* gDefaultBoxMesh = nullptr;
 
 MeshSkinningData* MeshSkinningGet(int mesh) {
     MeshRecord* m = MeshGet(mesh);
-    // Only the loaders that store joint names narrow keep skinning data, and only in the main mesh.
-    if (!m || m->skinning.owner != mesh || !m->jointNamesNarrow || m->isSubPart) return nullptr;
+    // Only the main mesh keeps skinning data, however its joint names are held.
+    if (!m || m->skinning.owner != mesh || m->isSubPart) return nullptr;
     return &m->skinning;
 }
 
@@ -144,8 +136,9 @@ void iMeshToBinarySave(MD5MESH* handle, char* path) {
         BinaryJointRecord r = BinaryJointRecordInit();
         if (skin && j < static_cast<int>(skin->joints.size())) {
             const MeshJointRecord& joint = skin->joints[j];
-            // A mesh read from a binary file holds its names narrow: they are kept on re-saving.
-            NameCopy(r.name, NarrowName(joint, m->jointNamesNarrow));
+            // The wide name narrowed; the narrow name is not consulted, so a mesh read from a binary
+            // file (no wide names) is written with empty names.
+            NameCopy(r.name, AnimationNameNarrow(joint.wideName));
             r.parent = joint.parent;
             std::memcpy(r.position, &joint.position, sizeof(r.position));
             std::memcpy(r.orientation, &joint.orientation, sizeof(r.orientation));
@@ -263,9 +256,13 @@ MD5MESH* MeshFromBinaryRead(char* path, int vertexCopies) {
 
 } // namespace
 
-MD5MESH* iMeshFromBinaryCreate(char* path) { return MeshFromBinaryRead(path, 1); }
+MD5MESH* iMeshFromBinaryCreate(char* path) {
+    return MeshFromBinaryRead(path, 1);
+}
 
-MD5MESH* MeshFromBinaryForClothCreate(char* path) { return MeshFromBinaryRead(path, 2); }
+MD5MESH* MeshFromBinaryForClothCreate(char* path) {
+    return MeshFromBinaryRead(path, 2);
+}
 
 MD5MESH* iMeshFromBinaryFromZipCreate(char* archivePath, char* itemName, char* extension, char* password,
                                       bool deleteExtracted) {

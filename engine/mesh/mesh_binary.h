@@ -27,8 +27,8 @@ struct MeshSkinningData {
     std::vector<std::vector<MeshJointRecord>> instanceJoints;
 };
 
-// The skinning data of a live main mesh that a loader stored (one that keeps narrow joint names),
-// else null. Held in the mesh record and cleared with it.
+// The skinning data of a live main mesh that a loader stored, else null. Held in the mesh record
+// and cleared with it.
 MeshSkinningData* MeshSkinningGet(int mesh);
 MeshSkinningData& MeshSkinningSet(int mesh);
 

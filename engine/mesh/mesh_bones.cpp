@@ -17,12 +17,7 @@ namespace {
 std::vector<MeshBoneList> gMeshBoneLists; // by mesh slot
 
 std::string JointName(const MeshJointRecord& joint, bool narrow) {
-    if (narrow) return joint.narrowName;
-    std::string out;
-    out.reserve(joint.wideName.size());
-    for (wchar_t c : joint.wideName)
-        out.push_back(static_cast<char>(static_cast<unsigned>(c) & 0xFF));
-    return out;
+    return narrow ? joint.narrowName : AnimationNameNarrow(joint.wideName);
 }
 
 // The joint a live bone stands for, in the mesh's joints or in one instance's joint array

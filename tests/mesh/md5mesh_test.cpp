@@ -62,6 +62,10 @@ TEST_F(Md5MeshTest, TwoBlocksGiveTheMainMeshAndOneSubPartWithTheirNamesAndBoxes)
     ASSERT_EQ(skin->instanceJoints.size(), 1u);
     EXPECT_EQ(skin->instanceJoints[0][1].wideName, L"arm bone");
     EXPECT_EQ(MeshSkinningGet(m.subParts[0]), nullptr);
+    // The names stay wide: only the binary readers hold them narrow.
+    EXPECT_EQ(m.jointNamesNarrow, 0);
+    EXPECT_EQ(part.jointNamesNarrow, 0);
+    EXPECT_TRUE(skin->joints[1].narrowName.empty());
 }
 
 TEST_F(Md5MeshTest, PositionsAreSwappedIntoEngineAxesAndBuiltFromTheWeights) {
@@ -318,6 +322,16 @@ TEST_F(Md5MeshTest, SavedAsBinaryAndReadBackTheMeshKeepsItsRecordsAndJointNames)
     char name[260];
     iMeshBoneName(iMeshBoneCreate(back, 1), name);
     EXPECT_STREQ(name, "arm bone");
+    // The writer narrows the wide names, which a mesh read from a binary file does not have: saved
+    // again it writes empty names and everything else as before.
+    const std::string first = ReadFile("bike.bin");
+    char again[] = "again.md5mesh";
+    iMeshToBinarySave(back, again);
+    std::string expected = first;
+    for (size_t at = expected.size() - 520; at < expected.size(); at += 260)
+        std::fill(expected.begin() + static_cast<std::ptrdiff_t>(at),
+                  expected.begin() + static_cast<std::ptrdiff_t>(at + 200), '\0');
+    EXPECT_EQ(ReadFile("again.bin"), expected);
     EXPECT_EQ(iMeshBoneCount(back), 2);
 }
 
