@@ -106,12 +106,14 @@ void iMeshToBinarySave(MD5MESH* handle, char* path) {
     const int joints = std::max(m->jointCount, 0);
 
     MeshBinaryFile file;
-    file.parts.resize(static_cast<size_t>(parts));
+    file.parts.reserve(static_cast<size_t>(parts));
     for (int p = 0; p < parts; ++p) {
         const MeshRecord* part =
             p == 0 ? m
                    : (p - 1 < static_cast<int>(m->subParts.size()) ? MeshGet(m->subParts[p - 1]) : nullptr);
-        MeshBinaryPart& out = file.parts[p];
+        // A destroyed (or never made) sub-part is left out; the others keep their own records.
+        if (!part) continue;
+        MeshBinaryPart& out = file.parts.emplace_back();
         int32_t weights = 0;
         PartGeometry(part, out, weights);
         const auto* weighted = skin && p < static_cast<int>(skin->partWeightedVertices.size())

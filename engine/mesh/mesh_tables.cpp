@@ -189,13 +189,11 @@ bool iMeshDestroy(MD5MESH*& handle) {
     if (!m) return false;
     MeshListChangeBegin();
 
-    // A sub-part leaves its parent's list, so that the parent never reaches a reused slot.
+    // A sub-part leaves a dead entry in its parent's list, so that the parent never reaches a
+    // reused slot; the places stay, since the parent's per-part skinning arrays go by them.
     if (m->isSubPart) {
-        if (MeshRecord* parent = MeshGet(m->parentMesh)) {
-            auto& list = parent->subParts;
-            list.erase(std::remove(list.begin(), list.end(), slot), list.end());
-            parent->partCount = static_cast<int>(list.size()) + 1;
-        }
+        if (MeshRecord* parent = MeshGet(m->parentMesh))
+            std::replace(parent->subParts.begin(), parent->subParts.end(), slot, 0);
     }
     // A box mesh destroyed on its own leaves its owner, for the same reason.
     if (m->isBoundingBoxMesh)

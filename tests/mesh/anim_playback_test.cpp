@@ -344,3 +344,57 @@ TEST_F(AnimTest, TransformSettersMoveTheJointsAtOnce) {
     D3DXQuaternionMultiply(&expected, &inverse, &q);
     animtest::ExpectQuat(skin->joints[0].worldOrientation, expected.x, expected.y, expected.z, expected.w);
 }
+
+namespace {
+
+// An md5mesh on the joints of RootAndArm with three one-triangle blocks on the root, block b at
+// x = b + 2.
+std::string ThreeBlocksOnTheRoot() {
+    std::string s = "MD5Version 10\nnumJoints 2\nnumMeshes 3\njoints {\n"
+                    "\t\"root\" -1 ( 0 0 0 ) ( 0 0 0 )\n\t\"arm\" 0 ( 1 0 0 ) ( 0 0 0 )\n}\n";
+    for (int b = 0; b < 3; ++b) {
+        const std::string x = std::to_string(b + 2);
+        s += "mesh {\n\tnumverts 3\n\tvert 0 ( 0 0 ) 0 1\n\tvert 1 ( 1 0 ) 1 1\n\tvert 2 ( 0 1 ) 2 1\n"
+             "\tnumtris 1\n\ttri 0 0 1 2\n\tnumweights 3\n"
+             "\tweight 0 0 1 ( " +
+             x + " 0 0 )\n\tweight 1 0 1 ( " + x +
+             " 1 0 )\n"
+             "\tweight 2 0 1 ( " +
+             x + " 0 1 )\n}\n";
+    }
+    return s;
+}
+
+} // namespace
+
+// A destroyed sub-part leaves a dead entry: the other parts keep their own weights, in skinning
+// and in a binary save (which skips the dead part).
+TEST_F(AnimTest, DestroyingASubPartLeavesTheOtherPartsTheirOwnWeights) {
+    WriteFile("three.md5mesh", ThreeBlocksOnTheRoot());
+    char path[] = "three.md5mesh";
+    MD5MESH* mesh = iMeshCreate(path, 1.0f);
+    ASSERT_NE(MeshGet(mesh), nullptr);
+    iMeshAnimationSetAdd(mesh, Anim("still.md5anim", Frames(0, 0)));
+    Frame();
+    Frame();
+    MD5MESH* first = iMeshSubPartGet(mesh, 0);
+    MD5MESH* last = iMeshSubPartGet(mesh, 1);
+    ExpectVec(Skinned(last, 0).position, 4, 0, 0);
+    ASSERT_TRUE(iMeshDestroy(first));
+    Frame();
+    ExpectVec(Skinned(last, 0).position, 4, 0, 0);
+    ExpectVec(Skinned(mesh, 0).position, 2, 0, 0);
+
+    char saved[] = "saved.bin";
+    iMeshToBinarySave(mesh, saved);
+    MD5MESH* back = iMeshFromBinaryCreate(saved);
+    ASSERT_NE(MeshGet(back), nullptr);
+    EXPECT_EQ(Record(back).partCount, 2);
+    MD5MESH* part = iMeshSubPartGet(back, 0);
+    ASSERT_NE(MeshGet(part), nullptr);
+    ExpectVec(Record(part).vertices[0].position, 4, 0, 0);
+    const MeshSkinningData* skin = MeshSkinningGet(MeshSlot(back));
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->partWeights.size(), 2u);
+    EXPECT_EQ(skin->partWeights[1][0].position[0], 4.0f);
+}

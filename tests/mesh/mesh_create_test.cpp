@@ -219,13 +219,15 @@ TEST_F(MeshTest, DestroyingAMeshFreesItsBoxAndSubParts) {
     }
 }
 
-TEST_F(MeshTest, ADestroyedSubPartLeavesItsParentsList) {
+TEST_F(MeshTest, ADestroyedSubPartLeavesADeadEntryInItsParentsList) {
     MD5MESH* main = Quad();
     MD5MESH* part = Quad();
     MeshSubPartAdd(MeshSlot(main), MeshSlot(part));
     EXPECT_EQ(iMeshSubPartCount(main), 1);
     iMeshDestroy(part);
-    EXPECT_EQ(iMeshSubPartCount(main), 0);
+    // The list keeps its places (the parts' skinning arrays are by place); the entry is dead.
+    EXPECT_EQ(iMeshSubPartCount(main), 1);
+    EXPECT_EQ(iMeshSubPartGet(main, 0), nullptr);
     // The slot's next mesh is not destroyed with the old parent.
     MD5MESH* stranger = Quad();
     iMeshDestroy(main);
