@@ -36,6 +36,25 @@ template <class Apply> void ForImposter(MD5MESH* handle, int i, int minCount, bo
     }
 }
 
+// An imposter's joints follow its new orientation or location at once, from the pose skinning
+// last used; nothing before the mesh has one. Only main meshes hold joints.
+void ImposterJointsFollow(MD5MESH* handle, int i, bool location) {
+    MeshRecord* m = nullptr;
+    const MeshInstanceState* inst = Imposter(handle, i, 1, &m);
+    MeshSkinningData* skin = MeshSkinningGet(MeshSlot(handle));
+    if (!inst || !skin || static_cast<size_t>(i + 1) >= skin->instanceJoints.size()) return;
+    const std::vector<MeshJointRecord>& pose = m->animationState.finalSkeleton;
+    std::vector<MeshJointRecord>& joints = skin->instanceJoints[static_cast<size_t>(i + 1)];
+    const size_t count =
+        std::min({static_cast<size_t>(std::max(m->jointCount, 0)), pose.size(), joints.size()});
+    for (size_t j = 0; j < count; ++j) {
+        if (location)
+            joints[j].position = MeshJointPlacedPosition(pose[j], *inst);
+        else
+            joints[j].orientation = MeshJointPlacedOrientation(pose[j], *inst);
+    }
+}
+
 } // namespace
 
 void iMeshImposterHide(MD5MESH* mesh, int i, bool subParts) {
@@ -93,6 +112,7 @@ void iMeshImposterEulerOrientationSet(MD5MESH* mesh, int i, float x, float y, fl
         inst.previousOrientation = inst.orientation;
         inst.orientation = q;
     });
+    ImposterJointsFollow(mesh, i, false);
 }
 
 void iMeshImposterOrientationSet(MD5MESH* mesh, int i, D3DXQUATERNION* orientation, bool subParts) {
@@ -102,6 +122,7 @@ void iMeshImposterOrientationSet(MD5MESH* mesh, int i, D3DXQUATERNION* orientati
         inst.previousOrientation = inst.orientation;
         inst.orientation = q;
     });
+    ImposterJointsFollow(mesh, i, false);
 }
 
 void iMeshImposterLocationSet(MD5MESH* mesh, int i, D3DXVECTOR3* location, bool subParts) {
@@ -111,6 +132,7 @@ void iMeshImposterLocationSet(MD5MESH* mesh, int i, D3DXVECTOR3* location, bool 
         inst.previousLocation = inst.location;
         inst.location = v;
     });
+    ImposterJointsFollow(mesh, i, true);
 }
 
 void iMeshImposterScaleSet(MD5MESH* mesh, int i, D3DXVECTOR3* scale, bool subParts) {

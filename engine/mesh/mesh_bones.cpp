@@ -216,14 +216,15 @@ void iMeshBoneLocation(MD5MESHBONE* bone, D3DXVECTOR3* out) {
     if (j && out) *out = j->worldPosition;
 }
 
+// An instance's joint array holds its world placement in the position and orientation fields.
 void iMeshImposterBoneOrientation(MD5MESHBONE* bone, int instance, D3DXQUATERNION* out) {
     const MeshJointRecord* j = ImposterJoint(bone, instance);
-    if (j && out) *out = j->worldOrientation;
+    if (j && out) *out = j->orientation;
 }
 
 void iMeshImposterBoneLocation(MD5MESHBONE* bone, int instance, D3DXVECTOR3* out) {
     const MeshJointRecord* j = ImposterJoint(bone, instance);
-    if (j && out) *out = j->worldPosition;
+    if (j && out) *out = j->position;
 }
 
 void iMeshBoneOrientationSet(MD5MESHBONE* bone, D3DXQUATERNION* orientation) {

@@ -17,6 +17,12 @@ void MeshImpostersCreateBody(int mesh, int count, bool withSubParts) {
     }
     m->instanceCount = n;
     m->shownInstanceCount = first.shown ? n : 0;
+    // Each instance its own copy of instance 0's joints (kept by the main mesh).
+    if (MeshSkinningData* skin = MeshSkinningGet(mesh)) {
+        const std::vector<MeshJointRecord> joints =
+            skin->instanceJoints.empty() ? skin->joints : skin->instanceJoints[0];
+        skin->instanceJoints.assign(static_cast<size_t>(n), joints);
+    }
     if (m->instanceBuffer) m->instanceBuffer->Release();
     m->instanceBuffer =
         MeshDynamicBufferCreate(static_cast<UINT>(n) * kMeshInstanceStride, D3D11_BIND_VERTEX_BUFFER);
@@ -37,6 +43,8 @@ void MeshImpostersRelease(int mesh, bool withSubParts) {
     m->instances.assign(1, first);
     m->instanceCount = 1;
     m->shownInstanceCount = m->instanceBufferShownCount = first.shown ? 1 : 0;
+    if (MeshSkinningData* skin = MeshSkinningGet(mesh); skin && skin->instanceJoints.size() > 1)
+        skin->instanceJoints.resize(1);
     if (m->instanceBuffer) m->instanceBuffer->Release();
     m->instanceBuffer = MeshDynamicBufferCreate(kMeshInstanceStride, D3D11_BIND_VERTEX_BUFFER);
 

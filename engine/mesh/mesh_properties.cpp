@@ -108,21 +108,29 @@ void JointsFollowTransform(MD5MESH* mesh, JointFollow kind) {
     for (size_t j = 0; j < count; ++j) {
         const MeshJointRecord& pose = st->finalSkeleton[j];
         MeshJointRecord& joint = skin->joints[j];
-        if (kind == JointFollow::Location) {
-            D3DXVECTOR3 scaled(pose.position.x * i.scale.x, pose.position.y * i.scale.y,
-                               pose.position.z * i.scale.z);
-            D3DXVECTOR3 rotated;
-            iVectorRotate(&rotated, &scaled, &i.orientation);
-            joint.worldPosition = rotated + i.location;
-        } else {
-            D3DXQUATERNION inverse;
-            D3DXQuaternionInverse(&inverse, &pose.orientation);
-            D3DXQuaternionMultiply(&joint.worldOrientation, &inverse, &i.orientation);
-        }
+        if (kind == JointFollow::Location)
+            joint.worldPosition = MeshJointPlacedPosition(pose, i);
+        else
+            joint.worldOrientation = MeshJointPlacedOrientation(pose, i);
     }
 }
 
 } // namespace
+
+D3DXVECTOR3 MeshJointPlacedPosition(const MeshJointRecord& pose, const MeshInstanceState& instance) {
+    const D3DXVECTOR3 scaled(pose.position.x * instance.scale.x, pose.position.y * instance.scale.y,
+                             pose.position.z * instance.scale.z);
+    D3DXVECTOR3 rotated;
+    iVectorRotate(&rotated, &scaled, &instance.orientation);
+    return rotated + instance.location;
+}
+
+D3DXQUATERNION MeshJointPlacedOrientation(const MeshJointRecord& pose, const MeshInstanceState& instance) {
+    D3DXQUATERNION inverse, out;
+    D3DXQuaternionInverse(&inverse, &pose.orientation);
+    D3DXQuaternionMultiply(&out, &inverse, &instance.orientation);
+    return out;
+}
 
 void iMeshEulerOrientationSet(MD5MESH* mesh, float x, float y, float z, bool subParts) {
     D3DXQUATERNION q;

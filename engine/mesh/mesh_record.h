@@ -342,6 +342,10 @@ template <class Apply> void ForMeshAndParts(MD5MESH* handle, Apply apply) {
 void MeshInstanceScaleSet(const MeshRecord& mesh, MeshInstanceState& instance, const D3DXVECTOR3& scale);
 void MeshInstancePointLightsSet(MeshInstanceState& instance, bool automatic, bool s0, int i0, bool s1, int i1,
                                 bool s2, int i2, bool s3, int i3);
+// A pose joint placed by an instance's transform, as the setters move joints at once: the position
+// scaled, turned and moved; the orientation inverse(pose) x the instance's.
+D3DXVECTOR3 MeshJointPlacedPosition(const MeshJointRecord& pose, const MeshInstanceState& instance);
+D3DXQUATERNION MeshJointPlacedOrientation(const MeshJointRecord& pose, const MeshInstanceState& instance);
 
 // Box meshes.
 int MeshBoundingBoxCreate(const D3DXVECTOR3& min, const D3DXVECTOR3& max);

@@ -398,3 +398,65 @@ TEST_F(AnimTest, DestroyingASubPartLeavesTheOtherPartsTheirOwnWeights) {
     ASSERT_EQ(skin->partWeights.size(), 2u);
     EXPECT_EQ(skin->partWeights[1][0].position[0], 4.0f);
 }
+
+// The imposter bone queries read each imposter's own joint array, which skinning fills with the
+// joints' world placement under the imposter's transform.
+TEST_F(AnimTest, ImposterBonesReadTheImpostersJointPlacement) {
+    MD5MESH* mesh = SkinnedMesh();
+    iMeshImpostersCreate(mesh, 1);
+    iMeshAnimationSetAdd(mesh, Anim("still.md5anim", Frames(0, 0)));
+    Frame();
+    Frame();
+    D3DXVECTOR3 at(100, 0, 0);
+    iMeshImposterLocationSet(mesh, 0, &at, true);
+    Frame();
+    Frame();
+    const MeshSkinningData* skin = MeshSkinningGet(MeshSlot(mesh));
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->instanceJoints.size(), 2u);
+    const MeshJointRecord& joint = skin->instanceJoints[1][1];
+    ExpectVec(joint.position, 101, 0, 0);
+    MD5MESHBONE* arm = iMeshBoneCreate(mesh, 1);
+    D3DXVECTOR3 p(7, 7, 7);
+    D3DXQUATERNION q(7, 7, 7, 7);
+    iMeshImposterBoneLocation(arm, 0, &p);
+    iMeshImposterBoneOrientation(arm, 0, &q);
+    ExpectVec(p, 101, 0, 0);
+    animtest::ExpectQuat(q, joint.orientation.x, joint.orientation.y, joint.orientation.z,
+                         joint.orientation.w);
+}
+
+// Imposters get their own copy of instance 0's joints when they are made, and an imposter's
+// location and orientation setters move its joints at once once the mesh has a pose.
+TEST_F(AnimTest, ImpostersGetJointCopiesAndTheirSettersMoveThemAtOnce) {
+    MD5MESH* mesh = SkinnedMesh();
+    MD5MESHBONE* arm = iMeshBoneCreate(mesh, 1);
+    iMeshImpostersCreate(mesh, 2);
+    D3DXVECTOR3 p(7, 7, 7);
+    iMeshImposterBoneLocation(arm, 1, &p);
+    ExpectVec(p, 1, 0, 0); // the bind position, before any skinning
+    D3DXVECTOR3 away(5, 0, 0);
+    iMeshImposterLocationSet(mesh, 1, &away, true); // no pose yet: the joints stay
+    iMeshImposterBoneLocation(arm, 1, &p);
+    ExpectVec(p, 1, 0, 0);
+
+    iMeshAnimationSetAdd(mesh, Anim("still.md5anim", Frames(3, 0)));
+    Frame();
+    Frame();
+    const std::vector<MeshJointRecord>& pose = State(mesh).finalSkeleton;
+    ASSERT_EQ(pose.size(), 2u);
+    D3DXVECTOR3 at(100, 0, 0);
+    iMeshImposterLocationSet(mesh, 0, &at, true);
+    iMeshImposterBoneLocation(arm, 0, &p);
+    ExpectVec(p, pose[1].position.x + 100, pose[1].position.y, pose[1].position.z);
+    const D3DXQUATERNION turn(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
+    D3DXQUATERNION q = turn, inverse, expected;
+    iMeshImposterOrientationSet(mesh, 0, &q, true);
+    iMeshImposterBoneOrientation(arm, 0, &q);
+    D3DXQuaternionInverse(&inverse, &pose[1].orientation);
+    D3DXQuaternionMultiply(&expected, &inverse, &turn);
+    animtest::ExpectQuat(q, expected.x, expected.y, expected.z, expected.w);
+
+    iMeshImpostersDestroy(mesh);
+    EXPECT_EQ(MeshSkinningGet(MeshSlot(mesh))->instanceJoints.size(), 1u);
+}
