@@ -151,11 +151,8 @@ SOUND* iSoundCreate(char* path, bool is3D) {
 SOUND* iSoundFromZipCreate(char* archive, char* item, char* extension, char* password, bool deleteAfter,
                            bool is3D) {
     if (!AudioOn() || !archive || !item || !extension) return nullptr;
-    char extracted[1024];
-    ZipItemExtract(password, item, extracted, archive, extension);
-    SOUND* sound = iSoundCreate(extracted, is3D);
-    if (deleteAfter) std::remove(win32::NativePath(extracted).c_str());
-    return sound;
+    return ke2::ZipExtractAndLoad(archive, item, extension, password, deleteAfter,
+                                  [is3D](char* file) { return iSoundCreate(file, is3D); });
 }
 
 void iSoundPlay(SOUND* sound, unsigned int startSample, bool loop) {

@@ -226,7 +226,7 @@ TEST_F(AudioTest, WavKindsAndOggPlayOut) {
     EXPECT_NEAR(decoded[0] / reference[0], 1.0, 0.1);
 }
 
-TEST_F(AudioTest, FromZipExtractsBesideTheArchiveAndCanDeleteAfter) {
+TEST_F(AudioTest, FromZipExtractsBesideTheArchiveAndDeletesOnlyWhatItExtracted) {
     std::string wav;
     ASSERT_TRUE(win32::ReadWholeFile(Generated("tone_8bit_mono.wav").c_str(), wav));
     WriteFile("pack\\placeholder", "");
@@ -240,13 +240,16 @@ TEST_F(AudioTest, FromZipExtractsBesideTheArchiveAndCanDeleteAfter) {
     zipClose(zf, nullptr);
 
     char archive[] = "pack\\sounds.zip", item[] = "beep", ext[] = "wav";
-    SOUND* kept = iSoundFromZipCreate(archive, item, ext, nullptr, false, false);
-    ASSERT_NE(kept, nullptr);
-    EXPECT_TRUE(std::filesystem::exists("pack/beep.wav"));
     SOUND* deleted = iSoundFromZipCreate(archive, item, ext, nullptr, true, true);
     ASSERT_NE(deleted, nullptr);
     EXPECT_FALSE(std::filesystem::exists("pack/beep.wav"));
+    SOUND* kept = iSoundFromZipCreate(archive, item, ext, nullptr, false, false);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(std::filesystem::exists("pack/beep.wav"));
     EXPECT_EQ(iSoundLength(deleted), iSoundLength(kept));
+    // A file that was there before the call is the user's: loaded and left in place.
+    EXPECT_NE(iSoundFromZipCreate(archive, item, ext, nullptr, true, false), nullptr);
+    EXPECT_TRUE(std::filesystem::exists("pack/beep.wav"));
 }
 
 TEST_F(AudioTest, EnginePauseStopsOnceAndKeepsPositions) {
