@@ -88,6 +88,23 @@ TEST(MeshMender, ACreaseSplitsASharedVertexAndKeepsTheFirstVerticesInOrder) {
     EXPECT_NEAR(std::fabs(v[idx[3]].normal.x), 1, 1e-6f);
 }
 
+TEST(MeshMender, EachSmoothingGroupOfAVertexGetsOneCopyThatAllItsCornersShare) {
+    // Vertex 0 is the corner of three creased quads, two triangles each: one copy per quad, and the
+    // second triangle of each quad finds its quad's copy again.
+    std::vector<Vertex> v = {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0), V(0, 1, 0),
+                             V(0, 1, 1), V(0, 0, 1), V(0, 0, 1), V(1, 0, 1), V(1, 0, 0)};
+    std::vector<uint32_t> idx = {0, 1, 2, 0, 2, 3, 0, 4, 5, 0, 5, 6, 0, 7, 8, 0, 8, 9};
+    std::vector<uint32_t> map;
+    ASSERT_TRUE(Mend(v, idx, map, Opt(1)));
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(idx, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 10, 4, 5, 10, 5, 6, 11, 7, 8, 11, 8, 9}));
+    EXPECT_EQ(map[10], 0u);
+    EXPECT_EQ(map[11], 0u);
+    EXPECT_NEAR(std::fabs(v[0].normal.z), 1, 1e-6f);
+    EXPECT_NEAR(std::fabs(v[10].normal.x), 1, 1e-6f);
+    EXPECT_NEAR(std::fabs(v[11].normal.y), 1, 1e-6f);
+}
+
 TEST(MeshMender, TangentsFollowTheTextureGradientAndAreUnitAndOrthogonal) {
     std::vector<Vertex> v = {V(0, 0, 0, 0, 0), V(2, 0, 0, 1, 0), V(0, 3, 0, 0, 1)};
     std::vector<uint32_t> idx = {0, 2, 1};
