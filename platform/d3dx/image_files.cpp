@@ -1,0 +1,114 @@
+// Image files other than DDS, through Debian's stb_image and stb_image_write, and the choice between
+// them and our DDS code.
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "d3dx/texture_image.h"
+
+namespace d3dx {
+namespace {
+
+D3DX11_IMAGE_FILE_FORMAT Sniff(const uint8_t* b, size_t n) {
+    auto starts = [&](const char* m, size_t len) { return n >= len && std::memcmp(b, m, len) == 0; };
+    if (starts("\x89PNG", 4)) return D3DX11_IFF_PNG;
+    if (starts("\xff\xd8", 2)) return D3DX11_IFF_JPG;
+    if (starts("BM", 2)) return D3DX11_IFF_BMP;
+    if (starts("GIF8", 4)) return D3DX11_IFF_GIF;
+    if (starts("#?RADIANCE", 10) || starts("#?RGBE", 6)) return static_cast<D3DX11_IMAGE_FILE_FORMAT>(7);
+    return static_cast<D3DX11_IMAGE_FILE_FORMAT>(2); // TGA has no magic
+}
+
+struct StbFree {
+    void operator()(void* p) const { stbi_image_free(p); }
+};
+
+void Append(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const uint8_t* c = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), c, c + size);
+}
+
+} // namespace
+
+HRESULT ReadImageFile(const void* data, size_t size, Image* out, D3DX11_IMAGE_FILE_FORMAT* fileFormat) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (!data || !out) return E_INVALIDARG;
+    if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0) {
+        if (fileFormat) *fileFormat = D3DX11_IFF_DDS;
+        return ReadDds(data, size, out);
+    }
+    if (size > 0x7fffffff) return D3DX11_ERR_INVALID_DATA;
+    const int n = static_cast<int>(size);
+    int w = 0, h = 0, comp = 0;
+    // Sizes first, so a header that claims a huge picture costs nothing.
+    if (!stbi_info_from_memory(bytes, n, &w, &h, &comp) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        return D3DX11_ERR_INVALID_DATA;
+    Image img;
+    img.width = static_cast<uint32_t>(w);
+    img.height = static_cast<uint32_t>(h);
+    std::unique_ptr<void, StbFree> pixels;
+    size_t texelBytes;
+    if (stbi_is_hdr_from_memory(bytes, n)) {
+        img.format = DXGI_FORMAT_R32G32B32A32_FLOAT;
+        pixels.reset(stbi_loadf_from_memory(bytes, n, &w, &h, &comp, 4));
+        texelBytes = 16;
+    } else if (stbi_is_16_bit_from_memory(bytes, n)) {
+        img.format = DXGI_FORMAT_R16G16B16A16_UNORM;
+        pixels.reset(stbi_load_16_from_memory(bytes, n, &w, &h, &comp, 4));
+        texelBytes = 8;
+    } else {
+        img.format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        pixels.reset(stbi_load_from_memory(bytes, n, &w, &h, &comp, 4));
+        texelBytes = 4;
+    }
+    if (!pixels || uint32_t(w) != img.width || uint32_t(h) != img.height || !img.Allocate())
+        return D3DX11_ERR_INVALID_DATA;
+    std::memcpy(img.pixels.data(), pixels.get(), size_t(w) * size_t(h) * texelBytes);
+    if (fileFormat) *fileFormat = Sniff(bytes, size);
+    *out = std::move(img);
+    return S_OK;
+}
+
+HRESULT WriteImageFile(const Image& image, D3DX11_IMAGE_FILE_FORMAT format, std::vector<uint8_t>* out) {
+    if (!out || image.subresources.empty()) return E_INVALIDARG;
+    if (format == D3DX11_IFF_DDS) return WriteDds(image, out);
+    if (format != D3DX11_IFF_PNG && format != D3DX11_IFF_JPG && format != D3DX11_IFF_BMP) return E_NOTIMPL;
+    if (!CanDecode(image.format)) return E_NOTIMPL;
+
+    // Level 0 of element 0; of a volume, its first slice.
+    Subresource s = image.subresources[0];
+    s.depth = 1;
+    const size_t texels = size_t(s.width) * s.height;
+    std::vector<float> rgba(texels * 4);
+    Decode(image.format, s, image.Data(0), rgba.data());
+    const int comp = format == D3DX11_IFF_PNG ? 4 : 3;
+    std::vector<uint8_t> bytes(texels * size_t(comp));
+    for (size_t i = 0; i < texels; ++i)
+        for (int c = 0; c < comp; ++c) {
+            float v = rgba[i * 4 + size_t(c)];
+            bytes[i * size_t(comp) + size_t(c)] =
+                uint8_t(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
+        }
+    out->clear();
+    const int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
+    int ok = 0;
+    switch (format) {
+    case D3DX11_IFF_PNG:
+        ok = stbi_write_png_to_func(Append, out, w, h, comp, bytes.data(), w * comp);
+        break;
+    case D3DX11_IFF_JPG:
+        ok = stbi_write_jpg_to_func(Append, out, w, h, comp, bytes.data(), 95);
+        break;
+    default:
+        ok = stbi_write_bmp_to_func(Append, out, w, h, comp, bytes.data());
+        break;
+    }
+    return ok ? S_OK : E_FAIL;
+}
+
+} // namespace d3dx
