@@ -23,6 +23,8 @@ D3DX11_IMAGE_FILE_FORMAT Sniff(const uint8_t* b, size_t n) {
     return static_cast<D3DX11_IMAGE_FILE_FORMAT>(2); // TGA has no magic
 }
 
+constexpr size_t kPad = 256;
+
 struct StbFree {
     void operator()(void* p) const { stbi_image_free(p); }
 };
@@ -37,12 +39,13 @@ void Append(void* context, void* data, int size) {
 
 HRESULT ReadImageFile(const void* data, size_t size, Image* out, D3DX11_IMAGE_FILE_FORMAT* fileFormat) {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    if (!data || !out) return E_INVALIDARG;
+    if ((!data && size) || !out) return E_INVALIDARG;
+    if (!size) return D3DX11_ERR_INVALID_DATA;
     if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0) {
         if (fileFormat) *fileFormat = D3DX11_IFF_DDS;
         return ReadDds(data, size, out);
     }
-    if (size > 0x7fffffff) return D3DX11_ERR_INVALID_DATA;
+    if (size > 0x7fffffff - kPad) return D3DX11_ERR_INVALID_DATA;
     const int n = static_cast<int>(size);
     int w = 0, h = 0, comp = 0;
     // Sizes first, so a header that claims a huge picture costs nothing.
@@ -51,24 +54,31 @@ HRESULT ReadImageFile(const void* data, size_t size, Image* out, D3DX11_IMAGE_FI
     Image img;
     img.width = static_cast<uint32_t>(w);
     img.height = static_cast<uint32_t>(h);
-    std::unique_ptr<void, StbFree> pixels;
-    size_t texelBytes;
-    if (stbi_is_hdr_from_memory(bytes, n)) {
-        img.format = DXGI_FORMAT_R32G32B32A32_FLOAT;
-        pixels.reset(stbi_loadf_from_memory(bytes, n, &w, &h, &comp, 4));
-        texelBytes = 16;
-    } else if (stbi_is_16_bit_from_memory(bytes, n)) {
-        img.format = DXGI_FORMAT_R16G16B16A16_UNORM;
-        pixels.reset(stbi_load_16_from_memory(bytes, n, &w, &h, &comp, 4));
-        texelBytes = 8;
-    } else {
-        img.format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        pixels.reset(stbi_load_from_memory(bytes, n, &w, &h, &comp, 4));
-        texelBytes = 4;
-    }
-    if (!pixels || uint32_t(w) != img.width || uint32_t(h) != img.height || !img.Allocate())
-        return D3DX11_ERR_INVALID_DATA;
-    std::memcpy(img.pixels.data(), pixels.get(), size_t(w) * size_t(h) * texelBytes);
+    const bool hdr = stbi_is_hdr_from_memory(bytes, n), wide = !hdr && stbi_is_16_bit_from_memory(bytes, n);
+    img.format = hdr    ? DXGI_FORMAT_R32G32B32A32_FLOAT
+                 : wide ? DXGI_FORMAT_R16G16B16A16_UNORM
+                        : DXGI_FORMAT_R8G8B8A8_UNORM;
+    const size_t texelBytes = hdr ? 16 : wide ? 8 : 4;
+    auto decode = [&](const uint8_t* p, int len) {
+        int dw = 0, dh = 0, dc = 0;
+        void* px = hdr    ? static_cast<void*>(stbi_loadf_from_memory(p, len, &dw, &dh, &dc, 4))
+                   : wide ? static_cast<void*>(stbi_load_16_from_memory(p, len, &dw, &dh, &dc, 4))
+                          : static_cast<void*>(stbi_load_from_memory(p, len, &dw, &dh, &dc, 4));
+        std::unique_ptr<void, StbFree> owned(px);
+        if (dw != w || dh != h) owned.reset();
+        return owned;
+    };
+    if (!img.Allocate()) return D3DX11_ERR_INVALID_DATA;
+    std::unique_ptr<void, StbFree> pixels = decode(bytes, n);
+    if (!pixels) return D3DX11_ERR_INVALID_DATA;
+    // stb reads zeros past the end of a short file instead of failing. Decoding again with other
+    // bytes after the end shows whether the picture needed them: then the file is truncated.
+    std::vector<uint8_t> padded(bytes, bytes + size);
+    padded.resize(size + kPad, 0xa5);
+    std::unique_ptr<void, StbFree> again = decode(padded.data(), n + int(kPad));
+    const size_t total = size_t(w) * size_t(h) * texelBytes;
+    if (!again || std::memcmp(pixels.get(), again.get(), total) != 0) return D3DX11_ERR_INVALID_DATA;
+    std::memcpy(img.pixels.data(), pixels.get(), total);
     if (fileFormat) *fileFormat = Sniff(bytes, size);
     *out = std::move(img);
     return S_OK;
