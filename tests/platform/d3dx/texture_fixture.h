@@ -10,27 +10,12 @@
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_texture.h"
 #include "d3dx/texture_image.h"
+#include "platform/d3d11/d3d11_helpers.h"
 #include "support/test_support.h"
 
 namespace d3dxtest {
 
-template <class T> struct Owned {
-    T* p = nullptr;
-    Owned() = default;
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    ~Owned() { reset(); }
-    void reset() {
-        if (p) p->Release();
-        p = nullptr;
-    }
-    T** out() {
-        reset();
-        return &p;
-    }
-    T* get() const { return p; }
-    T* operator->() const { return p; }
-};
+using d3dtest::Owned;
 
 class TextureTest : public ke2test::TempDirTest {
   protected:
@@ -76,14 +61,18 @@ class TextureTest : public ke2test::TempDirTest {
         D3D11_RESOURCE_DIMENSION dim;
         r->GetType(&dim);
         Owned<ID3D11Resource> staging;
+        auto cpuTwin = [](auto d) {
+            d.Usage = D3D11_USAGE_STAGING, d.BindFlags = 0, d.CPUAccessFlags = D3D11_CPU_ACCESS_READ,
+            d.MiscFlags = 0;
+            return d;
+        };
         if (dim == D3D11_RESOURCE_DIMENSION_TEXTURE3D) {
             D3D11_TEXTURE3D_DESC d;
             static_cast<ID3D11Texture3D*>(r)->GetDesc(&d);
             img.dimension = dim;
             img.width = d.Width, img.height = d.Height, img.depth = d.Depth, img.mipLevels = d.MipLevels;
             img.format = d.Format;
-            d.Usage = D3D11_USAGE_STAGING, d.BindFlags = 0, d.CPUAccessFlags = D3D11_CPU_ACCESS_READ,
-            d.MiscFlags = 0;
+            d = cpuTwin(d);
             EXPECT_EQ(
                 device_->CreateTexture3D(&d, nullptr, reinterpret_cast<ID3D11Texture3D**>(staging.out())),
                 S_OK);
@@ -94,8 +83,7 @@ class TextureTest : public ke2test::TempDirTest {
             img.arraySize = d.ArraySize;
             img.cube = d.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE;
             img.format = d.Format;
-            d.Usage = D3D11_USAGE_STAGING, d.BindFlags = 0, d.CPUAccessFlags = D3D11_CPU_ACCESS_READ,
-            d.MiscFlags = 0;
+            d = cpuTwin(d);
             EXPECT_EQ(
                 device_->CreateTexture2D(&d, nullptr, reinterpret_cast<ID3D11Texture2D**>(staging.out())),
                 S_OK);
