@@ -308,7 +308,8 @@ bool LevelBox(const D3D11_BOX* given, UINT shift, const Subresource& level, cons
                 std::max(given->back >> shift, (given->front >> shift) + 1)};
     if (given->right <= given->left || given->bottom <= given->top || given->back <= given->front ||
         x.right > level.width || x.bottom > level.height || x.back > level.depth || x.left % b.blockWidth ||
-        x.top % b.blockHeight)
+        x.top % b.blockHeight || (x.right % b.blockWidth && x.right != level.width) ||
+        (x.bottom % b.blockHeight && x.bottom != level.height))
         return false;
     *out = x;
     *whole = x.left == 0 && x.top == 0 && x.front == 0 && x.right == level.width &&

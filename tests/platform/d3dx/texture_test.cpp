@@ -354,6 +354,15 @@ TEST_F(D3dxTexture, LoadTextureFromTextureFillsLevelsAndRefusesBadRequests) {
               E_INVALIDARG);
     EXPECT_EQ(D3DX11LoadTextureFromTexture(context_.get(), src.get(), &outside, dst.get()), E_INVALIDARG);
     EXPECT_EQ(D3DX11LoadTextureFromTexture(context_.get(), src.get(), nullptr, src.get()), E_INVALIDARG);
+    // A destination box that cuts a compressed block.
+    Owned<ID3D11Resource> bc;
+    Make(Noise(DXGI_FORMAT_BC1_UNORM, 8, 8), bc.out());
+    D3D11_BOX cut{0, 0, 0, 2, 4, 1};
+    D3DX11_TEXTURE_LOAD_INFO intoBlock;
+    intoBlock.pDstBox = &cut;
+    EXPECT_EQ(D3DX11LoadTextureFromTexture(context_.get(), src.get(), &intoBlock, bc.get()), E_INVALIDARG);
+    cut.right = 4;
+    EXPECT_EQ(D3DX11LoadTextureFromTexture(context_.get(), src.get(), &intoBlock, bc.get()), S_OK);
 }
 
 } // namespace
