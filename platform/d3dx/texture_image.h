@@ -43,7 +43,6 @@ struct Image {
     // Layout() and pixels sized to it; false for an impossible shape.
     bool Allocate();
     uint32_t SubresourceCount() const { return mipLevels * arraySize; }
-    uint32_t Elements() const { return arraySize; }
     uint8_t* Data(uint32_t sub) { return pixels.data() + subresources[sub].offset; }
     const uint8_t* Data(uint32_t sub) const { return pixels.data() + subresources[sub].offset; }
 };
