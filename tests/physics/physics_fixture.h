@@ -1,4 +1,5 @@
-// A started engine with its physics scene, and helpers to make materials, masks and actors.
+// A started engine with its physics scene, and helpers to make materials, masks and actors. The
+// scene settings and the refresh rate outlive an engine run, so each test gets them back as found.
 #pragma once
 #include "core/engine_fixture.h"
 #include "core/window.h"
@@ -16,9 +17,13 @@ class PhysicsTest : public ke2test::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         DisplaySettings();
+        savedSettings_ = gPhysxSettings;
+        savedRefreshRate_ = gRefreshRate;
     }
     void TearDown() override {
         iKestraneEngine_Exit();
+        gPhysxSettings = savedSettings_;
+        gRefreshRate = savedRefreshRate_;
         EngineTest::TearDown();
     }
     bool StartPhysics(bool fixedTiming = false) {
@@ -56,6 +61,10 @@ class PhysicsTest : public ke2test::EngineTest {
 
     PHYSXMATERIAL* material = nullptr;
     PHYSXCOLLISIONMASK* mask = nullptr;
+
+  private:
+    PhysxSceneSettings savedSettings_;
+    float savedRefreshRate_ = 60.0f;
 };
 
 } // namespace physicstest
