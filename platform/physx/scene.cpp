@@ -659,6 +659,9 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc) {
     sc->contactModify = desc.userContactModify;
 
     sc->configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    // A convex shape meets a plane with a full manifold from its first touch, as it meets a box;
+    // one point at a time lets a landing box tip and sink into the plane.
+    sc->configuration->setPlaneConvexMultipointIterations(3, 3);
     sc->dispatcher = std::make_unique<btCollisionDispatcher>(sc->configuration.get());
     sc->broadphase = std::make_unique<btDbvtBroadphase>();
     sc->solver = std::make_unique<btSequentialImpulseConstraintSolver>();

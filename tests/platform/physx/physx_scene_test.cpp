@@ -2,6 +2,7 @@
 // resting, sleep, forces in every mode, kinematic moves and the angular speed limit.
 #include "physx_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -159,6 +160,30 @@ TEST_P(PhysxRest, BoxDroppedOnAPlaneComesToRestOnIt) {
 
 INSTANTIATE_TEST_SUITE_P(Timing, PhysxRest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Variable" : "Fixed"; });
+
+// A box dropped 1.5 m sinks no deeper into the ground plane than into a static box, from the first
+// touch on: the plane gives it a full manifold of contacts.
+class PhysxLanding : public PhysxTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PhysxLanding, DroppedBoxSinksLittleAtFirstTouch) {
+    sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
+    if (GetParam())
+        Plane();
+    else
+        Box(NxVec3(0, -5, 0), NxVec3(20, 5, 20), 0); // top face at 0
+    NxActor* box = Box(NxVec3(0.3f, 2, -0.2f), NxVec3(0.5f, 0.5f, 0.5f), 1);
+    ASSERT_NE(box, nullptr);
+    NxReal deepest = 1;
+    for (int i = 0; i < 120; ++i) {
+        Run(1);
+        deepest = std::min(deepest, box->getGlobalPosition().y - 0.5f);
+    }
+    EXPECT_GT(deepest, -0.04f);
+    EXPECT_NEAR(box->getGlobalPosition().y, 0.5f, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ground, PhysxLanding, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Plane" : "StaticBox"; });
 
 TEST_F(PhysxTest, SleepWakeAndPutToSleep) {
     NxActor* box = Box(NxVec3(0, 5, 0), NxVec3(0.5f, 0.5f, 0.5f), 1);
