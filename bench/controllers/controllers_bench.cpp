@@ -5,7 +5,9 @@
 // same speed on a btBvhTriangleMeshShape of the same triangles in a btDiscreteDynamicsWorld. Prints
 // both times per step and their ratio; the distances covered show both sides really moved. Bullet's
 // own sweep-based btKinematicCharacterController on the same triangles is printed as a third
-// reference: it does the same kind of work as the engine's controllers.
+// reference: it does the same kind of work as the engine's controllers. Ends with "ratio: X", the
+// engine's best chunk over the rigid capsules'. With the argument "engine" only the engine's side
+// runs, for a profiler.
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -242,7 +245,9 @@ struct EngineSide {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "engine": only the engine's side, for a profiler.
+    const bool engineOnly = argc > 1 && std::string(argv[1]) == "engine";
     bench::ScratchFolderEnter("ke2_bench_controllers");
     if (!bench::EngineStart()) return 1;
 
@@ -260,6 +265,15 @@ int main() {
 
     EngineSide engine;
     if (!engine.Create()) return 1;
+    if (engineOnly) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kWarmUpFrames + kChunks * kChunkFrames; ++i)
+            engine.Step();
+        std::printf("engine: %.1f us/step; travelled %.0f m, on the ground %d/%d\n",
+                    Seconds(t0) * 1e6 / (kWarmUpFrames + kChunks * kChunkFrames), engine.Travelled(),
+                    engine.Grounded(), kBikes);
+        return 0;
+    }
     BulletSide bullet(points, tris);
     BulletKinematicSide kinematic(points, tris);
     for (int i = 0; i < kWarmUpFrames; ++i) {
@@ -301,6 +315,7 @@ int main() {
     std::printf("travelled: engine %.0f m, Bullet %.0f m, kinematic %.0f m (straight-line sums); controllers "
                 "on the ground: %d/%d\n",
                 engine.Travelled(), bullet.Travelled(), kinematic.Travelled(), engine.Grounded(), kBikes);
+    std::printf("ratio: %.2f\n", engineBest / bulletBest);
     for (PHYSXCHARACTERCONTROLLER*& c : engine.bikes)
         iPhysxCharacterControllerDestroy(c);
     iPhysxActorDestroy(track);

@@ -146,6 +146,7 @@ void ActorState::setPose(const NxMat34& p, bool teleport) {
     (void)teleport;
     NxMat34 q(orthonormalised(p.M), p.t);
     if (!hasBody) {
+        ++scene->changes;
         pose = q;
         for (NxShape* h : shapes) {
             ShapeState* s = Access::state(*h);
@@ -221,6 +222,7 @@ void ActorState::applyCcd() {
 }
 
 void ActorState::rebuildCollision() {
+    ++scene->changes;
     if (!hasBody) {
         for (NxShape* h : shapes) {
             ShapeState* s = Access::state(*h);
@@ -250,6 +252,7 @@ void ActorState::rebuildCollision() {
 }
 
 void ActorState::refreshProxies() {
+    ++scene->changes;
     if (hasBody) {
         if (body->getBroadphaseHandle()) scene->world->refreshBroadphaseProxy(body.get());
         return;
@@ -282,6 +285,7 @@ btMatrix3x3 ActorState::worldInverseInertia() const {
 
 void SceneState::releaseActorNow(ActorState* a) {
     NxActor* h = a->handle;
+    ++changes;
     extReleaseActor(this, a);
     actors.erase(std::remove(actors.begin(), actors.end(), h), actors.end());
     if (a->body) {
@@ -336,6 +340,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc) {
     auto a = std::make_unique<ActorState>();
     a->scene = s_;
     a->serial = s_->nextSerial++;
+    ++s_->changes;
     a->hasBody = desc.body != nullptr;
     a->pose = NxMat34(orthonormalised(desc.globalPose.M), desc.globalPose.t);
     a->actorFlags = desc.flags;

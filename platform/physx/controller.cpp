@@ -1,6 +1,9 @@
 // Character controllers: collide-and-slide over Bullet's convex sweeps, with a kinematic actor
 // that follows every move so that bodies meet the controller.
+#include "physx/capsule_cast.h"
 #include "physx/ext.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,20 @@ struct ControllerState {
     NxCCTInteractionFlag interaction = NXIF_INTERACTION_INCLUDE;
     bool collision = true;
     NxActor* actor = nullptr;
+
+    // What one move can touch, gathered once in a box round its whole path: the triangles of
+    // static meshes (world space) and every other object that passes the move's filter.
+    struct NearTriangle {
+        btVector3 corners[3];
+        btVector3 lo, hi;
+        const btCollisionObject* object;
+        btScalar margin;
+        int index;
+    };
+    std::vector<NearTriangle> nearTriangles;
+    std::vector<const btCollisionObject*> nearObjects;
+    btVector3 nearLo, nearHi;
+    NxU64 nearChanges = 0; // the scene's change count when gathered
 
     NxVec3 centre() const { return NxVec3(NxReal(position.x), NxReal(position.y), NxReal(position.z)); }
     std::unique_ptr<btConvexShape> sweepShape() const;
@@ -65,16 +82,12 @@ struct Hit {
     ControllerState* other = nullptr;
 };
 
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+// What a move may collide with: its active groups and groups mask, and the controllers'
+// interaction flags.
+struct MoveFilter {
     const ControllerState* self;
     NxU32 groups;
     const NxGroupsMask* mask;
-    btVector3 dir;
-    ShapeState* shape = nullptr;
-
-    SweepCallback(const ControllerState* c, NxU32 g, const NxGroupsMask* m, const btVector3& from,
-                  const btVector3& to)
-        : ClosestConvexResultCallback(from, to), self(c), groups(g), mask(m), dir((to - from).normalized()) {}
 
     bool passes(const ShapeState* s) const {
         if (s->trigger() || (s->flags & NX_SF_DISABLE_COLLISION)) return false;
@@ -101,26 +114,156 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         }
         return nullptr;
     }
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    MoveFilter filter;
+    btVector3 dir;
+    ShapeState* shape = nullptr;
+
+    SweepCallback(const MoveFilter& f, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), filter(f), dir((to - from).normalized()) {}
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return firstPassing(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+        return filter.firstPassing(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace
                           ? r.m_hitNormalLocal
                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(dir) > -1e-3f) return 1; // touching or moving away: no obstacle
-        shape = firstPassing(r.m_hitCollisionObject);
+        shape = filter.firstPassing(r.m_hitCollisionObject);
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
 
-Hit sweep(const ControllerState* c, const btConvexShape& shape, const NxVec3& from, const NxVec3& to,
-          NxU32 groups, const NxGroupsMask* mask) {
+// Gathers a move's neighbourhood: mesh triangles inside the box, other objects whole.
+struct NearbyGather : btBroadphaseAabbCallback, btNodeOverlapCallback {
+    ControllerState* c;
+    MoveFilter filter;
+    btVector3 lo, hi;
+    const btCollisionObject* object = nullptr;
+    const TriangleMeshState* mesh = nullptr;
+    btTransform pose;
+    bool placed = false;
+    btScalar margin = 0;
+
+    NearbyGather(ControllerState* controller, const MoveFilter& f, const btVector3& boxLo,
+                 const btVector3& boxHi)
+        : c(controller), filter(f), lo(boxLo), hi(boxHi) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        ShapeState* s = filter.firstPassing(o);
+        if (!s) return true;
+        const TriangleMeshState* m = s->type == NX_SHAPE_MESH ? Access::state(s->mesh) : nullptr;
+        if (o->getUserIndex() != kStaticShapeObject || !m || o->getCollisionShape() != m->bvh.get() ||
+            !m->bvh->getOptimizedBvh()) {
+            c->nearObjects.push_back(o);
+            return true;
+        }
+        // The mesh's own tree finds the triangles; they are read straight from the cooked mesh.
+        btVector3 localLo, localHi;
+        btTransformAabb(lo, hi, 0, o->getWorldTransform().inverse(), localLo, localHi);
+        object = o;
+        mesh = m;
+        pose = o->getWorldTransform();
+        placed = !(pose.getOrigin().isZero() && pose.getBasis() == btMatrix3x3::getIdentity());
+        margin = m->bvh->getMargin();
+        m->bvh->getOptimizedBvh()->reportAabbOverlappingNodex(this, localLo, localHi);
+        return true;
+    }
+    void processNode(int, int index) override {
+        ControllerState::NearTriangle& t = c->nearTriangles.emplace_back();
+        const NxU32* corner = &mesh->triangles[3 * size_t(index)];
+        for (int k = 0; k < 3; ++k) {
+            const btVector3 p = bt(mesh->points[corner[k]]);
+            t.corners[k] = placed ? pose * p : p;
+        }
+        t.lo = t.hi = t.corners[0];
+        for (int k = 1; k < 3; ++k)
+            t.lo.setMin(t.corners[k]), t.hi.setMax(t.corners[k]);
+        t.object = object;
+        t.margin = margin;
+        t.index = index;
+    }
+};
+
+void gatherNearby(ControllerState* c, const MoveFilter& filter, const btVector3& lo, const btVector3& hi) {
+    c->nearTriangles.clear();
+    c->nearObjects.clear();
+    c->nearLo = lo, c->nearHi = hi;
+    c->nearChanges = c->scene->changes;
+    NearbyGather gather(c, filter, lo, hi);
+    c->scene->world->getBroadphase()->aabbTest(lo, hi, gather);
+}
+
+// One cached triangle's cast, reported as the world's sweep reports it.
+struct TriangleCast : btTriangleConvexcastCallback {
+    SweepCallback& result;
+    const btCollisionObject* object;
+
+    TriangleCast(const btConvexShape* shape, const btTransform& from, const btTransform& to, btScalar margin,
+                 SweepCallback& cb, const btCollisionObject* o)
+        : btTriangleConvexcastCallback(shape, from, to, btTransform::getIdentity(), margin), result(cb),
+          object(o) {
+        m_hitFraction = cb.m_closestHitFraction;
+        m_allowedPenetration = 0;
+    }
+    btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int part,
+                       int index) override {
+        if (fraction > result.m_closestHitFraction) return fraction;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = index;
+        btCollisionWorld::LocalConvexResult r(object, &info, normal, point, fraction);
+        return result.addSingleResult(r, true);
+    }
+};
+
+Hit sweep(ControllerState* c, const btConvexShape& shape, const NxVec3& from, const NxVec3& to,
+          const MoveFilter& filter) {
     Hit h;
+    // A hit report may have added, released or moved objects since the gathering.
+    if (c->nearChanges != c->scene->changes) gatherNearby(c, filter, c->nearLo, c->nearHi);
     btMatrix3x3 basis = bt(upFrame(c->up));
     btTransform a(basis, bt(from)), b(basis, bt(to));
-    SweepCallback cb(c, groups, mask, a.getOrigin(), b.getOrigin());
-    c->scene->world->convexSweepTest(&shape, a, b, cb, 0);
+    SweepCallback cb(filter, a.getOrigin(), b.getOrigin());
+    btVector3 lo, hi, lo1, hi1;
+    shape.getAabb(a, lo, hi);
+    shape.getAabb(b, lo1, hi1);
+    lo.setMin(lo1), hi.setMax(hi1);
+    if (c->type == NX_CONTROLLER_CAPSULE) {
+        // The capsule's own cast: the same touches as Bullet's, without GJK.
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        const btVector3 motion = b.getOrigin() - a.getOrigin();
+        btScalar fraction;
+        btVector3 normal, point;
+        for (ControllerState::NearTriangle& t : c->nearTriangles) {
+            if (!TestAabbAgainstAabb2(lo, hi, t.lo, t.hi)) continue;
+            if (!capsuleTriangleCast(capsule, a, motion, t.corners, t.margin, fraction, normal, point) ||
+                fraction > cb.m_closestHitFraction || fraction >= 1)
+                continue;
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = 0;
+            info.m_triangleIndex = t.index;
+            btCollisionWorld::LocalConvexResult r(t.object, &info, normal, point, fraction);
+            cb.addSingleResult(r, true);
+        }
+    } else {
+        for (ControllerState::NearTriangle& t : c->nearTriangles) {
+            if (!TestAabbAgainstAabb2(lo, hi, t.lo, t.hi)) continue;
+            TriangleCast cast(&shape, a, b, t.margin, cb, t.object);
+            cast.processTriangle(t.corners, 0, t.index);
+        }
+    }
+    for (const btCollisionObject* o : c->nearObjects) {
+        btVector3 objectLo, objectHi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), objectLo, objectHi);
+        if (!TestAabbAgainstAabb2(lo, hi, objectLo, objectHi) || !filter.firstPassing(o)) continue;
+        btCollisionWorld::objectQuerySingle(&shape, a, b, const_cast<btCollisionObject*>(o),
+                                            o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+    }
     if (!cb.hasHit()) return h;
     h.hit = true;
     h.fraction = cb.m_closestHitFraction;
@@ -128,7 +271,7 @@ Hit sweep(const ControllerState* c, const btConvexShape& shape, const NxVec3& fr
     h.normal.normalize();
     h.point = nx(cb.m_hitPointWorld);
     h.shape = cb.shape;
-    if (h.shape) h.other = controllerOfActor(c->scene, h.shape->actor);
+    if (h.shape && h.shape->actor->hasBody) h.other = controllerOfActor(c->scene, h.shape->actor);
     return h;
 }
 
@@ -173,13 +316,13 @@ void controllersReleaseScene(SceneState* sc) {
 
 namespace {
 
-void slide(ControllerState* c, const btConvexShape& shape, NxVec3& p, NxVec3 motion, Pass pass, NxU32 groups,
-           NxReal minDist, const NxGroupsMask* mask, MoveResult& r) {
+void slide(ControllerState* c, const btConvexShape& shape, NxVec3& p, NxVec3 motion, Pass pass,
+           const MoveFilter& filter, NxReal minDist, MoveResult& r) {
     for (int iteration = 0; iteration < 6; ++iteration) {
         NxReal len = motion.magnitude();
         if (len < std::max(minDist, NxReal(1e-6f))) return;
         NxVec3 dir = motion / len;
-        Hit h = sweep(c, shape, p, p + motion, groups, mask);
+        Hit h = sweep(c, shape, p, p + motion, filter);
         if (!h.hit) {
             p += motion;
             return;
@@ -224,17 +367,16 @@ void slide(ControllerState* c, const btConvexShape& shape, NxVec3& p, NxVec3 mot
     }
 }
 
-MoveResult moveOnce(ControllerState* c, const NxVec3& start, NxReal dUp, const NxVec3& side, NxReal step,
-                    NxU32 groups, NxReal minDist, const NxGroupsMask* mask) {
-    auto shape = c->sweepShape();
+MoveResult moveOnce(ControllerState* c, const btConvexShape& shape, const NxVec3& start, NxReal dUp,
+                    const NxVec3& side, NxReal step, const MoveFilter& filter, NxReal minDist) {
     MoveResult r;
     NxVec3 p = start;
     NxReal upDist = std::max(dUp, NxReal(0)) + step;
-    if (upDist > 0) slide(c, *shape, p, c->up * upDist, kUp, groups, 0, mask, r);
+    if (upDist > 0) slide(c, shape, p, c->up * upDist, kUp, filter, 0, r);
     NxReal climbed = std::max(NxReal(0), (p - start).dot(c->up) - std::max(dUp, NxReal(0)));
-    slide(c, *shape, p, side, kSide, groups, minDist, mask, r);
+    slide(c, shape, p, side, kSide, filter, minDist, r);
     NxReal downDist = std::max(-dUp, NxReal(0)) + std::min(step, climbed);
-    if (downDist > 0) slide(c, *shape, p, c->up * -downDist, kDown, groups, 0, mask, r);
+    if (downDist > 0) slide(c, shape, p, c->up * -downDist, kDown, filter, 0, r);
     r.position = p;
     return r;
 }
@@ -358,10 +500,22 @@ void NxController::move(const NxVec3& disp, NxU32 activeGroups, NxF32 minDist, N
         NxReal dUp = disp.dot(c->up);
         NxVec3 side = disp - c->up * dUp;
         NxReal step = side.magnitude() > std::max(minDist, NxReal(1e-6f)) ? c->stepOffset : 0;
-        MoveResult r = moveOnce(c, start, dUp, side, step, activeGroups, minDist, groupsMask);
+        const MoveFilter filter{c, activeGroups, groupsMask};
+        auto shape = c->sweepShape();
+        // Every sweep of this move stays inside the box round its start that reaches as far as
+        // its passes can go: up and down by the up and down passes, and any way by the side
+        // pass's length (sliding may turn it, also up or down a slope).
+        btVector3 lo, hi;
+        shape->getAabb(btTransform(bt(upFrame(c->up)), bt(start)), lo, hi);
+        const btScalar sideways = side.magnitude() + 0.01f;
+        const btVector3 up = bt(c->up);
+        lo -= btVector3(sideways, sideways, sideways) + up * (std::max(-dUp, NxReal(0)) + step);
+        hi += btVector3(sideways, sideways, sideways) + up * (std::max(dUp, NxReal(0)) + step);
+        gatherNearby(c, filter, lo, hi);
+        MoveResult r = moveOnce(c, *shape, start, dUp, side, step, filter, minDist);
         // A step that lands on a slope too steep to walk is not taken.
         if (r.steepLanding && step > 0 && (r.position - start).dot(c->up) > 1e-4f)
-            r = moveOnce(c, start, dUp, side, 0, activeGroups, minDist, groupsMask);
+            r = moveOnce(c, *shape, start, dUp, side, 0, filter, minDist);
         end = r.position;
         collisionFlags = r.flags;
     }

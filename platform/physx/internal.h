@@ -394,6 +394,9 @@ struct SceneState {
     std::vector<NxActor*> queuedWake, queuedSleep;
 
     NxU64 nextSerial = 1;
+    // Bumped whenever objects come or go, static ones move, or what the filters see changes: a
+    // controller's gathered neighbourhood is stale then.
+    NxU64 changes = 0;
 
     std::vector<NxForceFieldLinearKernel*> kernels;
     std::vector<NxForceFieldShapeGroup*> shapeGroups;

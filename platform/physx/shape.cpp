@@ -223,6 +223,7 @@ void attachStaticObject(ShapeState* s) {
     btCollisionShape* cs = s->collisionShape();
     if (!cs) return;
     SceneState* sc = s->actor->scene;
+    ++sc->changes;
     s->object = std::make_unique<btCollisionObject>();
     btCollisionObject* o = s->object.get();
     o->setCollisionShape(cs);
@@ -239,6 +240,7 @@ void attachStaticObject(ShapeState* s) {
 void destroyShapeState(ShapeState* s) {
     if (!s) return;
     if (s->object) {
+        ++s->actor->scene->changes;
         s->actor->scene->world->removeCollisionObject(s->object.get());
         s->object.reset();
     }
@@ -570,6 +572,7 @@ void NxShape::setLocalPose(const NxMat34& pose) {
     if (!s_ || !pose.t.isFinite()) return;
     s_->local = NxMat34(orthonormalised(pose.M), pose.t);
     ActorState* a = s_->actor;
+    ++a->scene->changes;
     if (s_->object) {
         s_->object->setWorldTransform(bt(a->pose * s_->local));
         a->scene->world->updateSingleAabb(s_->object.get());
