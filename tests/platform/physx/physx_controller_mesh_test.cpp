@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "physx_fixture.h"
+#include "controller_fixture.h"
 
 namespace {
 
-constexpr NxU32 kGroups = 1u << 1; // the course is group 1
+constexpr NxU32 kGroups = kControllerGroups; // the course is group 1
 
 // Triangles gathered into one mesh, front faces outwards.
 struct Course {
@@ -51,16 +51,8 @@ struct Course {
 
 enum Kind { kBox, kCapsule };
 
-class ControllerOnMeshTest : public PhysxTest, public ::testing::WithParamInterface<Kind> {
+class ControllerOnMeshTest : public ControllerFixture, public ::testing::WithParamInterface<Kind> {
   protected:
-    void SetUp() override {
-        PhysxTest::SetUp();
-        manager = NxCreateControllerManager(nullptr);
-    }
-    void TearDown() override {
-        NxReleaseControllerManager(manager);
-        PhysxTest::TearDown();
-    }
     NxActor* Build(const Course& course) {
         NxTriangleMesh* mesh = CookMesh(course.points, course.tris);
         if (!mesh) return nullptr;
@@ -92,20 +84,6 @@ class ControllerOnMeshTest : public PhysxTest, public ::testing::WithParamInterf
         d.callback = report;
         return manager->createController(scene, d);
     }
-    NxU32 Walk(NxController* c, const NxVec3& disp, int frames) {
-        NxU32 flags = 0;
-        for (int i = 0; i < frames; ++i) {
-            c->move(disp, kGroups, 0.001f, flags);
-            Run(1);
-        }
-        return flags;
-    }
-    static NxVec3 At(NxController* c) {
-        const NxExtendedVec3& p = c->getPosition();
-        return NxVec3(NxReal(p.x), NxReal(p.y), NxReal(p.z));
-    }
-
-    NxControllerManager* manager = nullptr;
 };
 
 TEST_P(ControllerOnMeshTest, FallsLandsAndWalksAcrossTheFloorsTriangles) {

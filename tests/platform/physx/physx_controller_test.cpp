@@ -3,26 +3,21 @@
 #include <cmath>
 #include <vector>
 
-#include "physx_fixture.h"
+#include "controller_fixture.h"
 
 namespace {
 
-constexpr NxU32 kGroups = 1u << 1; // the controllers collide with group 1
+constexpr NxU32 kGroups = kControllerGroups;
 
-class ControllerTest : public PhysxTest {
+class ControllerTest : public ControllerFixture {
   protected:
     void SetUp() override {
-        PhysxTest::SetUp();
-        manager = NxCreateControllerManager(nullptr);
+        ControllerFixture::SetUp();
         NxPlaneShapeDesc floor;
         floor.group = 1;
         NxActorDesc a;
         a.shapes.pushBack(&floor);
         scene->createActor(a);
-    }
-    void TearDown() override {
-        NxReleaseControllerManager(manager);
-        PhysxTest::TearDown();
     }
     NxActor* Block(const NxVec3& centre, const NxVec3& half, const NxMat33& orient = NxMat33()) {
         NxBoxShapeDesc box;
@@ -43,20 +38,6 @@ class ControllerTest : public PhysxTest {
         d.callback = &hits;
         return manager->createController(scene, d);
     }
-    // Walks with the displacement each frame and returns the last move's flags.
-    NxU32 Walk(NxController* c, const NxVec3& disp, int frames) {
-        NxU32 flags = 0;
-        for (int i = 0; i < frames; ++i) {
-            c->move(disp, kGroups, 0.001f, flags);
-            Run(1);
-        }
-        return flags;
-    }
-    static NxVec3 At(NxController* c) {
-        const NxExtendedVec3& p = c->getPosition();
-        return NxVec3(NxReal(p.x), NxReal(p.y), NxReal(p.z));
-    }
-
     struct Hits : NxUserControllerHitReport {
         int shapes = 0;
         std::vector<NxShape*> seen;
@@ -71,7 +52,6 @@ class ControllerTest : public PhysxTest {
             return NX_ACTION_NONE;
         }
     } hits;
-    NxControllerManager* manager = nullptr;
 };
 
 TEST_F(ControllerTest, FallsLandsAndWalksAlongTheFloor) {
