@@ -5,6 +5,7 @@
 #include "physx/nx_cloth.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PHYSXCLOTH;
@@ -61,6 +62,8 @@ struct SoftBodyTetData {
 // a vertex or tetrahedron line is incomplete, an index names no vertex, or the vertices do not
 // span a box with a diagonal (no tetrahedra, one point, coincident points).
 bool SoftBodyTetFileRead(const char* path, SoftBodyTetData& out);
+// The same from the file's bytes.
+bool SoftBodyTetTextRead(std::string_view text, SoftBodyTetData& out);
 
 // A visual vertex's tetrahedron and its first three barycentric weights (the fourth is
 // 1 - b0 - b1 - b2).

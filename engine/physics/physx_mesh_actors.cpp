@@ -6,11 +6,10 @@
 #include "ke2_mesh.h"
 #include "mesh/mesh_record.h"
 #include "physics/physx_internal.h"
+#include "physics/physx_text_files.h"
 #include "win32/files.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -423,93 +422,28 @@ PHYSXACTOR* iPhysxActorMultiShapeCreate(int boxCount, D3DXVECTOR3* boxSizes, D3D
     return handle;
 }
 
-// The text form, one value per line: the box, sphere, capsule and convex counts, then per box
-// location (3), size (3), orientation quaternion x y z w (4); per sphere location (3), radius,
-// orientation (4); per capsule location (3), radius, height, orientation (4); per convex shape the
-// mesh path, location (3), orientation (4). Every record ends with three spare lines and its
-// restitution, static and dynamic friction; those six are read past here (the shapes take the
-// default material; iPhysxMaterialFromMultiShapeFileCreate reads the material lines).
 PHYSXACTOR* iPhysxActorMultiShapeFromFileCreate(char* path, float density, PHYSXCOLLISIONMASK* mask, int type,
                                                 bool visual) {
     if (!gPhysxScene) return nullptr;
-    std::ifstream in(win32::NativePath(path ? path : ""));
-    if (!path || !in) {
+    std::string text;
+    if (!path || !win32::ReadWholeFile(path, text)) {
         Message("MultiPart Physx Actor:\nFilePath: %s\nDetails: Source file path does not exist.",
                 path ? path : "");
         return nullptr;
     }
-    std::string line;
-    bool ok = true;
-    auto text = [&]() -> std::string {
-        if (!std::getline(in, line)) ok = false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-    };
-    auto number = [&]() { return std::strtof(text().c_str(), nullptr); };
-    auto skip = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            text();
-    };
-    auto vec = [&]() {
-        float x = number(), y = number(), z = number();
-        return D3DXVECTOR3(x, y, z);
-    };
-    auto quat = [&]() {
-        float x = number(), y = number(), z = number(), w = number();
-        return D3DXQUATERNION(x, y, z, w);
-    };
-    // Counts past what a file of this size could hold are refused before anything is allocated.
-    constexpr int kMostShapes = 4096;
-    int counts[4];
-    for (int& c : counts) {
-        c = static_cast<int>(number());
-        if (c < 0 || c > kMostShapes) ok = false;
-    }
-    if (!ok) {
-        Message("MultiPart Physx Actor:\nFilePath: %s\nDetails: Source file is not a multi-shape file.",
-                path);
-        return nullptr;
-    }
-    std::vector<D3DXVECTOR3> boxAt, boxSize, sphereAt, capsuleAt, convexAt;
-    std::vector<D3DXQUATERNION> boxTurn, sphereTurn, capsuleTurn, convexTurn;
-    std::vector<float> sphereRadius, capsuleRadius, capsuleHeight;
-    std::vector<std::string> convexPaths;
-    for (int i = 0; i < counts[0] && ok; ++i) {
-        boxAt.push_back(vec());
-        boxSize.push_back(vec());
-        boxTurn.push_back(quat());
-        skip(6);
-    }
-    for (int i = 0; i < counts[1] && ok; ++i) {
-        sphereAt.push_back(vec());
-        sphereRadius.push_back(number());
-        sphereTurn.push_back(quat());
-        skip(6);
-    }
-    for (int i = 0; i < counts[2] && ok; ++i) {
-        capsuleAt.push_back(vec());
-        capsuleRadius.push_back(number());
-        capsuleHeight.push_back(number());
-        capsuleTurn.push_back(quat());
-        skip(6);
-    }
-    for (int i = 0; i < counts[3] && ok; ++i) {
-        convexPaths.push_back(text());
-        convexAt.push_back(vec());
-        convexTurn.push_back(quat());
-        skip(6);
-    }
-    if (!ok) {
+    MultiShapeFile f;
+    if (!MultiShapeFileRead(text, f)) {
         Message("MultiPart Physx Actor:\nFilePath: %s\nDetails: Source file is not a multi-shape file.",
                 path);
         return nullptr;
     }
     std::vector<char*> paths;
-    for (std::string& p : convexPaths)
+    for (std::string& p : f.convexPaths)
         paths.push_back(p.data());
-    return iPhysxActorMultiShapeCreate(
-        counts[0], boxSize.data(), boxAt.data(), boxTurn.data(), nullptr, counts[1], sphereRadius.data(),
-        sphereAt.data(), sphereTurn.data(), nullptr, counts[2], capsuleRadius.data(), capsuleHeight.data(),
-        capsuleAt.data(), capsuleTurn.data(), nullptr, counts[3], paths.data(), true, convexAt.data(),
-        convexTurn.data(), nullptr, density, mask, type, visual);
+    return iPhysxActorMultiShapeCreate(f.counts[0], f.boxSize.data(), f.boxAt.data(), f.boxTurn.data(),
+                                       nullptr, f.counts[1], f.sphereRadius.data(), f.sphereAt.data(),
+                                       f.sphereTurn.data(), nullptr, f.counts[2], f.capsuleRadius.data(),
+                                       f.capsuleHeight.data(), f.capsuleAt.data(), f.capsuleTurn.data(),
+                                       nullptr, f.counts[3], paths.data(), true, f.convexAt.data(),
+                                       f.convexTurn.data(), nullptr, density, mask, type, visual);
 }

@@ -8,14 +8,16 @@
 #include "ke2_mesh.h"
 #include "mesh/mesh_record.h"
 #include "physics/physx_deformable.h"
+#include "physics/physx_text_files.h"
 #include "physics/services.h"
 #include "physics/spatial_hash_grid.h"
 #include "win32/files.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,23 +194,41 @@ void MeshUpdate(PhysxSoftBodyRecord& r) {
 
 } // namespace
 
+namespace {
+// The four indices of a tetrahedron line, written as C writes integers (decimal, 0x hex, 0 octal);
+// false when one is missing or too large to be a number at all.
+bool TetIndicesRead(const char* p, long long out[4]) {
+    for (int k = 0; k < 4; ++k) {
+        char* end = nullptr;
+        errno = 0;
+        out[k] = std::strtoll(p, &end, 0);
+        if (end == p || errno == ERANGE) return false;
+        p = end;
+    }
+    return true;
+}
+} // namespace
+
 bool SoftBodyTetFileRead(const char* path, SoftBodyTetData& out) {
     out = SoftBodyTetData();
-    if (!path) return false;
-    std::ifstream in(win32::NativePath(path));
-    if (!in) return false;
+    std::string text;
+    return path && win32::ReadWholeFile(path, text) && SoftBodyTetTextRead(text, out);
+}
+
+bool SoftBodyTetTextRead(std::string_view text, SoftBodyTetData& out) {
+    out = SoftBodyTetData();
     std::vector<long long> indices;
     std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (std::string_view view : PhysxTextLines(text)) {
+        line.assign(view);
         if (line.size() < 2 || line[1] != ' ') continue;
         if (line[0] == 'v') {
             float x, y, z;
             if (std::sscanf(line.c_str(), "v %f %f %f", &x, &y, &z) != 3) return false;
             out.vertices.emplace_back(x, y, z);
         } else if (line[0] == 't') {
-            int i[4];
-            if (std::sscanf(line.c_str(), "t %i %i %i %i", &i[0], &i[1], &i[2], &i[3]) != 4) return false;
+            long long i[4];
+            if (!TetIndicesRead(line.c_str() + 2, i)) return false;
             indices.insert(indices.end(), i, i + 4);
         }
     }

@@ -5,11 +5,10 @@
 #include "core/settings.h"
 #include "physics/physx_internal.h"
 #include "physics/physx_joints.h"
+#include "physics/physx_text_files.h"
 #include "physics/services.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 PHYSXMATERIAL* gPhysxDefaultMaterial = nullptr;
@@ -71,40 +70,6 @@ PHYSXMATERIAL* MaterialCreateAt(int slot, float restitution, float staticFrictio
     return ke2::HandleFromSlot<PHYSXMATERIAL>(slot);
 }
 
-// The restitution, static and dynamic friction of one shape of a multi-shape text file: the last
-// three lines of its record. A shape the file does not hold, or a file cut short, gives zeros.
-void MultiShapeMaterialRead(const char* path, int shapeType, int shapeIndex, float values[3]) {
-    values[0] = values[1] = values[2] = 0;
-    static constexpr int kRecordLines[4] = {16, 14, 15, 14};
-    if (shapeType < 1 || shapeType > 4 || shapeIndex < 0) return;
-    std::ifstream in(win32::NativePath(path));
-    std::string line;
-    auto next = [&](std::string* out) {
-        if (!std::getline(in, line)) return false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (out) *out = line;
-        return true;
-    };
-    long long counts[4];
-    for (long long& c : counts) {
-        if (!next(nullptr)) return;
-        c = std::strtoll(line.c_str(), nullptr, 10);
-    }
-    if (shapeIndex >= counts[shapeType - 1]) return;
-    long long before = 0;
-    for (int k = 0; k < shapeType - 1; ++k)
-        before += std::max(0LL, counts[k]) * kRecordLines[k];
-    before +=
-        static_cast<long long>(shapeIndex) * kRecordLines[shapeType - 1] + kRecordLines[shapeType - 1] - 3;
-    for (long long i = 0; i < before; ++i)
-        if (!next(nullptr)) return;
-    float read[3];
-    for (float& v : read) {
-        if (!next(nullptr)) return;
-        v = std::strtof(line.c_str(), nullptr);
-    }
-    std::copy(read, read + 3, values);
-}
 } // namespace
 
 PHYSXMATERIAL* iPhysxMaterialCreate(float restitution, float staticFriction, float dynamicFriction) {
@@ -122,8 +87,10 @@ PHYSXMATERIAL* iPhysxMaterialFromMultiShapeFileCreate(char* path, int shapeType,
     if (!gPhysxScene) return nullptr;
     int slot = gPhysxMaterialTable.ReserveSlot();
     if (!slot) return nullptr;
-    float values[3];
-    MultiShapeMaterialRead(path, shapeType, shapeIndex, values);
+    // A file that cannot be read gives zeros, as one that does not hold the shape.
+    float values[3] = {0, 0, 0};
+    std::string text;
+    if (win32::ReadWholeFile(path, text)) MultiShapeFileMaterialRead(text, shapeType, shapeIndex, values);
     return MaterialCreateAt(slot, values[0], values[1], values[2]);
 }
 

@@ -12,7 +12,7 @@ using physicstest::PhysicsTest;
 std::string Record(int lines, float r, float s, float d) {
     std::string text;
     for (int i = 0; i < lines - 3; ++i)
-        text += "0\n";
+        text += "5\n";
     return text + std::to_string(r) + "\n" + std::to_string(s) + "\n" + std::to_string(d) + "\n";
 }
 
@@ -52,6 +52,18 @@ TEST_F(PhysicsTest, MaterialFromMultiShapeFileReadsTheRecordsLastThreeLines) {
     EXPECT_FLOAT_EQ(
         PhysxMaterialGet(iPhysxMaterialFromMultiShapeFileCreate((char*)"short.txt", 1, 0))->restitution,
         0.0f);
+    // So do counts that are no number of shapes or more than the file holds (a box count near the
+    // largest integer once wrapped the sphere's offset round to the first record's lines).
+    for (const char* boxes : {"9223372036854775000", "1152921504606846976", "nan", "1e10", "-1"}) {
+        SCOPED_TRACE(boxes);
+        WriteFile("hostile.txt", std::string(boxes) + "\n1\n0\n0\n" + Record(14, 0.7f, 0.8f, 0.9f));
+        PhysxMaterialRecord* r =
+            PhysxMaterialGet(iPhysxMaterialFromMultiShapeFileCreate((char*)"hostile.txt", 2, 0));
+        ASSERT_NE(r, nullptr);
+        EXPECT_FLOAT_EQ(r->restitution, 0.0f);
+        EXPECT_FLOAT_EQ(r->staticFriction, 0.0f);
+        EXPECT_FLOAT_EQ(r->dynamicFriction, 0.0f);
+    }
 
     win32::MessageBoxLogClear();
     EXPECT_EQ(iPhysxMaterialFromMultiShapeFileCreate((char*)"missing.txt", 1, 0), nullptr);

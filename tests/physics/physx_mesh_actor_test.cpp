@@ -342,3 +342,23 @@ TEST_F(PhysicsTest, MultiShapeFileBuildsTheSameActorAsTheArrays) {
     EXPECT_EQ(iPhysxActorMultiShapeFromFileCreate((char*)"huge.txt", 1, mask, 2, false), nullptr);
     EXPECT_EQ(iPhysxActorMultiShapeFromFileCreate((char*)"none.txt", 1, mask, 2, false), nullptr);
 }
+
+// Counts that are no number of shapes, or more than the lines after them hold, are refused
+// before anything is read or made, whichever of the four counts they stand in.
+TEST_F(PhysicsTest, MultiShapeFileRefusesCountsItCannotHold) {
+    ASSERT_TRUE(StartPhysics());
+    const std::string box = "1\n2\n3\n2\n2\n2\n0\n0\n0\n1\n-\n-\n-\n0\n0.5\n0.5\n";
+    for (const char* count : {"nan", "-nan", "inf", "1e10", "-1", "9223372036854775807", "2", "1e3"}) {
+        for (int position = 0; position < 4; ++position) {
+            SCOPED_TRACE(testing::Message() << count << " at count " << position);
+            std::string counts[4] = {"1", "0", "0", "0"};
+            counts[position] = count;
+            WriteFile("hostile.txt",
+                      counts[0] + "\n" + counts[1] + "\n" + counts[2] + "\n" + counts[3] + "\n" + box);
+            win32::MessageBoxLogClear();
+            EXPECT_EQ(iPhysxActorMultiShapeFromFileCreate((char*)"hostile.txt", 1, mask, 2, false), nullptr);
+            EXPECT_EQ(LastMessage(), "MultiPart Physx Actor:\nFilePath: hostile.txt\nDetails: Source file is "
+                                     "not a multi-shape file.");
+        }
+    }
+}

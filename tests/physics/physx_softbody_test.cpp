@@ -162,6 +162,7 @@ TEST_F(SoftBodyTest, CreationRefusesMissingFilesBadHandlesAndBadTetFiles) {
     WriteFile("past.tet", four + "t 0 1 2 4\n");
     WriteFile("octal.tet", four + "t 0 1 2 010\n"); // 8 in octal
     WriteFile("negative.tet", four + "t -1 1 2 3\n");
+    WriteFile("wrapped.tet", four + "t 0 1 2 4294967299\n"); // 3 once cut to 32 bits
     WriteFile("point.tet", "v 1 1 1\nv 1 1 1\nv 1 1 1\nv 1 1 1\nt 0 1 2 3\n");
     WriteFile("novertices.tet", "t 0 1 2 3\n");
     WriteFile("notetra.tet", four);
@@ -186,6 +187,7 @@ TEST_F(SoftBodyTest, CreationRefusesMissingFilesBadHandlesAndBadTetFiles) {
         {"box.bin", "past.tet", descriptor, mask, tetInvalid},
         {"box.bin", "octal.tet", descriptor, mask, tetInvalid},
         {"box.bin", "negative.tet", descriptor, mask, tetInvalid},
+        {"box.bin", "wrapped.tet", descriptor, mask, tetInvalid},
         {"box.bin", "point.tet", descriptor, mask, tetInvalid},
         {"box.bin", "novertices.tet", descriptor, mask, tetInvalid},
         {"box.bin", "notetra.tet", descriptor, mask, tetInvalid},
