@@ -430,7 +430,9 @@ bool NxCookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) {
 NxClothMesh* NxPhysicsSDK::createClothMesh(const NxStream& stream) {
     if (!s_ || stream.readDword() != kClothMagic) return nullptr;
     NxU32 nv = stream.readDword(), nt = stream.readDword();
-    if (stream.failed() || nv == 0 || nt == 0 || nv > (1u << 24) || nt > (1u << 24)) return nullptr;
+    if (stream.failed() || nv == 0 || nt == 0 || nv > (1u << 24) || nt > (1u << 24) ||
+        NxU64(nv) * 12 + NxU64(nt) * 12 > stream.remaining())
+        return nullptr;
     auto* m = new ClothMeshState();
     m->points.resize(nv);
     m->triangles.resize(size_t(nt) * 3);
@@ -458,7 +460,9 @@ void NxPhysicsSDK::releaseClothMesh(NxClothMesh& mesh) {
 NxSoftBodyMesh* NxPhysicsSDK::createSoftBodyMesh(const NxStream& stream) {
     if (!s_ || stream.readDword() != kSoftBodyMagic) return nullptr;
     NxU32 nv = stream.readDword(), nt = stream.readDword();
-    if (stream.failed() || nv < 4 || nt == 0 || nv > (1u << 24) || nt > (1u << 24)) return nullptr;
+    if (stream.failed() || nv < 4 || nt == 0 || nv > (1u << 24) || nt > (1u << 24) ||
+        NxU64(nv) * 12 + NxU64(nt) * 16 > stream.remaining())
+        return nullptr;
     auto* m = new SoftBodyMeshState();
     m->points.resize(nv);
     m->tetrahedra.resize(size_t(nt) * 4);

@@ -294,6 +294,8 @@ class NxStream {
     virtual NxStream& storeBuffer(const void* buffer, NxU32 size) = 0;
     // True once a read ran past the end of a bounded stream.
     virtual bool failed() const { return false; }
+    // The bytes a bounded stream still holds; an unbounded one answers the most there can be.
+    virtual NxU64 remaining() const { return ~NxU64(0); }
 };
 
 // Growable in-memory output: the cooker's target.
@@ -360,6 +362,7 @@ class MemoryReadBuffer : public NxStream {
     NxStream& storeDouble(NxF64) override { return *this; }
     NxStream& storeBuffer(const void*, NxU32) override { return *this; }
     bool failed() const override { return failed_; }
+    NxU64 remaining() const override { return buffer_ ? size_ - pos_ : 0; }
 
   private:
     template <class T> T read() const {

@@ -476,7 +476,8 @@ NxTriangleMesh* NxPhysicsSDK::createTriangleMesh(const NxStream& stream) {
         return nullptr;
     }
     NxU32 nv = stream.readDword(), nt = stream.readDword(), flags = stream.readDword();
-    if (stream.failed() || nv == 0 || nt == 0 || nv >= kMaxCookedCount || nt >= kMaxCookedCount)
+    if (stream.failed() || nv == 0 || nt == 0 || nv >= kMaxCookedCount || nt >= kMaxCookedCount ||
+        NxU64(nv) * 12 + NxU64(nt) * 12 > stream.remaining())
         return nullptr;
     auto m = std::make_unique<TriangleMeshState>();
     m->points.resize(nv);
@@ -517,7 +518,8 @@ NxConvexMesh* NxPhysicsSDK::createConvexMesh(const NxStream& stream) {
         return nullptr;
     }
     NxU32 nv = stream.readDword(), nt = stream.readDword();
-    if (stream.failed() || nv < 4 || nt < 4 || nv > 4 * kMaxHullPolygons || nt > 1024 * kMaxHullPolygons)
+    if (stream.failed() || nv < 4 || nt < 4 || nv > 4 * kMaxHullPolygons || nt > 1024 * kMaxHullPolygons ||
+        NxU64(nv) * 12 + NxU64(nt) * 12 > stream.remaining())
         return nullptr;
     auto m = std::make_unique<ConvexMeshState>();
     m->points.resize(nv);

@@ -2,6 +2,10 @@
 // descriptors, and objects released from inside a report.
 #include "physx_fixture.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 struct ErrorLog : NxUserOutputStream {
@@ -185,4 +189,68 @@ TEST_F(PhysxTest, ReleasedSceneAndSdkAreInert) {
     EXPECT_TRUE(scene->isReleased());
     EXPECT_TRUE(mesh->isReleased());
     sdk = nullptr;
+}
+
+namespace {
+// A bounded stream over bytes that remembers the largest read asked of it.
+struct WatchedBuffer : MemoryReadBuffer {
+    WatchedBuffer(const std::vector<NxU32>& words)
+        : MemoryReadBuffer(reinterpret_cast<const NxU8*>(words.data()), NxU32(words.size() * 4)) {}
+    void readBuffer(void* dest, NxU32 size) const override {
+        largest = std::max(largest, size);
+        MemoryReadBuffer::readBuffer(dest, size);
+    }
+    mutable NxU32 largest = 0;
+};
+
+std::vector<NxU32> Words(const MemoryWriteBuffer& cooked, size_t count) {
+    std::vector<NxU32> words(count);
+    std::memcpy(words.data(), cooked.data, count * 4);
+    return words;
+}
+} // namespace
+
+// Cooked data whose counts promise more than its bytes hold is refused before anything is sized
+// for the counts, for every kind of cooked mesh.
+TEST_F(PhysxTest, CookedStreamsRefuseCountsTheirBytesCannotHold) {
+    const NxVec3 points[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const NxU32 tris[12] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}, tet[4] = {0, 1, 2, 3};
+    MemoryWriteBuffer mesh, hull, cloth, soft;
+    NxTriangleMeshDesc md;
+    md.numVertices = 4, md.numTriangles = 4, md.pointStrideBytes = 12, md.triangleStrideBytes = 12;
+    md.points = points, md.triangles = tris;
+    ASSERT_TRUE(NxCookTriangleMesh(md, mesh));
+    NxConvexMeshDesc cd;
+    cd.numVertices = 4, cd.pointStrideBytes = 12, cd.points = points, cd.flags = NX_CF_COMPUTE_CONVEX;
+    ASSERT_TRUE(NxCookConvexMesh(cd, hull));
+    NxClothMeshDesc kd;
+    kd.numVertices = 4, kd.numTriangles = 4, kd.pointStrideBytes = 12, kd.triangleStrideBytes = 12;
+    kd.points = points, kd.triangles = tris;
+    ASSERT_TRUE(NxCookClothMesh(kd, cloth));
+    NxSoftBodyMeshDesc sd;
+    sd.numVertices = 4, sd.numTetrahedra = 1, sd.vertexStrideBytes = 12, sd.tetrahedronStrideBytes = 16;
+    sd.vertices = points, sd.tetrahedra = tet;
+    ASSERT_TRUE(NxCookSoftBodyMesh(sd, soft));
+
+    // Each kind's header (magic, and version where it has one) with counts just inside its
+    // limits, and a few bytes after them.
+    std::vector<NxU32> meshWords = Words(mesh, 2), hullWords = Words(hull, 2);
+    std::vector<NxU32> clothWords = Words(cloth, 1), softWords = Words(soft, 1);
+    meshWords.insert(meshWords.end(), {(1u << 26) - 1, 1, 0, 0, 0});
+    hullWords.insert(hullWords.end(), {1024, 4, 0, 0});
+    clothWords.insert(clothWords.end(), {1u << 24, 1, 0, 0});
+    softWords.insert(softWords.end(), {1u << 24, 1, 0, 0});
+    WatchedBuffer meshIn(meshWords), hullIn(hullWords), clothIn(clothWords), softIn(softWords);
+    EXPECT_EQ(sdk->createTriangleMesh(meshIn), nullptr);
+    EXPECT_EQ(sdk->createConvexMesh(hullIn), nullptr);
+    EXPECT_EQ(sdk->createClothMesh(clothIn), nullptr);
+    EXPECT_EQ(sdk->createSoftBodyMesh(softIn), nullptr);
+    for (const WatchedBuffer* in : {&meshIn, &hullIn, &clothIn, &softIn})
+        EXPECT_LE(in->largest, 4u) << in - &meshIn; // the header's words, nothing sized by the counts
+
+    // The real ones still load.
+    EXPECT_NE(sdk->createTriangleMesh(MemoryReadBuffer(mesh.data, mesh.currentSize)), nullptr);
+    EXPECT_NE(sdk->createConvexMesh(MemoryReadBuffer(hull.data, hull.currentSize)), nullptr);
+    EXPECT_NE(sdk->createClothMesh(MemoryReadBuffer(cloth.data, cloth.currentSize)), nullptr);
+    EXPECT_NE(sdk->createSoftBodyMesh(MemoryReadBuffer(soft.data, soft.currentSize)), nullptr);
 }
