@@ -63,13 +63,15 @@ bool MultiShapeFileRead(std::string_view text, MultiShapeFile& out) {
         const float x = number(), y = number(), z = number(), w = number();
         return D3DXQUATERNION(x, y, z, w);
     };
-    // Each record ends with three spare lines and its material values, read past here.
+    // Each record ends with three spare lines and its material values, read past here. A box holds
+    // its spare lines between its size and its orientation.
     constexpr size_t kTail = 6;
     for (int i = 0; i < out.counts[0]; ++i) {
         out.boxAt.push_back(vec());
         out.boxSize.push_back(vec());
+        at += kTail / 2;
         out.boxTurn.push_back(quat());
-        at += kTail;
+        at += kTail / 2;
     }
     for (int i = 0; i < out.counts[1]; ++i) {
         out.sphereAt.push_back(vec());

@@ -1,5 +1,6 @@
 // Actors cooked from mesh files and buffers, couples, skeletons and the destroy of actors with wheels.
 #include "mesh/mesh_binary_format.h"
+#include "physics/physx_text_files.h"
 #include "physics_fixture.h"
 
 #include <cmath>
@@ -323,7 +324,7 @@ TEST_F(PhysicsTest, MultiShapeFileBuildsTheSameActorAsTheArrays) {
     ASSERT_TRUE(StartPhysics());
     // One box at (1, 2, 3) of size (2, 2, 2) and one sphere of radius 0.5 at (0, 4, 0).
     WriteFile("shapes.txt", "1\n1\n0\n0\n"
-                            "1\n2\n3\n2\n2\n2\n0\n0\n0\n1\n-\n-\n-\n0\n0.5\n0.5\n"
+                            "1\n2\n3\n2\n2\n2\n-\n-\n-\n0\n0\n0\n1\n0\n0.5\n0.5\n"
                             "0\n4\n0\n0.5\n0\n0\n0\n1\n-\n-\n-\n0\n0.5\n0.5\n");
     PHYSXACTOR* actor = iPhysxActorMultiShapeFromFileCreate((char*)"shapes.txt", 1, mask, 2, false);
     ASSERT_NE(actor, nullptr);
@@ -343,11 +344,23 @@ TEST_F(PhysicsTest, MultiShapeFileBuildsTheSameActorAsTheArrays) {
     EXPECT_EQ(iPhysxActorMultiShapeFromFileCreate((char*)"none.txt", 1, mask, 2, false), nullptr);
 }
 
+// A box's three spare lines stand between its size and its orientation.
+TEST(MultiShapeFile, ABoxsOrientationFollowsItsSpareLines) {
+    MultiShapeFile file;
+    ASSERT_TRUE(
+        MultiShapeFileRead("1\n0\n0\n0\n1\n2\n3\n4\n5\n6\n9\n9\n9\n0\n0.6\n0\n0.8\n0\n0.5\n0.5\n", file));
+    ASSERT_EQ(file.boxTurn.size(), 1u);
+    EXPECT_EQ(file.boxAt[0], D3DXVECTOR3(1, 2, 3));
+    EXPECT_EQ(file.boxSize[0], D3DXVECTOR3(4, 5, 6));
+    EXPECT_FLOAT_EQ(file.boxTurn[0].y, 0.6f);
+    EXPECT_FLOAT_EQ(file.boxTurn[0].w, 0.8f);
+}
+
 // Counts that are no number of shapes, or more than the lines after them hold, are refused
 // before anything is read or made, whichever of the four counts they stand in.
 TEST_F(PhysicsTest, MultiShapeFileRefusesCountsItCannotHold) {
     ASSERT_TRUE(StartPhysics());
-    const std::string box = "1\n2\n3\n2\n2\n2\n0\n0\n0\n1\n-\n-\n-\n0\n0.5\n0.5\n";
+    const std::string box = "1\n2\n3\n2\n2\n2\n-\n-\n-\n0\n0\n0\n1\n0\n0.5\n0.5\n";
     for (const char* count : {"nan", "-nan", "inf", "1e10", "-1", "9223372036854775807", "2", "1e3"}) {
         for (int position = 0; position < 4; ++position) {
             SCOPED_TRACE(testing::Message() << count << " at count " << position);
