@@ -37,7 +37,7 @@ NetworkLimits NetworkLimitsRead() {
                                                   "NetworkPacketValueVec2",  "NetworkPacketValueVec3",
                                                   "NetworkPacketValueVec4",  "NetworkPacketValueQuat",
                                                   "NetworkPacketValueMatrix"};
-    limits.maxClients = std::min(ReadLimit("NetworkClientConnection", limits.maxClients), kMaxClientsLimit);
+    limits.maxClients = std::min(ReadLimit("NetworkClientConnection", kDefaultClientsKey), kMaxClientsLimit);
     for (int t = 0; t < kNetString; ++t)
         limits.width[t] =
             std::min(ReadLimit(kKeys[t], limits.width[t]), kMaxEntriesLimit / limits.maxClients);

@@ -21,10 +21,11 @@ enum NetValueType {
 
 constexpr int kNetStringWidth = 100; // string values per client, whatever the file says
 
+// A missing arrays.ini gives these; a file without the client key gives kDefaultClientsKey.
 struct NetworkLimits {
-    int maxClients = 8; // N
-    // Values per client (W) of each type. A missing key keeps room for every value the game
-    // replicates (its int slots run to 1,500 + N).
+    int maxClients = 100; // N
+    // Values per client (W) of each type. A missing file or key keeps room for every value the
+    // game replicates (its int slots run to 1,500 + N).
     int width[kNetTypeCount] = {2000, 100, 100, 100, 100, 100, 100, kNetStringWidth};
 
     int Width(int type) const { return width[type]; }
@@ -34,10 +35,11 @@ struct NetworkLimits {
 // Largest N and N x W accepted from the file: flat indices stay far inside 32 bits and the
 // tables inside memory.
 constexpr int kMaxClientsLimit = 1024;
+constexpr int kDefaultClientsKey = 8;
 constexpr int kMaxEntriesLimit = 1 << 20;
 
 // The limits from arrays.ini: a value of 0 or less becomes 1, N is capped at kMaxClientsLimit and
-// each W so that N x W stays within kMaxEntriesLimit. A missing file or key keeps the defaults.
+// each W so that N x W stays within kMaxEntriesLimit. A missing file keeps the defaults.
 NetworkLimits NetworkLimitsRead();
 
 struct NetworkSettings {

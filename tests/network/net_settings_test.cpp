@@ -12,13 +12,15 @@ const char kArrays[] = "_res\\settings\\arrays.ini";
 
 } // namespace
 
-// Whether the file or only its keys are missing, the defaults keep the game's value slots.
+// Whether the file or only its keys are missing, the defaults keep the game's value slots; a
+// missing file allows 100 clients, a file without the key 8.
 TEST_F(NetSettings, MissingFileOrKeysKeepRoomForTheGamesValues) {
     NetworkLimits none = NetworkLimitsRead();
     WriteFile(kArrays, "[OBJECT LIMITS]\nMesh=1000\n");
     NetworkLimits noKeys = NetworkLimitsRead();
+    EXPECT_EQ(none.maxClients, 100);
+    EXPECT_EQ(noKeys.maxClients, 8);
     for (const NetworkLimits& l : {none, noKeys}) {
-        EXPECT_EQ(l.maxClients, 8);
         EXPECT_EQ(l.Width(kNetInt), 2000);
         for (int t = kNetFloat; t < kNetTypeCount; ++t)
             EXPECT_EQ(l.Width(t), 100) << t;
