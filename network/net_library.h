@@ -82,6 +82,7 @@ class NetLibrary {
     void ServerChat(RakNet::BitStream& in, int slot);
     void ServerValues(RakNet::BitStream& in, int slot);
     void ServerLeave(const RakNet::Packet* p);
+    void ServerLeaveSlot(int slot); // clears its values, announces the departure, frees it
     void ClientSlotAssign(RakNet::BitStream& in, const RakNet::Packet* p);
     void ClientChat(RakNet::BitStream& in);
     void ClientValues(RakNet::BitStream& in);

@@ -117,7 +117,10 @@ int NetLibrary::ServerSlotOf(const RakNet::SystemAddress& from) const {
 }
 
 void NetLibrary::ServerAssignSlot(const RakNet::Packet* p) {
-    if (ServerSlotOf(p->systemAddress) >= 0) return;
+    // A new connection from an address that holds a slot comes from a program that restarted
+    // (the game binds one local port): its old slot is left, and it joins afresh.
+    int stale = ServerSlotOf(p->systemAddress);
+    if (stale >= 0) ServerLeaveSlot(stale);
     int s = -1;
     for (size_t i = 0; i < server_.slots.size() && s < 0; ++i)
         if (server_.slots[i].isFree == 1) s = static_cast<int>(i);
@@ -200,7 +203,10 @@ void NetLibrary::ServerValues(BitStream& in, int slot) {
 
 void NetLibrary::ServerLeave(const RakNet::Packet* p) {
     int slot = ServerSlotOf(p->systemAddress);
-    if (slot < 0) return;
+    if (slot >= 0) ServerLeaveSlot(slot);
+}
+
+void NetLibrary::ServerLeaveSlot(int slot) {
     KE2_RakNet_Player_Data& s = server_.slots[static_cast<size_t>(slot)];
     tables_.ClearClient(slot);
     char text[kNetTextBuffer];

@@ -1,6 +1,7 @@
 #include "raknet/peer.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <atomic>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <new>
 #include <string>
 #include <thread>
@@ -46,9 +48,16 @@ enum : uint32_t {
 };
 
 constexpr uint32_t kConnectMagic = 0x4B453252u; // connect data of this protocol's peers
-constexpr unsigned kSparePeers = 4;             // room to answer "full" to a few more
+// Connections that have not shown the password yet (waiting for it, or being turned away) are
+// bounded in total and per address; beyond the bound the oldest goes, silently, so that its
+// sender does not learn to reconnect at once. The spare peers leave room for the bound, for a
+// few "full" answers and for one new connection whatever the others do.
+constexpr unsigned kMaxUnproven = 4;
+constexpr unsigned kMaxUnprovenPerAddress = 2;
+constexpr unsigned kSparePeers = kMaxUnproven + 4;
 constexpr unsigned kMaxConnections = 4000;
 constexpr uint64_t kPasswordWaitMs = 5000;
+constexpr uint64_t kCloseWaitMs = 1000; // a refused connection that does not acknowledge its answer
 constexpr size_t kMaxPasswordLength = 1023;
 constexpr unsigned kServiceWaitMs = 5;
 
@@ -77,7 +86,10 @@ struct Link {
     enum class State { Idle, Connecting, AwaitingAccept, Pending, Accepted, Closing };
     State state = State::Idle;
     bool outgoing = false;
+    uint64_t since = 0; // when the state was entered
     uint64_t deadline = 0;
+    enet_uint32 heard =
+        0;                // ENet time of the connect or the last message (ENet's own covers acknowledgements)
     std::string password; // the one an outgoing connection presents
 };
 
@@ -162,18 +174,59 @@ struct RakPeerInterface::Impl {
         return n;
     }
 
+    uint32_t SilenceLimitMs() const { return timeoutMs ? timeoutMs : uint32_t(ENET_PEER_TIMEOUT_MAXIMUM); }
+
+    // ENet notices silence only when a resent command's back-off runs out, which can come long
+    // after its time-out; the service pass checks the silence itself (CheckDeadlines), and pings
+    // often enough that a live connection is never silent for that long.
     void ApplyTimeout(ENetPeer* peer) {
         if (timeoutMs) enet_peer_timeout(peer, 0, timeoutMs, timeoutMs);
+        enet_peer_ping_interval(
+            peer, std::clamp<uint32_t>(SilenceLimitMs() / 4, 10, uint32_t(ENET_PEER_PING_INTERVAL)));
     }
 
     void Close(ENetPeer* peer, Link& l, uint32_t code) {
         l.state = Link::State::Closing;
+        l.since = NowMs();
+        l.deadline = l.since + kCloseWaitMs;
         enet_peer_disconnect_later(peer, code);
+    }
+
+    bool Unproven(const Link& l) const {
+        return !l.outgoing && (l.state == Link::State::Pending || l.state == Link::State::Closing);
+    }
+
+    // Drops the oldest unproven connection among those from host (any host when all is set)
+    // when there are limit of them or more.
+    void MakeRoomForUnproven(enet_uint32 fromHost, bool all, unsigned limit) {
+        unsigned n = 0;
+        size_t oldest = links.size();
+        for (size_t i = 0; i < links.size(); ++i) {
+            if (!Unproven(links[i]) || (!all && host->peers[i].address.host != fromHost)) continue;
+            ++n;
+            if (oldest == links.size() || links[i].since < links[oldest].since) oldest = i;
+        }
+        if (n < limit || oldest == links.size()) return;
+        enet_peer_reset(&host->peers[oldest]);
+        links[oldest] = Link{};
+    }
+
+    // A program that restarts on the same address and port cannot still hold its old connection:
+    // that one goes without a notice, and the new one takes over.
+    void DropStaleLinks(ENetPeer* fresh) {
+        for (size_t i = 0; i < links.size(); ++i) {
+            ENetPeer* p = &host->peers[i];
+            if (p == fresh || links[i].outgoing || links[i].state == Link::State::Idle) continue;
+            if (p->address.host != fresh->address.host || p->address.port != fresh->address.port) continue;
+            enet_peer_reset(p);
+            links[i] = Link{};
+        }
     }
 
     void OnConnect(ENetPeer* peer, uint32_t data) {
         Link& l = LinkOf(peer);
         ApplyTimeout(peer);
+        l.heard = enet_time_get();
         if (l.outgoing) {
             if (l.state != Link::State::Connecting) return;
             l.state = Link::State::AwaitingAccept;
@@ -185,16 +238,20 @@ struct RakPeerInterface::Impl {
             l = Link{};
             return;
         }
+        MakeRoomForUnproven(peer->address.host, false, kMaxUnprovenPerAddress);
+        MakeRoomForUnproven(0, true, kMaxUnproven);
         if (maxIncoming == 0) {
             Close(peer, l, kCodeFull);
             return;
         }
         l.state = Link::State::Pending;
-        l.deadline = NowMs() + kPasswordWaitMs;
+        l.since = NowMs();
+        l.deadline = l.since + kPasswordWaitMs;
     }
 
     void OnReceive(ENetPeer* peer, ENetPacket* packet) {
         Link& l = LinkOf(peer);
+        l.heard = enet_time_get();
         const unsigned char* d = packet->data;
         size_t n = packet->dataLength;
         if (n >= 1) {
@@ -209,6 +266,7 @@ struct RakPeerInterface::Impl {
                 } else if (AcceptedIncoming() >= maxIncoming) {
                     Close(peer, l, kCodeFull);
                 } else {
+                    DropStaleLinks(peer);
                     l.state = Link::State::Accepted;
                     SendFrame(peer, kFrameAccept, nullptr, 0);
                     Notice(ID_NEW_INCOMING_CONNECTION, AddressOf(peer));
@@ -250,12 +308,24 @@ struct RakPeerInterface::Impl {
 
     void CheckDeadlines() {
         uint64_t now = NowMs();
+        enet_uint32 enetNow = enet_time_get();
         for (size_t i = 0; i < links.size(); ++i) {
             Link& l = links[i];
             ENetPeer* peer = &host->peers[i];
+            if (l.state == Link::State::Idle) continue;
+            uint32_t silence = std::min<uint32_t>(ENET_TIME_DIFFERENCE(enetNow, peer->lastReceiveTime),
+                                                  ENET_TIME_DIFFERENCE(enetNow, l.heard));
+            if (peer->state == ENET_PEER_STATE_CONNECTED && silence >= SilenceLimitMs()) {
+                OnDisconnect(peer, 0); // as ENet's own time-out would report it
+                enet_peer_reset(peer);
+                continue;
+            }
             if (now < l.deadline) continue;
             if (l.state == Link::State::Pending) {
                 enet_peer_disconnect_now(peer, 0);
+                l = Link{};
+            } else if (l.state == Link::State::Closing && !l.outgoing) {
+                enet_peer_reset(peer);
                 l = Link{};
             } else if (l.outgoing &&
                        (l.state == Link::State::Connecting || l.state == Link::State::AwaitingAccept)) {
@@ -363,6 +433,10 @@ StartupResult RakPeerInterface::Startup(unsigned maxConnections, const SocketDes
     ENetHost* host = enet_host_create(&address, maxConnections + kSparePeers, 1, 0, 0);
     if (!host) return SOCKET_PORT_ALREADY_IN_USE;
     host->maximumPacketSize = static_cast<size_t>(m.maxMessage) + 1;
+    // ENet seeds connection ids from the host's address and the clock's second: a peer made again
+    // at once in the same memory would present its predecessor's id, and a server that still holds
+    // the old connection would take the new attempt for a resend of the old one.
+    host->randomSeed ^= std::random_device{}();
     m.host = host;
     m.links.assign(host->peerCount, Link{});
     m.running.store(true);

@@ -44,13 +44,13 @@ class NetSession : public ke2test::TempDirTest {
         return std::to_string(s.BoundPort());
     }
     static void StartClient(NetLibrary& c, const std::string& port, const char* name,
-                            const char* password = "BRAMBLE") {
-        c.ClientStart("127.0.0.1", port.c_str(), password, "0", name);
+                            const char* password = "BRAMBLE", const char* localPort = "0") {
+        c.ClientStart("127.0.0.1", port.c_str(), password, localPort, name);
     }
     // Starts a client and waits until it has the expected slot and the server knows its name.
     static void Join(NetLibrary& server, NetLibrary& client, const std::string& port, const char* name,
-                     int slot) {
-        StartClient(client, port, name);
+                     int slot, const char* localPort = "0") {
+        StartClient(client, port, name, "BRAMBLE", localPort);
         EXPECT_EQ(client.ClientMachineId(), -1);
         ASSERT_TRUE(PumpUntil({&server, &client}, [&] {
             char got[1024] = "";
@@ -305,6 +305,33 @@ TEST_F(NetSession, AClientThatVanishesLosesItsSlot) {
         {server.get(), b.get()}, [&] { return server->ServerConnectedClientCount() == 1; }, 10000));
     EXPECT_FALSE(server->ServerConnectedClientIsActive(1));
     EXPECT_EQ(Chat(*server, true).second, "NULL Has left the session.");
+}
+
+// The game binds one local port, so a player whose program died rejoins from the address the
+// server still holds.
+TEST_F(NetSession, AClientThatRejoinsFromTheSameAddressGetsASlotAndKeepsIt) {
+    settings.serverTimeoutMs = 600;
+    auto server = Lib();
+    std::string port = StartServer(*server);
+    std::string local = ke2test::FreeUdpPort();
+    RakNet::RakPeerInterface* crashed = RakNet::RakPeerInterface::GetInstance();
+    RakNet::SocketDescriptor sd(static_cast<unsigned short>(std::stoi(local)), nullptr);
+    ASSERT_EQ(crashed->Startup(1, &sd, 1), RakNet::RAKNET_STARTED);
+    crashed->Connect("127.0.0.1", static_cast<unsigned short>(std::stoi(port)), "BRAMBLE", 7);
+    ASSERT_TRUE(PumpUntil({server.get()}, [&] { return server->ServerConnectedClientCount() == 1; }));
+    RakNet::RakPeerInterface::DestroyInstance(crashed); // no notice
+
+    auto client = Lib();
+    Join(*server, *client, port, "Anna", 0, local.c_str());
+    EXPECT_EQ(server->ServerConnectedClientCount(), 1);
+    Settle({server.get(), client.get()}, 900); // past the old connection's time-out
+    EXPECT_EQ(server->ServerConnectedClientCount(), 1);
+    EXPECT_TRUE(server->ServerConnectedClientIsActive(0));
+    EXPECT_EQ(client->ClientMachineId(), 0);
+    client->ClientValueSet(int32_t(31), 2);
+    client->ClientValuesToServerSend();
+    int32_t v = 0;
+    EXPECT_TRUE(PumpUntil({server.get()}, [&] { return server->ServerValueReceive(v, 2, 0), v == 31; }));
 }
 
 TEST_F(NetSession, AServerThatVanishesCountsAsClosed) {

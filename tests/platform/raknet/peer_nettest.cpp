@@ -1,4 +1,7 @@
+// The ENet-backed peer on the loopback: handshake, delivery, limits, time-outs and hostile connections.
 #include "raknet/peer.h"
+
+#include <enet/enet.h>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -21,10 +25,11 @@ struct PeerDeleter {
 };
 using PeerPtr = std::unique_ptr<RakPeerInterface, PeerDeleter>;
 
-PeerPtr StartPeer(unsigned short port, unsigned maxIncoming, const char* password = "") {
+PeerPtr StartPeer(unsigned short port, unsigned maxIncoming, const char* password = "",
+                  unsigned maxConnections = 4) {
     PeerPtr p(RakPeerInterface::GetInstance());
     SocketDescriptor sd(port, nullptr);
-    if (!p || p->Startup(4, &sd, 1) != RAKNET_STARTED) return nullptr;
+    if (!p || p->Startup(maxConnections, &sd, 1) != RAKNET_STARTED) return nullptr;
     p->SetIncomingPassword(password, static_cast<int>(std::strlen(password)));
     p->SetMaximumIncomingConnections(static_cast<unsigned short>(maxIncoming));
     return p;
@@ -221,4 +226,116 @@ TEST(Peer, StartupOnAPortInUseFails) {
     EXPECT_EQ(p->Startup(4, &sd, 1), SOCKET_PORT_ALREADY_IN_USE);
     EXPECT_FALSE(p->IsActive());
     close(fd);
+}
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Connects and waits for both ends' notices; the server's notice names the client's address.
+void Join(RakPeerInterface& client, RakPeerInterface& server, SystemAddress* at = nullptr) {
+    Connect(client, server, "pw");
+    Received r;
+    ASSERT_TRUE(Next(client, r));
+    ASSERT_EQ(r.id, ID_CONNECTION_REQUEST_ACCEPTED);
+    ASSERT_TRUE(Next(server, r));
+    ASSERT_EQ(r.id, ID_NEW_INCOMING_CONNECTION);
+    if (at) *at = r.from;
+}
+
+} // namespace
+
+TEST(Peer, SilenceEndsAConnectionAtTheConfiguredTimeWhileIdleOnesStay) {
+    PeerPtr server = StartPeer(0, 2, "pw");
+    PeerPtr idle = StartPeer(0, 0), gone = StartPeer(0, 0);
+    ASSERT_TRUE(server && idle && gone);
+    server->SetTimeoutTime(1000, UNASSIGNED_SYSTEM_ADDRESS);
+    Join(*idle, *server);
+    SystemAddress goneAt;
+    Join(*gone, *server, &goneAt);
+
+    Received r;
+    EXPECT_FALSE(Next(*server, r, 1300)); // nothing is said for longer than the time-out: both stay
+    gone->Shutdown(0);                    // gone without a word
+    auto vanished = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Next(*server, r, 5000));
+    double took = SecondsSince(vanished);
+    EXPECT_EQ(r.id, ID_CONNECTION_LOST);
+    EXPECT_EQ(r.from, goneAt);
+    EXPECT_GE(took, 0.8);
+    EXPECT_LE(took, 1.4);
+    EXPECT_EQ(server->NumberOfConnections(), 1);
+}
+
+// A program that restarts binds the same local port: its new connection takes over from the one
+// the server still holds, which goes without a notice of its own.
+TEST(Peer, ANewConnectionFromAKnownAddressReplacesTheStaleOne) {
+    PeerPtr server = StartPeer(0, 2, "pw");
+    PeerPtr first = StartPeer(0, 0);
+    ASSERT_TRUE(server && first);
+    server->SetTimeoutTime(1000, UNASSIGNED_SYSTEM_ADDRESS);
+    unsigned short local = first->GetBoundPort();
+    SystemAddress firstAt, secondAt;
+    Join(*first, *server, &firstAt);
+    first.reset(); // crashed: no notice
+
+    PeerPtr second = StartPeer(local, 0);
+    ASSERT_TRUE(second);
+    Join(*second, *server, &secondAt);
+    EXPECT_EQ(secondAt, firstAt);
+    EXPECT_EQ(server->NumberOfConnections(), 1);
+    Received r;
+    EXPECT_FALSE(Next(*server, r, 1200)); // the stale connection's time-out passes unseen
+    BitStream bs;
+    bs.Write<unsigned char>(139);
+    ASSERT_NE(server->Send(&bs, HIGH_PRIORITY, RELIABLE_ORDERED, 0, secondAt, false), 0u);
+    ASSERT_TRUE(Next(*second, r));
+    EXPECT_EQ(r.id, 139);
+    EXPECT_EQ(server->NumberOfConnections(), 1);
+}
+
+// Sockets that open connections and never present the password, reopening each one the server
+// drops, must not keep a client out.
+TEST(Peer, ConnectionsThatNeverSendThePasswordCannotKeepAClientOut) {
+    PeerPtr server = StartPeer(0, 2, "pw", 2);
+    ASSERT_TRUE(server);
+    constexpr enet_uint32 kConnectData = 0x4B453252u; // what this protocol's peers present
+    ENetAddress to;
+    enet_address_set_host(&to, "127.0.0.1");
+    to.port = server->GetBoundPort();
+    std::vector<ENetHost*> silent;
+    for (int i = 0; i < 16; ++i) {
+        ENetHost* h = enet_host_create(nullptr, 1, 1, 0, 0);
+        ASSERT_NE(h, nullptr);
+        enet_host_connect(h, &to, 1, kConnectData);
+        silent.push_back(h);
+    }
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        while (!stop.load()) {
+            for (ENetHost* h : silent) {
+                ENetEvent ev;
+                while (enet_host_service(h, &ev, 0) > 0)
+                    if (ev.type == ENET_EVENT_TYPE_DISCONNECT) enet_host_connect(h, &to, 1, kConnectData);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every spare connection taken
+    PeerPtr client = StartPeer(0, 0);
+    ASSERT_TRUE(client);
+    auto start = std::chrono::steady_clock::now();
+    Connect(*client, *server, "pw");
+    Received r;
+    bool got = Next(*client, r, 4000);
+    double took = SecondsSince(start);
+    stop = true;
+    flood.join();
+    for (ENetHost* h : silent)
+        enet_host_destroy(h);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(r.id, ID_CONNECTION_REQUEST_ACCEPTED);
+    EXPECT_LT(took, 1.0);
 }
