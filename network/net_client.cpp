@@ -11,7 +11,6 @@
 
 namespace ke2net {
 
-using Lock = std::lock_guard<std::mutex>;
 using RakNet::BitStream;
 using RakNet::RakPeerInterface;
 
@@ -192,9 +191,8 @@ bool NetLibrary::ClientChatReceive(char* sender, char* text) {
 void NetLibrary::ClientValuesToServerSend() {
     Lock lock(mutex_);
     if (!ActiveClientWithSlot()) return;
-    BitStream out;
-    tables_.WritePending(out, ID_VALUES_TO_SERVER);
-    NetSend(client_.peer, out, nullptr);
+    size_t n = tables_.WritePending(wire_, ID_VALUES_TO_SERVER);
+    NetSend(client_.peer, wire_.data(), n, nullptr);
 }
 
 } // namespace ke2net

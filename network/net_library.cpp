@@ -10,8 +10,6 @@
 
 namespace ke2net {
 
-using Lock = std::lock_guard<std::mutex>;
-
 void NetChatMessage::Set(const char* from, const char* line) {
     std::snprintf(sender, sizeof sender, "%s", from);
     std::snprintf(text, sizeof text, "%s", line);

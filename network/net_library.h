@@ -1,7 +1,8 @@
 // The network library's core: one server or client session at a time with its value tables,
 // chat and events. The exported functions drive one instance; tests run several in a process.
-// Every public call takes the instance's lock, so the host's threads may call it freely.
+// Every public call takes the instance's lock (NetLock), so the host's threads may call it freely.
 #pragma once
+#include "net_lock.h"
 #include "net_player_data.h"
 #include "net_settings.h"
 #include "net_values.h"
@@ -10,6 +11,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace ke2net {
 
@@ -94,7 +96,7 @@ class NetLibrary {
     bool InRange(int type, int valueIndex, int clientIndex) const;
     void ShowFailure(const char* text); // a message box, shown with the lock released
 
-    std::mutex mutex_;
+    NetLock mutex_;
     bool initialised_ = false;
     HWND owner_ = nullptr;
     NetworkLimits limits_;
@@ -107,6 +109,7 @@ class NetLibrary {
     KE2_RakNet_Server server_;
     KE2_RakNet_Client client_;
     NetValueTables tables_;
+    std::vector<unsigned char> wire_; // the values message being sent, kept for its room
 
     std::mutex ipMutex_; // the address query may block; it never holds the session lock
     bool ipFetched_ = false;

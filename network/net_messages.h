@@ -54,6 +54,12 @@ inline void NetSend(RakNet::RakPeerInterface* peer, const RakNet::BitStream& out
                to ? *to : RakNet::UNASSIGNED_SYSTEM_ADDRESS, to == nullptr);
 }
 
+inline void NetSend(RakNet::RakPeerInterface* peer, const unsigned char* data, size_t length,
+                    const RakNet::SystemAddress* to) {
+    peer->Send(reinterpret_cast<const char*>(data), static_cast<int>(length), RakNet::HIGH_PRIORITY,
+               RakNet::RELIABLE_ORDERED, 0, to ? *to : RakNet::UNASSIGNED_SYSTEM_ADDRESS, to == nullptr);
+}
+
 // Copies a text into a caller's 1024-character buffer, cut to fit.
 inline void NetCopyText(char* out, const char* text) {
     if (out) std::snprintf(out, 1024, "%s", text);

@@ -9,7 +9,6 @@
 
 namespace ke2net {
 
-using Lock = std::lock_guard<std::mutex>;
 using RakNet::BitStream;
 using RakNet::RakPeerInterface;
 
@@ -279,9 +278,8 @@ bool NetLibrary::ServerChatReceive(char* sender, char* text) {
 void NetLibrary::ServerValuesToClientsBroadcast() {
     Lock lock(mutex_);
     if (!ActiveServer()) return;
-    BitStream out;
-    tables_.WritePending(out, ID_VALUES_TO_CLIENTS);
-    NetSend(server_.peer, out, nullptr);
+    size_t n = tables_.WritePending(wire_, ID_VALUES_TO_CLIENTS);
+    NetSend(server_.peer, wire_.data(), n, nullptr);
 }
 
 } // namespace ke2net

@@ -1,71 +1,75 @@
 #include "net_values.h"
 
+#include "raknet/bit_packer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace ke2net {
 
+using RakNet::BitPacker;
 using RakNet::BitStream;
+using RakNet::BitUnpacker;
 
 namespace {
 
 // Wire forms of the values.
-void WriteValue(BitStream& bs, int32_t v) {
-    bs.WriteCompressed(v);
+void PackValue(BitPacker& w, int32_t v) {
+    w.Compressed(v);
 }
-void WriteValue(BitStream& bs, float v) {
-    bs.Write(v);
+void PackValue(BitPacker& w, float v) {
+    w.Float(v);
 }
-void WriteValue(BitStream& bs, const D3DXVECTOR2& v) {
-    bs.Write(v.x), bs.Write(v.y);
+void PackValue(BitPacker& w, const D3DXVECTOR2& v) {
+    w.Float(v.x), w.Float(v.y);
 }
-void WriteValue(BitStream& bs, const D3DXVECTOR3& v) {
-    bs.Write(v.x), bs.Write(v.y), bs.Write(v.z);
+void PackValue(BitPacker& w, const D3DXVECTOR3& v) {
+    w.Float(v.x), w.Float(v.y), w.Float(v.z);
 }
-void WriteValue(BitStream& bs, const D3DXVECTOR4& v) {
-    bs.Write(v.x), bs.Write(v.y), bs.Write(v.z), bs.Write(v.w);
+void PackValue(BitPacker& w, const D3DXVECTOR4& v) {
+    w.Float(v.x), w.Float(v.y), w.Float(v.z), w.Float(v.w);
 }
-void WriteValue(BitStream& bs, const D3DXQUATERNION& q) {
-    bs.WriteNormQuat(q.w, q.x, q.y, q.z);
+void PackValue(BitPacker& w, const D3DXQUATERNION& q) {
+    w.NormQuat(q.w, q.x, q.y, q.z);
 }
-void WriteValue(BitStream& bs, const D3DXMATRIX& m) {
+void PackValue(BitPacker& w, const D3DXMATRIX& m) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            bs.Write(m.m[r][c]);
+            w.Float(m.m[r][c]);
 }
-void WriteValue(BitStream& bs, const std::string& s) {
-    bs.WriteString(s.data(), std::min(s.size(), kNetMaxText));
+void PackValue(BitPacker& w, const std::string& s) {
+    w.String(s.data(), static_cast<uint16_t>(std::min(s.size(), kNetMaxText)));
 }
 
-bool ReadValue(BitStream& bs, int32_t& v) {
-    return bs.ReadCompressed(v);
+bool UnpackValue(BitUnpacker& r, int32_t& v) {
+    return r.Compressed(v);
 }
-bool ReadValue(BitStream& bs, float& v) {
-    return bs.Read(v);
+bool UnpackValue(BitUnpacker& r, float& v) {
+    return r.Float(v);
 }
-bool ReadValue(BitStream& bs, D3DXVECTOR2& v) {
-    return bs.Read(v.x) && bs.Read(v.y);
+bool UnpackValue(BitUnpacker& r, D3DXVECTOR2& v) {
+    return r.Float(v.x) && r.Float(v.y);
 }
-bool ReadValue(BitStream& bs, D3DXVECTOR3& v) {
-    return bs.Read(v.x) && bs.Read(v.y) && bs.Read(v.z);
+bool UnpackValue(BitUnpacker& r, D3DXVECTOR3& v) {
+    return r.Float(v.x) && r.Float(v.y) && r.Float(v.z);
 }
-bool ReadValue(BitStream& bs, D3DXVECTOR4& v) {
-    return bs.Read(v.x) && bs.Read(v.y) && bs.Read(v.z) && bs.Read(v.w);
+bool UnpackValue(BitUnpacker& r, D3DXVECTOR4& v) {
+    return r.Float(v.x) && r.Float(v.y) && r.Float(v.z) && r.Float(v.w);
 }
-bool ReadValue(BitStream& bs, D3DXQUATERNION& q) {
-    return bs.ReadNormQuat(q.w, q.x, q.y, q.z);
+bool UnpackValue(BitUnpacker& r, D3DXQUATERNION& q) {
+    return r.NormQuat(q.w, q.x, q.y, q.z);
 }
-bool ReadValue(BitStream& bs, D3DXMATRIX& m) {
-    for (int r = 0; r < 4; ++r)
+bool UnpackValue(BitUnpacker& r, D3DXMATRIX& m) {
+    for (int i = 0; i < 4; ++i)
         for (int c = 0; c < 4; ++c)
-            if (!bs.Read(m.m[r][c])) return false;
+            if (!r.Float(m.m[i][c])) return false;
     return true;
 }
-bool ReadValue(BitStream& bs, std::string& s) {
-    char text[kNetMaxText + 1];
-    size_t n = 0;
-    if (!bs.ReadString(text, sizeof text, &n)) return false;
+bool UnpackValue(BitUnpacker& r, std::string& s) {
+    const char* text;
+    size_t n;
+    if (!r.String(text, n, kNetMaxText + 1)) return false;
     s.assign(text, n);
     return true;
 }
@@ -128,21 +132,6 @@ void NetValueTables::Free() {
     allocated_ = false;
 }
 
-template <typename T> bool NetValueTables::Queue(int32_t flatIndex, const T& value) {
-    constexpr int type = kNetTypeOf<T>;
-    if (!allocated_ || flatIndex < 0 || flatIndex >= limits_.Entries(type)) return false;
-    int32_t& count = pendingCounts_[type];
-    if (count >= limits_.Entries(type)) return false;
-    auto& rec = Record<T>();
-    rec.pendingIndices[count] = flatIndex;
-    if constexpr (std::is_same_v<T, std::string>)
-        rec.pendingValues[count].assign(value, 0, std::min(value.size(), kNetMaxText));
-    else
-        rec.pendingValues[count] = value;
-    ++count;
-    return true;
-}
-
 template <typename T> bool NetValueTables::Received(int32_t flatIndex, T& out) const {
     constexpr int type = kNetTypeOf<T>;
     if (!allocated_ || flatIndex < 0 || flatIndex >= limits_.Entries(type)) return false;
@@ -186,37 +175,75 @@ void NetValueTables::ClearClient(int client) {
         ClearRange(t, client * limits_.Width(t), client * limits_.Width(t) + limits_.Width(t));
 }
 
-void NetValueTables::WritePending(BitStream& out, unsigned char id) {
-    out.Write(id);
+// The buffer is sized once for the queued entries' largest form; the values are packed straight
+// from the queues.
+size_t NetValueTables::WritePending(std::vector<unsigned char>& out, unsigned char id) {
+    size_t bound = 1 + kNetTypeCount * 5 + 8;
     for (int t = 0; t < kNetTypeCount; ++t)
-        out.WriteCompressed(pendingCounts_[t]);
+        bound += static_cast<size_t>(pendingCounts_[t]) * (5 + kValueBytes[t]);
+    if (out.size() < bound) out.resize(bound);
+    BitPacker w(out.data());
+    w.Byte(id);
+    for (int t = 0; t < kNetTypeCount; ++t)
+        w.Compressed(pendingCounts_[t]);
     ForEachRecord([&](auto t, auto& rec) {
-        for (int32_t k = 0; k < pendingCounts_[t]; ++k) {
-            out.WriteCompressed(rec.pendingIndices[k]);
-            WriteValue(out, rec.pendingValues[k]);
+        const int32_t* index = rec.pendingIndices.data();
+        const auto* value = rec.pendingValues.data();
+        for (int32_t k = 0, n = pendingCounts_[t]; k < n; ++k) {
+            w.Compressed(index[k]);
+            PackValue(w, value[k]);
         }
     });
     std::fill(std::begin(pendingCounts_), std::end(pendingCounts_), 0);
+    return w.Finish();
+}
+
+void NetValueTables::WritePending(BitStream& out, unsigned char id) {
+    std::vector<unsigned char> bytes;
+    size_t n = WritePending(bytes, id);
+    out.WriteAlignedBytes(bytes.data(), static_cast<uint32_t>(n));
 }
 
 bool NetValueTables::ReadMessage(BitStream& in, const NetFlatRange ranges[kNetTypeCount]) {
+    BitUnpacker r(in.GetData(), in.GetNumberOfBitsUsed(), in.GetReadOffset());
+    bool ok = ReadMessage(r, ranges);
+    in.IgnoreBits(static_cast<uint32_t>(r.Offset() - in.GetReadOffset()));
+    return ok;
+}
+
+bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[kNetTypeCount]) {
     if (!allocated_) return false;
+    BitUnpacker in = reader; // a local copy stays in registers
+    struct Advance {
+        BitUnpacker& to;
+        BitUnpacker& from;
+        ~Advance() { to = from; }
+    } advance{reader, in};
     int32_t counts[kNetTypeCount];
     for (int t = 0; t < kNetTypeCount; ++t)
-        if (!in.ReadCompressed(counts[t]) || counts[t] < 0 || counts[t] > limits_.Entries(t)) return false;
+        if (!in.Compressed(counts[t]) || counts[t] < 0 || counts[t] > limits_.Entries(t)) return false;
     bool ok = true;
     ForEachRecord([&](auto t, auto& rec) {
         int32_t begin = std::max(ranges[t].begin, 0), end = std::min(ranges[t].end, limits_.Entries(t));
-        for (int32_t k = 0; ok && k < counts[t]; ++k) {
-            int32_t flat;
-            ok = in.ReadCompressed(flat) && flat >= begin && flat < end && ReadValue(in, rec.stagedValues[k]);
-            if (ok) rec.receivedIndices[k] = flat;
+        int32_t* index = rec.receivedIndices.data();
+        auto* staged = rec.stagedValues.data();
+        for (int32_t k = 0, n = counts[t]; ok && k < n; ++k) {
+            int32_t flat = -1;
+            ok = in.Compressed(flat) && flat >= begin && flat < end && UnpackValue(in, staged[k]);
+            index[k] = flat;
         }
     });
     if (!ok) return false;
     ForEachRecord([&](auto t, auto& rec) {
-        for (int32_t k = 0; k < counts[t]; ++k)
-            rec.receivedValues[rec.receivedIndices[k]] = std::move(rec.stagedValues[k]);
+        const int32_t* index = rec.receivedIndices.data();
+        auto* staged = rec.stagedValues.data();
+        auto* received = rec.receivedValues.data();
+        for (int32_t k = 0, n = counts[t]; k < n; ++k) {
+            if constexpr (std::is_same_v<decltype(rec.receivedValues), std::vector<std::string>>)
+                received[index[k]].swap(staged[k]);
+            else
+                received[index[k]] = staged[k];
+        }
     });
     std::copy(std::begin(counts), std::end(counts), receivedCounts_);
     return true;
@@ -229,14 +256,6 @@ size_t NetValueTables::MaxMessageBytes(const NetworkLimits& limits) {
     return bytes;
 }
 
-template bool NetValueTables::Queue(int32_t, const int32_t&);
-template bool NetValueTables::Queue(int32_t, const float&);
-template bool NetValueTables::Queue(int32_t, const D3DXVECTOR2&);
-template bool NetValueTables::Queue(int32_t, const D3DXVECTOR3&);
-template bool NetValueTables::Queue(int32_t, const D3DXVECTOR4&);
-template bool NetValueTables::Queue(int32_t, const D3DXQUATERNION&);
-template bool NetValueTables::Queue(int32_t, const D3DXMATRIX&);
-template bool NetValueTables::Queue(int32_t, const std::string&);
 template bool NetValueTables::Received(int32_t, int32_t&) const;
 template bool NetValueTables::Received(int32_t, float&) const;
 template bool NetValueTables::Received(int32_t, D3DXVECTOR2&) const;

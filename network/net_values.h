@@ -4,8 +4,10 @@
 #include "net_settings.h"
 
 #include "d3dx/d3dx_types.h"
+#include "raknet/bit_packer.h"
 #include "raknet/bit_stream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -69,12 +71,15 @@ class NetValueTables {
     void ClearClient(int client); // the client's range of every type
 
     // The queued entries as one message with identifier id (counts, then each type's entries),
-    // after which the queues count 0 again.
-    void WritePending(RakNet::BitStream& out, unsigned char id);
+    // after which the queues count 0 again. The bytes go to the front of out, which grows as it
+    // needs; the result is their number.
+    size_t WritePending(std::vector<unsigned char>& out, unsigned char id);
+    void WritePending(RakNet::BitStream& out, unsigned char id); // appended, byte-aligned
     // Reads a values message from the stream's read position (past its identifier). Every count
     // must fit its table and every flat index its type's range; otherwise, or when the message is
     // cut short, nothing is stored and the result is false.
     bool ReadMessage(RakNet::BitStream& in, const NetFlatRange ranges[kNetTypeCount]);
+    bool ReadMessage(RakNet::BitUnpacker& in, const NetFlatRange ranges[kNetTypeCount]);
 
     int32_t PendingCount(int type) const { return pendingCounts_[type]; }
     int32_t ReceivedCount(int type) const { return receivedCounts_[type]; }
@@ -94,5 +99,21 @@ class NetValueTables {
     NetworkLimits limits_;
     bool allocated_ = false;
 };
+
+// Inline: the value exports call it once per value.
+template <typename T> inline bool NetValueTables::Queue(int32_t flatIndex, const T& value) {
+    constexpr int type = kNetTypeOf<T>;
+    if (!allocated_ || flatIndex < 0 || flatIndex >= limits_.Entries(type)) return false;
+    int32_t& count = pendingCounts_[type];
+    if (count >= limits_.Entries(type)) return false;
+    auto& rec = Record<T>();
+    rec.pendingIndices[count] = flatIndex;
+    if constexpr (std::is_same_v<T, std::string>)
+        rec.pendingValues[count].assign(value, 0, std::min(value.size(), kNetMaxText));
+    else
+        rec.pendingValues[count] = value;
+    ++count;
+    return true;
+}
 
 } // namespace ke2net

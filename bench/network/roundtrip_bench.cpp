@@ -1,7 +1,7 @@
 // Round trip of one full value batch on the loopback: a client sends what the game's host sends
 // per client on a slow tick (1,509 ints, 41 vec2, 50 vec3, 41 quaternions, 9 names), the server
 // answers with the same batch. Measured through the network library, then through two bare ENet
-// hosts exchanging the same bytes. Usage: bench_network_roundtrip [round trips]
+// hosts exchanging the same bytes, the two alternating. Usage: bench_network_roundtrip [round trips]
 #include "net_library.h"
 #include "net_messages.h"
 
@@ -61,41 +61,48 @@ NetworkLimits BenchLimits() {
     return l;
 }
 
-bool LibraryRoundTrips(int rounds, int warmup, std::vector<double>& times) {
+// A server and a client of the library on the loopback, the client holding slot 0.
+struct LibrarySession {
     NetLibrary server, client;
-    server.Init(nullptr, BenchLimits(), NetworkSettings());
-    client.Init(nullptr, BenchLimits(), NetworkSettings());
-    server.ServerStart("0", "BRAMBLE");
-    std::string port = std::to_string(server.BoundPort());
-    client.ClientStart("127.0.0.1", port.c_str(), "BRAMBLE", "0", "Bench");
-    auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (client.ClientMachineId() != 0) {
-        server.Update();
-        client.Update();
-        if (Clock::now() > deadline) return false;
+
+    bool Start() {
+        server.Init(nullptr, BenchLimits(), NetworkSettings());
+        client.Init(nullptr, BenchLimits(), NetworkSettings());
+        server.ServerStart("0", "BRAMBLE");
+        std::string port = std::to_string(server.BoundPort());
+        client.ClientStart("127.0.0.1", port.c_str(), "BRAMBLE", "0", "Bench");
+        auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (client.ClientMachineId() != 0) {
+            server.Update();
+            client.Update();
+            if (Clock::now() > deadline) return false;
+        }
+        return true;
     }
-    for (int round = 1; round <= rounds + warmup; ++round) {
-        auto start = Clock::now();
+    // The client's batch to the server and the server's back, the round number in int 0.
+    bool RoundTrip(int round) {
+        auto deadline = Clock::now() + std::chrono::seconds(10);
         QueueBatch([&](auto v, int i) { client.ClientValueSet(v, i); }, round);
         client.ClientValuesToServerSend();
         for (int32_t got = 0; got != round;) {
             server.Update();
             server.ServerValueReceive(got, 0, 0);
-            if (Clock::now() > deadline + std::chrono::seconds(60)) return false;
+            if (Clock::now() > deadline) return false;
         }
         QueueBatch([&](auto v, int i) { server.ServerValueSet(v, i, 0); }, round);
         server.ServerValuesToClientsBroadcast();
         for (int32_t got = 0; got != round;) {
             client.Update();
             client.ClientValueReceive(got, 0, 0);
-            if (Clock::now() > deadline + std::chrono::seconds(60)) return false;
+            if (Clock::now() > deadline) return false;
         }
-        if (round > warmup) times.push_back(Us(start, Clock::now()));
+        return true;
     }
-    client.Exit();
-    server.Exit();
-    return true;
-}
+    void Stop() {
+        client.Exit();
+        server.Exit();
+    }
+};
 
 std::vector<unsigned char> BatchBytes() {
     NetValueTables t;
@@ -106,27 +113,34 @@ std::vector<unsigned char> BatchBytes() {
     return std::vector<unsigned char>(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
 }
 
-bool BareRoundTrips(const std::vector<unsigned char>& bytes, int rounds, int warmup,
-                    std::vector<double>& times) {
-    if (enet_initialize() != 0) return false;
-    ENetAddress any{ENET_HOST_ANY, 0};
-    ENetHost* server = enet_host_create(&any, 8, 1, 0, 0);
-    ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
-    if (!server || !client) return false;
-    ENetAddress to;
-    enet_address_set_host(&to, "127.0.0.1");
-    to.port = server->address.port;
-    ENetPeer* toServer = enet_host_connect(client, &to, 1, 0);
-    ENetEvent ev;
-    bool up[2] = {false, false};
-    auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (!(up[0] && up[1])) {
-        if (enet_host_service(server, &ev, 0) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) up[0] = true;
-        if (enet_host_service(client, &ev, 0) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) up[1] = true;
-        if (Clock::now() > deadline) return false;
+// Two bare ENet hosts on the loopback exchanging the same bytes.
+struct BareSession {
+    ENetHost* server = nullptr;
+    ENetHost* client = nullptr;
+    ENetPeer* toServer = nullptr;
+
+    bool Start() {
+        if (enet_initialize() != 0) return false;
+        ENetAddress any{ENET_HOST_ANY, 0};
+        server = enet_host_create(&any, 8, 1, 0, 0);
+        client = enet_host_create(nullptr, 1, 1, 0, 0);
+        if (!server || !client) return false;
+        ENetAddress to;
+        enet_address_set_host(&to, "127.0.0.1");
+        to.port = server->address.port;
+        toServer = enet_host_connect(client, &to, 1, 0);
+        ENetEvent ev;
+        bool up[2] = {false, false};
+        auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!(up[0] && up[1])) {
+            if (enet_host_service(server, &ev, 0) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) up[0] = true;
+            if (enet_host_service(client, &ev, 0) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) up[1] = true;
+            if (Clock::now() > deadline) return false;
+        }
+        return true;
     }
-    for (int round = 1; round <= rounds + warmup; ++round) {
-        auto start = Clock::now();
+    void RoundTrip(const std::vector<unsigned char>& bytes) {
+        ENetEvent ev;
         enet_peer_send(toServer, 0,
                        enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(client);
@@ -151,37 +165,56 @@ bool BareRoundTrips(const std::vector<unsigned char>& bytes, int rounds, int war
                 break;
             }
         }
-        if (round > warmup) times.push_back(Us(start, Clock::now()));
     }
-    enet_host_destroy(client);
-    enet_host_destroy(server);
-    return true;
-}
+    void Stop() {
+        enet_host_destroy(client);
+        enet_host_destroy(server);
+    }
+};
 
 } // namespace
 
+// The two alternate round by round, so that whatever else the machine runs weighs on both alike.
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     int warmup = std::max(10, rounds / 20);
     std::vector<unsigned char> bytes = BatchBytes();
-    std::vector<double> lib, bare;
-    if (!LibraryRoundTrips(rounds, warmup, lib)) {
+    LibrarySession library;
+    BareSession bareSession;
+    if (!library.Start()) {
         std::fprintf(stderr, "library session failed\n");
         return 1;
     }
-    if (!BareRoundTrips(bytes, rounds, warmup, bare)) {
+    if (!bareSession.Start()) {
         std::fprintf(stderr, "bare ENet failed\n");
         return 1;
     }
+    std::vector<double> lib, bare;
+    for (int round = 1; round <= rounds + warmup; ++round) {
+        auto start = Clock::now();
+        if (!library.RoundTrip(round)) {
+            std::fprintf(stderr, "library round trip %d timed out\n", round);
+            return 1;
+        }
+        auto middle = Clock::now();
+        bareSession.RoundTrip(bytes);
+        auto end = Clock::now();
+        if (round > warmup) {
+            lib.push_back(Us(start, middle));
+            bare.push_back(Us(middle, end));
+        }
+    }
+    library.Stop();
+    bareSession.Stop();
     Stats l = Summarise(lib), b = Summarise(bare);
     std::printf("value batch: %d ints, %d vec2, %d vec3, %d quaternions, %d strings = %zu bytes a message\n",
                 kInts, kVec2, kVec3Locations + kVec3Colours, kQuats, kNames, bytes.size());
-    std::printf("round trips: %d (after %d warm-up)\n", rounds, warmup);
+    std::printf("round trips: %d each, alternating (after %d warm-up)\n", rounds, warmup);
     std::printf("%-22s mean %8.1f us  median %8.1f us  min %8.1f us\n", "network library", l.meanUs,
                 l.medianUs, l.minUs);
     std::printf("%-22s mean %8.1f us  median %8.1f us  min %8.1f us\n", "bare ENet, same bytes", b.meanUs,
                 b.medianUs, b.minUs);
-    std::printf("ratio library / bare:  mean %.2f  median %.2f\n", l.meanUs / b.meanUs,
-                l.medianUs / b.medianUs);
+    std::printf("ratio of means: %.2f\n", l.meanUs / b.meanUs);
+    std::printf("ratio: %.2f\n", l.medianUs / b.medianUs); // of medians
     return 0;
 }

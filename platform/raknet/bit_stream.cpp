@@ -1,20 +1,12 @@
+// The bit stream's buffer handling and its compound fields.
 #include "raknet/bit_stream.h"
+
+#include "raknet/bit_packer.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace RakNet {
-
-namespace {
-
-uint16_t QuatComponent(float v) {
-    float a = std::fabs(v);
-    if (!(a >= 0.0f)) a = 0.0f; // NaN
-    if (a > 1.0f) a = 1.0f;
-    return static_cast<uint16_t>(a * 65535.0f);
-}
-
-} // namespace
 
 BitStream::BitStream(const unsigned char* data, uint32_t lengthInBytes, bool copyData) {
     if (copyData) {
@@ -137,57 +129,14 @@ bool BitStream::ReadBit(bool& bit) {
 
 namespace {
 
-// Unsigned form: for each of the three high bytes, a 1 bit when it is empty, else a 0 bit and
-// every remaining byte in full; the low byte then takes a 1 bit and 4 bits when its high nibble
-// is empty, else a 0 bit and 8 bits. The code is built whole, at most 33 bits.
-uint64_t CompressedCode(uint32_t value, unsigned& bits) {
-    uint64_t code = 0;
-    bits = 0;
-    for (int byte = 3; byte > 0; --byte) {
-        if (((value >> (byte * 8)) & 0xFFu) == 0) {
-            code = (code << 1) | 1;
-            ++bits;
-            continue;
-        }
-        unsigned rest = (byte + 1) * 8;
-        code = (code << (1 + rest)) | (value & ((uint64_t(1) << rest) - 1));
-        bits += 1 + rest;
-        return code;
-    }
-    uint32_t low = value & 0xFFu;
-    if ((low & 0xF0u) == 0) {
-        code = (code << 5) | 0x10u | low;
-        bits += 5;
-    } else {
-        code = (code << 9) | low;
-        bits += 9;
-    }
-    return code;
-}
-
 // Decodes the unsigned form from the top of reg, of which avail bits are real; the number of bits
 // taken, or 0 when the code runs past them.
 unsigned DecodeCompressed(uint64_t reg, unsigned avail, uint32_t& value) {
-    unsigned at = 0;
-    auto bit = [&] { return static_cast<unsigned>((reg >> (63 - at++)) & 1u); };
-    auto field = [&](unsigned n) {
-        uint64_t v = (reg << at) >> (64 - n);
-        at += n;
-        return static_cast<uint32_t>(v);
-    };
-    for (int byte = 3; byte > 0; --byte) {
-        if (at + 1 > avail) return 0;
-        if (bit()) continue;
-        unsigned rest = (byte + 1) * 8;
-        if (at + rest > avail) return 0;
-        value = field(rest);
-        return at;
-    }
-    if (at + 1 > avail) return 0;
-    unsigned n = bit() ? 4 : 8;
-    if (at + n > avail) return 0;
-    value = field(n);
-    return at;
+    uint32_t v;
+    unsigned taken = DecodeCompressedTop(reg, v);
+    if (taken > avail) return 0;
+    value = v;
+    return taken;
 }
 
 } // namespace
@@ -250,9 +199,9 @@ void BitStream::WriteNormQuat(float w, float x, float y, float z) {
     Write(x < 0.0f);
     Write(y < 0.0f);
     Write(z < 0.0f);
-    Write(QuatComponent(x));
-    Write(QuatComponent(y));
-    Write(QuatComponent(z));
+    Write(NormQuatComponent(x));
+    Write(NormQuatComponent(y));
+    Write(NormQuatComponent(z));
 }
 
 bool BitStream::ReadNormQuat(float& w, float& x, float& y, float& z) {

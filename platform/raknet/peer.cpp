@@ -6,6 +6,7 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -128,6 +129,10 @@ struct RakPeerInterface::Impl {
     uint32_t receipt = 0;
     std::thread thread;
     std::atomic<bool> running{false};
+    std::mutex wakeMu; // the service thread's wait, apart from the state's lock
+    std::condition_variable wakeCv;
+    uint64_t lastServiceMs = 0;
+    bool framesQueued = false; // handshake frames or closes waiting for a flush
 
     Link& LinkOf(ENetPeer* p) { return links[static_cast<size_t>(p - host->peers)]; }
 
@@ -164,6 +169,7 @@ struct RakPeerInterface::Impl {
             enet_packet_destroy(packet);
             return false;
         }
+        framesQueued = true;
         return true;
     }
 
@@ -190,6 +196,7 @@ struct RakPeerInterface::Impl {
         l.since = NowMs();
         l.deadline = l.since + kCloseWaitMs;
         enet_peer_disconnect_later(peer, code);
+        framesQueued = true;
     }
 
     bool Unproven(const Link& l) const {
@@ -337,10 +344,16 @@ struct RakPeerInterface::Impl {
         }
     }
 
-    void Service() {
-        if (!host) return;
+    // One pass over the socket, then every event that pass produced; whether there were any.
+    // Acknowledgements go out with the next pass or the next message sent, as in ENet's own loop,
+    // so a reply carries them; only the handshake's frames are flushed at once.
+    bool ServicePass() {
+        if (!host) return false;
+        lastServiceMs = NowMs();
         ENetEvent ev;
-        while (enet_host_service(host, &ev, 0) > 0) {
+        bool any = false;
+        for (int got = enet_host_service(host, &ev, 0); got > 0; got = enet_host_check_events(host, &ev)) {
+            any = true;
             switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 OnConnect(ev.peer, ev.data);
@@ -356,21 +369,33 @@ struct RakPeerInterface::Impl {
             }
         }
         CheckDeadlines();
-        enet_host_flush(host);
+        if (framesQueued) enet_host_flush(host);
+        framesQueued = false;
+        return any;
     }
 
+    // The thread keeps connections alive while the host is away. It does not wait on the socket:
+    // a host that asks for packets services the socket itself (Receive), so nothing waits for
+    // this thread, and its wake-ups would only compete with the host for every datagram.
     void Loop() {
-        ENetSocket socket = host->socket;
+        std::unique_lock<std::mutex> wake(wakeMu);
         while (running.load(std::memory_order_acquire)) {
-            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-            enet_socket_wait(socket, &condition, kServiceWaitMs);
-            std::lock_guard<std::mutex> lock(mu);
-            Service();
+            wakeCv.wait_for(wake, std::chrono::milliseconds(kServiceWaitMs),
+                            [&] { return !running.load(std::memory_order_acquire); });
+            std::unique_lock<std::mutex> lock(mu, std::try_to_lock);
+            if (!lock.owns_lock() || !host) continue; // the host is in a call and services
+            if (NowMs() - lastServiceMs < kServiceWaitMs) continue;
+            while (ServicePass()) {
+            }
         }
     }
 
     void StopThread() {
-        running.store(false, std::memory_order_release);
+        {
+            std::lock_guard<std::mutex> wake(wakeMu);
+            running.store(false, std::memory_order_release);
+        }
+        wakeCv.notify_all();
         if (thread.joinable()) thread.join();
     }
 
@@ -595,7 +620,7 @@ void RakPeerInterface::CloseConnection(const SystemAddress& target, bool sendDis
 Packet* RakPeerInterface::Receive() {
     std::lock_guard<std::mutex> lock(impl_->mu);
     // A host that polls gets what has reached the socket at once, not at the thread's next pass.
-    if (impl_->inbox.empty()) impl_->Service();
+    if (impl_->inbox.empty()) impl_->ServicePass();
     if (impl_->inbox.empty()) return nullptr;
     Packet* p = impl_->inbox.front();
     impl_->inbox.pop_front();

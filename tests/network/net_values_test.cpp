@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 using namespace ke2net;
@@ -198,4 +202,144 @@ TEST(NetValues, ClearingAClientTouchesOnlyItsRange) {
     EXPECT_EQ(rx.Got<std::string>(5), "");
     EXPECT_EQ(rx.Got<std::string>(9), "two");
     EXPECT_EQ(rx.t.PendingCount(kNetInt), 1);
+}
+
+// The batch codec packs in bulk; the bit stream's own field writes are the reference, bit for bit,
+// and what the codec reads back is what the bit stream's reads give.
+TEST(NetValues, TheBatchCodecMatchesTheBitStreamsFieldsBitForBit) {
+    NetworkLimits l;
+    l.maxClients = 4;
+    for (int& w : l.width)
+        w = 400;
+    Tables tx(l), rx(l);
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const int32_t edges[] = {0,         1,       15, 16,  255, 256,  65535, 65536,  0xFFFFFF,
+                             0x1000000, INT_MAX, -1, -16, -17, -256, -257,  -65537, INT_MIN};
+    auto anInt = [&] { return pick(3) ? edges[pick(18)] : static_cast<int32_t>(rng() >> pick(32)); };
+    auto aFloat = [&] {
+        uint32_t u = rng();
+        float f;
+        std::memcpy(&f, &u, 4);
+        return pick(4) ? (pick(2) ? -1.0f : 1.0f) * static_cast<float>(rng() % 100000) / 7.0f : f;
+    };
+    auto aFlat = [&] { return pick(2) ? pick(16) : pick(l.Entries(kNetInt)); };
+    BitStream ref;
+    ref.Write<unsigned char>(140);
+    constexpr int kEach = 300;
+    for (int t = 0; t < kNetTypeCount; ++t)
+        ref.WriteCompressed(int32_t(t == kNetString ? 100 : kEach));
+    for (int k = 0; k < kEach; ++k) {
+        int32_t flat = aFlat(), v = anInt();
+        tx.t.Queue(flat, v);
+        ref.WriteCompressed(flat), ref.WriteCompressed(v);
+    }
+    for (int k = 0; k < kEach; ++k) {
+        int32_t flat = aFlat();
+        float v = aFloat();
+        tx.t.Queue(flat, v);
+        ref.WriteCompressed(flat), ref.Write(v);
+    }
+    for (int k = 0; k < kEach; ++k) {
+        int32_t flat = aFlat();
+        D3DXVECTOR2 v(aFloat(), aFloat());
+        tx.t.Queue(flat, v);
+        ref.WriteCompressed(flat), ref.Write(v.x), ref.Write(v.y);
+    }
+    for (int k = 0; k < kEach; ++k) {
+        int32_t flat = aFlat();
+        D3DXVECTOR3 v(aFloat(), aFloat(), aFloat());
+        tx.t.Queue(flat, v);
+        ref.WriteCompressed(flat), ref.Write(v.x), ref.Write(v.y), ref.Write(v.z);
+    }
+    for (int k = 0; k < kEach; ++k) {
+        int32_t flat = aFlat();
+        D3DXVECTOR4 v(aFloat(), aFloat(), aFloat(), aFloat());
+        tx.t.Queue(flat, v);
+        ref.WriteCompressed(flat), ref.Write(v.x), ref.Write(v.y), ref.Write(v.z), ref.Write(v.w);
+    }
+    for (int k = 0; k < kEach; ++k) {
+        int32_t flat = aFlat();
+        auto c = [&] { return (pick(2) ? -1.0f : 1.0f) * static_cast<float>(pick(70000)) / 65535.0f; };
+        D3DXQUATERNION q(c(), c(), c(), c());
+        tx.t.Queue(flat, q);
+        ref.WriteCompressed(flat), ref.WriteNormQuat(q.w, q.x, q.y, q.z);
+    }
+    for (int k = 0; k < kEach; ++k) {
+        int32_t flat = aFlat();
+        D3DXMATRIX m;
+        for (int i = 0; i < 16; ++i)
+            m.m[i / 4][i % 4] = aFloat();
+        tx.t.Queue(flat, m);
+        ref.WriteCompressed(flat);
+        for (int i = 0; i < 16; ++i)
+            ref.Write(m.m[i / 4][i % 4]);
+    }
+    for (int k = 0; k < 100; ++k) {
+        int32_t flat = pick(l.Entries(kNetString));
+        std::string v(static_cast<size_t>(pick(5) ? pick(20) : pick(1024)),
+                      static_cast<char>('a' + pick(26)));
+        tx.t.Queue(flat, v);
+        ref.WriteCompressed(flat), ref.WriteString(v.data(), v.size());
+    }
+    std::vector<unsigned char> bytes;
+    size_t n = tx.t.WritePending(bytes, 140);
+    ASSERT_EQ(n, ref.GetNumberOfBytesUsed());
+    EXPECT_EQ(0, std::memcmp(bytes.data(), ref.GetData(), n));
+
+    // Read back: every entry lands where the bit stream's reads say (the last of a flat index wins).
+    ASSERT_TRUE(rx.Read(ref));
+    BitStream in(ref.GetData(), ref.GetNumberOfBytesUsed(), false);
+    in.IgnoreBytes(1);
+    for (int t = 0; t < kNetTypeCount; ++t) {
+        int32_t count;
+        ASSERT_TRUE(in.ReadCompressed(count));
+    }
+    auto same = [](const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; };
+    std::map<int32_t, std::vector<unsigned char>> last[kNetTypeCount];
+    for (int t = 0; t < kNetTypeCount; ++t) {
+        int count = t == kNetString ? 100 : kEach;
+        for (int k = 0; k < count; ++k) {
+            int32_t flat;
+            ASSERT_TRUE(in.ReadCompressed(flat));
+            ASSERT_LT(flat, l.Entries(t));
+            std::vector<unsigned char> raw;
+            auto keep = [&](const void* p, size_t size) {
+                raw.assign(static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + size);
+            };
+            if (t == kNetInt) {
+                int32_t v;
+                ASSERT_TRUE(in.ReadCompressed(v));
+                keep(&v, 4);
+            } else if (t == kNetQuat) {
+                float q[4];
+                ASSERT_TRUE(in.ReadNormQuat(q[3], q[0], q[1], q[2])); // x, y, z, w in memory
+                keep(q, 16);
+            } else if (t == kNetString) {
+                char text[1024];
+                size_t len = 0;
+                ASSERT_TRUE(in.ReadString(text, sizeof text, &len));
+                keep(text, len);
+            } else {
+                const int floats[] = {0, 1, 2, 3, 4, 0, 16};
+                float f[16];
+                for (int i = 0; i < floats[t]; ++i)
+                    ASSERT_TRUE(in.Read(f[i]));
+                keep(f, 4u * floats[t]);
+            }
+            last[t][flat] = raw;
+        }
+    }
+    for (auto& [flat, raw] : last[kNetInt])
+        EXPECT_TRUE(same(&rx.t.Record<int32_t>().receivedValues[flat], raw.data(), 4)) << flat;
+    for (auto& [flat, raw] : last[kNetFloat])
+        EXPECT_TRUE(same(&rx.t.Record<float>().receivedValues[flat], raw.data(), 4)) << flat;
+    for (auto& [flat, raw] : last[kNetVec3])
+        EXPECT_TRUE(same(&rx.t.Record<D3DXVECTOR3>().receivedValues[flat], raw.data(), 12)) << flat;
+    for (auto& [flat, raw] : last[kNetQuat])
+        EXPECT_TRUE(same(&rx.t.Record<D3DXQUATERNION>().receivedValues[flat], raw.data(), 16)) << flat;
+    for (auto& [flat, raw] : last[kNetMatrix])
+        EXPECT_TRUE(same(&rx.t.Record<D3DXMATRIX>().receivedValues[flat], raw.data(), 64)) << flat;
+    for (auto& [flat, raw] : last[kNetString])
+        EXPECT_EQ(rx.t.Record<std::string>().receivedValues[flat], std::string(raw.begin(), raw.end()));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using RakNet::BitStream;
@@ -64,6 +65,19 @@ TEST(BitStream, CompressedIntegersRoundTripAtAnyBitOffsetWithSmallValuesShort) {
     BitStream u;
     u.WriteCompressed(uint32_t(0));
     EXPECT_EQ(u.GetNumberOfBitsUsed(), 8u);
+
+    // The bits themselves: sign, a 1 per empty high byte, then the rest (peers read these).
+    const std::pair<int32_t, std::vector<unsigned>> exact[] = {{5, {0x7A, 0x80}},
+                                                               {-1, {0xF8, 0x00}},
+                                                               {200, {0x76, 0x40}},
+                                                               {300, {0x60, 0x12, 0xC0}},
+                                                               {-70000, {0xC0, 0x22, 0x2D, 0xE0}},
+                                                               {0x12345678, {0x04, 0x8D, 0x15, 0x9E, 0x00}}};
+    for (const auto& [value, bytes] : exact) {
+        BitStream bs;
+        bs.WriteCompressed(value);
+        EXPECT_EQ(Bytes(bs), bytes) << value;
+    }
 }
 
 TEST(BitStream, NormalisedQuaternionKeepsSignsAndSixteenBitFractions) {

@@ -1,0 +1,242 @@
+// Bulk forms of the bit stream for messages of many fields: a writer into a buffer sized once and
+// a reader over received bytes, both through a 64-bit register. They produce and accept exactly
+// the bits of BitStream's Write, WriteCompressed, WriteNormQuat and WriteString.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace RakNet {
+
+#define KE2_BITS_INLINE inline __attribute__((always_inline))
+
+// A quaternion component as it travels: |v| as a fraction of 65535, NaN as 0.
+inline uint16_t NormQuatComponent(float v) {
+    float a = std::fabs(v);
+    if (!(a >= 0.0f)) a = 0.0f;
+    if (a > 1.0f) a = 1.0f;
+    return static_cast<uint16_t>(a * 65535.0f);
+}
+
+// The compressed form of an unsigned value, right-aligned in the result: for each of the three
+// high bytes a 1 bit when it is empty, else a 0 bit and every remaining byte in full; the low byte
+// then takes a 1 bit and 4 bits when its high nibble is empty, else a 0 bit and 8 bits.
+KE2_BITS_INLINE uint64_t CompressedCode(uint32_t v, unsigned& bits) {
+    if (v >> 24) {
+        bits = 33;
+        return v;
+    }
+    if (v >> 16) {
+        bits = 26;
+        return (uint64_t(0b10) << 24) | v;
+    }
+    if (v >> 8) {
+        bits = 19;
+        return (uint64_t(0b110) << 16) | v;
+    }
+    if (v >> 4) {
+        bits = 12;
+        return (uint64_t(0b1110) << 8) | v;
+    }
+    bits = 8;
+    return (uint64_t(0b1111) << 4) | v;
+}
+
+// Decodes the unsigned compressed form from the top of reg: the number of bits it takes (at most
+// 33); the value's bits beyond what is real in reg are the caller's to check.
+KE2_BITS_INLINE unsigned DecodeCompressedTop(uint64_t reg, uint32_t& value) {
+    if (!(reg >> 63)) {
+        value = static_cast<uint32_t>(reg >> 31);
+        return 33;
+    }
+    if (!((reg >> 62) & 1)) {
+        value = static_cast<uint32_t>((reg << 2) >> 40);
+        return 26;
+    }
+    if (!((reg >> 61) & 1)) {
+        value = static_cast<uint32_t>((reg << 3) >> 48);
+        return 19;
+    }
+    if ((reg >> 60) & 1) {
+        value = static_cast<uint32_t>((reg << 4) >> 60);
+        return 8;
+    }
+    value = static_cast<uint32_t>((reg << 4) >> 56);
+    return 12;
+}
+
+class BitPacker {
+  public:
+    // Writes into out, which must hold every byte written plus 8.
+    explicit BitPacker(unsigned char* out) : out_(out), at_(out) {}
+
+    // The low count bits of value, highest first (count 1 to 32).
+    KE2_BITS_INLINE void Bits(uint64_t value, unsigned count) {
+        reg_ |= (value & ((uint64_t(1) << count) - 1)) << (64 - fill_ - count);
+        fill_ += count;
+        if (fill_ >= 32) {
+            uint32_t top = __builtin_bswap32(static_cast<uint32_t>(reg_ >> 32));
+            std::memcpy(at_, &top, 4);
+            at_ += 4;
+            reg_ <<= 32;
+            fill_ -= 32;
+        }
+    }
+    void Byte(unsigned char v) { Bits(v, 8); }
+    void U16(uint16_t v) { Bits(v, 16); }
+    void U32(uint32_t v) { Bits(v, 32); }
+    void U64(uint64_t v) { Bits(v >> 32, 32), Bits(v, 32); }
+    KE2_BITS_INLINE void Float(float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        Bits(u, 32);
+    }
+    KE2_BITS_INLINE void Compressed(int32_t v) {
+        bool negative = v < 0;
+        unsigned bits;
+        uint64_t code = CompressedCode(negative ? ~static_cast<uint32_t>(v) : static_cast<uint32_t>(v), bits);
+        code |= uint64_t(negative) << bits;
+        ++bits;
+        if (bits > 32) Bits(code >> 32, bits - 32), bits = 32;
+        Bits(code, bits);
+    }
+    void NormQuat(float w, float x, float y, float z) {
+        Bits((unsigned(w < 0.0f) << 3) | (unsigned(x < 0.0f) << 2) | (unsigned(y < 0.0f) << 1) |
+                 unsigned(z < 0.0f),
+             4);
+        Bits(NormQuatComponent(x), 16);
+        Bits((uint32_t(NormQuatComponent(y)) << 16) | NormQuatComponent(z), 32);
+    }
+    // A 16-bit length, then the characters from the next byte boundary.
+    void String(const char* text, uint16_t length) {
+        Bits(length, 16);
+        Flush();
+        if (length) std::memcpy(at_, text, length);
+        at_ += length;
+    }
+
+    // Bytes written so far, the last one padded with zero bits.
+    size_t Finish() {
+        Flush();
+        return static_cast<size_t>(at_ - out_);
+    }
+
+  private:
+    // Moves the register's bytes out, the last partial one padded: the writer is byte-aligned.
+    void Flush() {
+        unsigned bytes = (fill_ + 7) / 8;
+        uint64_t big = __builtin_bswap64(reg_);
+        std::memcpy(at_, &big, 8);
+        at_ += bytes;
+        reg_ = 0;
+        fill_ = 0;
+    }
+
+    unsigned char* out_;
+    unsigned char* at_;
+    uint64_t reg_ = 0;
+    unsigned fill_ = 0; // bits in reg_, from the top; below 32 between calls
+};
+
+class BitUnpacker {
+  public:
+    // Reads bits [offsetBits, lengthBits) of data.
+    BitUnpacker(const unsigned char* data, size_t lengthBits, size_t offsetBits)
+        : data_(data), bits_(lengthBits), at_(offsetBits < lengthBits ? offsetBits : lengthBits) {}
+
+    size_t Offset() const { return at_; }
+    size_t Unread() const { return bits_ - at_; }
+
+    KE2_BITS_INLINE bool Bits(uint64_t& value, unsigned count) { // count at most 57
+        if (Unread() < count) return false;
+        value = count ? Peek() >> (64 - count) : 0;
+        at_ += count;
+        return true;
+    }
+    bool U16(uint16_t& v) {
+        uint64_t r;
+        if (!Bits(r, 16)) return false;
+        v = static_cast<uint16_t>(r);
+        return true;
+    }
+    KE2_BITS_INLINE bool U32(uint32_t& v) {
+        uint64_t r;
+        if (!Bits(r, 32)) return false;
+        v = static_cast<uint32_t>(r);
+        return true;
+    }
+    KE2_BITS_INLINE bool Float(float& v) {
+        uint32_t u;
+        if (!U32(u)) return false;
+        std::memcpy(&v, &u, 4);
+        return true;
+    }
+    KE2_BITS_INLINE bool Compressed(int32_t& v) {
+        if (Unread() < 2) return false;
+        uint64_t reg = Peek();
+        uint32_t magnitude;
+        unsigned taken = DecodeCompressedTop(reg << 1, magnitude) + 1;
+        if (taken > Unread()) return false;
+        v = static_cast<int32_t>(reg >> 63 ? ~magnitude : magnitude);
+        at_ += taken;
+        return true;
+    }
+    bool NormQuat(float& w, float& x, float& y, float& z) {
+        if (Unread() < 52) return false;
+        uint64_t reg = Peek();
+        at_ += 52;
+        float fx = static_cast<uint16_t>(reg >> 44) / 65535.0f;
+        float fy = static_cast<uint16_t>(reg >> 28) / 65535.0f;
+        float fz = static_cast<uint16_t>(reg >> 12) / 65535.0f;
+        float rest = 1.0f - fx * fx - fy * fy - fz * fz;
+        float fw = std::sqrt(rest > 0.0f ? rest : 0.0f);
+        w = reg >> 63 ? -fw : fw;
+        x = (reg >> 62) & 1 ? -fx : fx;
+        y = (reg >> 61) & 1 ? -fy : fy;
+        z = (reg >> 60) & 1 ? -fz : fz;
+        return true;
+    }
+    // A string of fewer than capacity characters: where its characters start and how many there
+    // are. Fails, consuming nothing, when it is longer or cut short.
+    bool String(const char*& text, size_t& length, size_t capacity) {
+        size_t start = at_;
+        uint16_t n;
+        if (!U16(n)) return false;
+        at_ = (at_ + 7) & ~size_t(7);
+        if (at_ > bits_) at_ = bits_;
+        if (n >= capacity || Unread() / 8 < n) {
+            at_ = start;
+            return false;
+        }
+        text = reinterpret_cast<const char*>(data_ + at_ / 8);
+        length = n;
+        at_ += size_t(n) * 8;
+        return true;
+    }
+
+  private:
+    // The next 64 bits (zero past the end), at least 57 of them from the current position.
+    KE2_BITS_INLINE uint64_t Peek() const {
+        size_t byte = at_ >> 3, bytes = (bits_ + 7) >> 3;
+        uint64_t r;
+        if (byte + 8 <= bytes) {
+            std::memcpy(&r, data_ + byte, 8);
+            r = __builtin_bswap64(r);
+        } else {
+            r = 0;
+            for (size_t i = 0; byte + i < bytes; ++i)
+                r |= static_cast<uint64_t>(data_[byte + i]) << (56 - 8 * i);
+        }
+        return r << (at_ & 7);
+    }
+
+    const unsigned char* data_;
+    size_t bits_;
+    size_t at_;
+};
+
+#undef KE2_BITS_INLINE
+
+} // namespace RakNet
