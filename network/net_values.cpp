@@ -14,62 +14,63 @@ using RakNet::BitUnpacker;
 
 namespace {
 
-// Wire forms of the values.
-void PackValue(BitPacker& w, int32_t v) {
-    w.Compressed(v);
+// Wire forms of the entries: the flat index, then the value; the first field of a value travels
+// in one pass with the index.
+void PackEntry(BitPacker& w, int32_t flat, int32_t v) {
+    w.Compressed(flat, v);
 }
-void PackValue(BitPacker& w, float v) {
-    w.Float(v);
+void PackEntry(BitPacker& w, int32_t flat, float v) {
+    w.CompressedAndFloat(flat, v);
 }
-void PackValue(BitPacker& w, const D3DXVECTOR2& v) {
-    w.Float(v.x), w.Float(v.y);
+void PackEntry(BitPacker& w, int32_t flat, const D3DXVECTOR2& v) {
+    w.CompressedAndFloat(flat, v.x), w.Float(v.y);
 }
-void PackValue(BitPacker& w, const D3DXVECTOR3& v) {
-    w.Float(v.x), w.Float(v.y), w.Float(v.z);
+void PackEntry(BitPacker& w, int32_t flat, const D3DXVECTOR3& v) {
+    w.CompressedAndFloat(flat, v.x), w.Float(v.y), w.Float(v.z);
 }
-void PackValue(BitPacker& w, const D3DXVECTOR4& v) {
-    w.Float(v.x), w.Float(v.y), w.Float(v.z), w.Float(v.w);
+void PackEntry(BitPacker& w, int32_t flat, const D3DXVECTOR4& v) {
+    w.CompressedAndFloat(flat, v.x), w.Float(v.y), w.Float(v.z), w.Float(v.w);
 }
-void PackValue(BitPacker& w, const D3DXQUATERNION& q) {
-    w.NormQuat(q.w, q.x, q.y, q.z);
+void PackEntry(BitPacker& w, int32_t flat, const D3DXQUATERNION& q) {
+    w.Compressed(flat), w.NormQuat(q.w, q.x, q.y, q.z);
 }
-void PackValue(BitPacker& w, const D3DXMATRIX& m) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            w.Float(m.m[r][c]);
+void PackEntry(BitPacker& w, int32_t flat, const D3DXMATRIX& m) {
+    w.CompressedAndFloat(flat, m.m[0][0]);
+    for (int i = 1; i < 16; ++i)
+        w.Float(m.m[i / 4][i % 4]);
 }
-void PackValue(BitPacker& w, const std::string& s) {
-    w.String(s.data(), static_cast<uint16_t>(std::min(s.size(), kNetMaxText)));
+void PackEntry(BitPacker& w, int32_t flat, const std::string& s) {
+    w.Compressed(flat), w.String(s.data(), static_cast<uint16_t>(std::min(s.size(), kNetMaxText)));
 }
 
-bool UnpackValue(BitUnpacker& r, int32_t& v) {
-    return r.Compressed(v);
+bool UnpackEntry(BitUnpacker& r, int32_t& flat, int32_t& v) {
+    return r.Compressed(flat, v);
 }
-bool UnpackValue(BitUnpacker& r, float& v) {
-    return r.Float(v);
+bool UnpackEntry(BitUnpacker& r, int32_t& flat, float& v) {
+    return r.CompressedAndFloat(flat, v);
 }
-bool UnpackValue(BitUnpacker& r, D3DXVECTOR2& v) {
-    return r.Float(v.x) && r.Float(v.y);
+bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXVECTOR2& v) {
+    return r.CompressedAndFloat(flat, v.x) && r.Float(v.y);
 }
-bool UnpackValue(BitUnpacker& r, D3DXVECTOR3& v) {
-    return r.Float(v.x) && r.Float(v.y) && r.Float(v.z);
+bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXVECTOR3& v) {
+    return r.CompressedAndFloat(flat, v.x) && r.Float(v.y) && r.Float(v.z);
 }
-bool UnpackValue(BitUnpacker& r, D3DXVECTOR4& v) {
-    return r.Float(v.x) && r.Float(v.y) && r.Float(v.z) && r.Float(v.w);
+bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXVECTOR4& v) {
+    return r.CompressedAndFloat(flat, v.x) && r.Float(v.y) && r.Float(v.z) && r.Float(v.w);
 }
-bool UnpackValue(BitUnpacker& r, D3DXQUATERNION& q) {
-    return r.NormQuat(q.w, q.x, q.y, q.z);
+bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXQUATERNION& q) {
+    return r.Compressed(flat) && r.NormQuat(q.w, q.x, q.y, q.z);
 }
-bool UnpackValue(BitUnpacker& r, D3DXMATRIX& m) {
-    for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 4; ++c)
-            if (!r.Float(m.m[i][c])) return false;
+bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXMATRIX& m) {
+    if (!r.CompressedAndFloat(flat, m.m[0][0])) return false;
+    for (int i = 1; i < 16; ++i)
+        if (!r.Float(m.m[i / 4][i % 4])) return false;
     return true;
 }
-bool UnpackValue(BitUnpacker& r, std::string& s) {
+bool UnpackEntry(BitUnpacker& r, int32_t& flat, std::string& s) {
     const char* text;
     size_t n;
-    if (!r.String(text, n, kNetMaxText + 1)) return false;
+    if (!r.Compressed(flat) || !r.String(text, n, kNetMaxText + 1)) return false;
     s.assign(text, n);
     return true;
 }
@@ -189,10 +190,10 @@ size_t NetValueTables::WritePending(std::vector<unsigned char>& out, unsigned ch
     ForEachRecord([&](auto t, auto& rec) {
         const int32_t* index = rec.pendingIndices.data();
         const auto* value = rec.pendingValues.data();
-        for (int32_t k = 0, n = pendingCounts_[t]; k < n; ++k) {
-            w.Compressed(index[k]);
-            PackValue(w, value[k]);
-        }
+        BitPacker p = w; // a copy whose address is never taken stays in registers
+        for (int32_t k = 0, n = pendingCounts_[t]; k < n; ++k)
+            PackEntry(p, index[k], value[k]);
+        w = p;
     });
     std::fill(std::begin(pendingCounts_), std::end(pendingCounts_), 0);
     return w.Finish();
@@ -213,12 +214,7 @@ bool NetValueTables::ReadMessage(BitStream& in, const NetFlatRange ranges[kNetTy
 
 bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[kNetTypeCount]) {
     if (!allocated_) return false;
-    BitUnpacker in = reader; // a local copy stays in registers
-    struct Advance {
-        BitUnpacker& to;
-        BitUnpacker& from;
-        ~Advance() { to = from; }
-    } advance{reader, in};
+    BitUnpacker& in = reader;
     int32_t counts[kNetTypeCount];
     for (int t = 0; t < kNetTypeCount; ++t)
         if (!in.Compressed(counts[t]) || counts[t] < 0 || counts[t] > limits_.Entries(t)) return false;
@@ -227,11 +223,13 @@ bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[
         int32_t begin = std::max(ranges[t].begin, 0), end = std::min(ranges[t].end, limits_.Entries(t));
         int32_t* index = rec.receivedIndices.data();
         auto* staged = rec.stagedValues.data();
+        BitUnpacker r = in; // a copy whose address is never taken stays in registers
         for (int32_t k = 0, n = counts[t]; ok && k < n; ++k) {
             int32_t flat = -1;
-            ok = in.Compressed(flat) && flat >= begin && flat < end && UnpackValue(in, staged[k]);
+            ok = UnpackEntry(r, flat, staged[k]) && flat >= begin && flat < end;
             index[k] = flat;
         }
+        in = r;
     });
     if (!ok) return false;
     ForEachRecord([&](auto t, auto& rec) {

@@ -102,6 +102,9 @@ class BitPacker {
         if (bits > 32) Bits(code >> 32, bits - 32), bits = 32;
         Bits(code, bits);
     }
+    // An entry's index and first field (the reader takes them in one look).
+    KE2_BITS_INLINE void Compressed(int32_t a, int32_t b) { Compressed(a), Compressed(b); }
+    KE2_BITS_INLINE void CompressedAndFloat(int32_t a, float b) { Compressed(a), Float(b); }
     void NormQuat(float w, float x, float y, float z) {
         Bits((unsigned(w < 0.0f) << 3) | (unsigned(x < 0.0f) << 2) | (unsigned(y < 0.0f) << 1) |
                  unsigned(z < 0.0f),
@@ -175,12 +178,39 @@ class BitUnpacker {
     }
     KE2_BITS_INLINE bool Compressed(int32_t& v) {
         if (Unread() < 2) return false;
-        uint64_t reg = Peek();
-        uint32_t magnitude;
-        unsigned taken = DecodeCompressedTop(reg << 1, magnitude) + 1;
+        unsigned taken = SignedTop(Peek(), v);
         if (taken > Unread()) return false;
-        v = static_cast<int32_t>(reg >> 63 ? ~magnitude : magnitude);
         at_ += taken;
+        return true;
+    }
+    // Two fields from one look at the bits when they fit (the writer's pairs, or any two fields).
+    KE2_BITS_INLINE bool Compressed(int32_t& a, int32_t& b) {
+        if (Unread() < 2) return false;
+        uint64_t reg = Peek();
+        unsigned ta = SignedTop(reg, a);
+        if (ta > 23) { // the second may reach past the bits looked at
+            if (ta > Unread()) return false;
+            at_ += ta;
+            return Compressed(b);
+        }
+        unsigned tb = SignedTop(reg << ta, b);
+        if (ta + tb > Unread()) return false;
+        at_ += ta + tb;
+        return true;
+    }
+    KE2_BITS_INLINE bool CompressedAndFloat(int32_t& a, float& b) {
+        if (Unread() < 2) return false;
+        uint64_t reg = Peek();
+        unsigned ta = SignedTop(reg, a);
+        if (ta > 25) {
+            if (ta > Unread()) return false;
+            at_ += ta;
+            return Float(b);
+        }
+        if (ta + 32 > Unread()) return false;
+        uint32_t u = static_cast<uint32_t>((reg << ta) >> 32);
+        std::memcpy(&b, &u, 4);
+        at_ += ta + 32;
         return true;
     }
     bool NormQuat(float& w, float& x, float& y, float& z) {
@@ -217,6 +247,13 @@ class BitUnpacker {
     }
 
   private:
+    // A signed compressed value from the top of reg: its sign bit, then the unsigned form.
+    static KE2_BITS_INLINE unsigned SignedTop(uint64_t reg, int32_t& v) {
+        uint32_t magnitude;
+        unsigned taken = DecodeCompressedTop(reg << 1, magnitude) + 1;
+        v = static_cast<int32_t>(reg >> 63 ? ~magnitude : magnitude);
+        return taken;
+    }
     // The next 64 bits (zero past the end), at least 57 of them from the current position.
     KE2_BITS_INLINE uint64_t Peek() const {
         size_t byte = at_ >> 3, bytes = (bits_ + 7) >> 3;

@@ -109,9 +109,24 @@ Packet* MakePacket(const unsigned char* data, size_t length, SystemAddress from)
     return p;
 }
 
+// Host data is handed over in the buffer it arrived in, past the frame byte.
+Packet* WrapPacket(ENetPacket* packet, SystemAddress from) {
+    auto* p = new (std::nothrow) Packet;
+    if (!p) return nullptr;
+    p->data = packet->data + 1;
+    p->length = static_cast<uint32_t>(packet->dataLength - 1);
+    p->bitSize = p->length * 8;
+    p->systemAddress = from;
+    p->owner = packet;
+    return p;
+}
+
 void FreePacket(Packet* p) {
     if (!p) return;
-    delete[] p->data;
+    if (p->owner)
+        enet_packet_destroy(static_cast<ENetPacket*>(p->owner));
+    else
+        delete[] p->data;
     delete p;
 }
 
@@ -149,15 +164,21 @@ struct RakPeerInterface::Impl {
 
     // Host data is handed over only when its identifier is a host message, so no connection
     // can fake a notice (a time-stamped message has its identifier after the 8-byte stamp).
-    void Deliver(const unsigned char* data, size_t length, SystemAddress from) {
-        if (length < 1 || length > maxMessage) return;
+    // Takes the packet (the frame byte first) when it goes to the inbox.
+    bool Deliver(ENetPacket* packet, SystemAddress from) {
+        const unsigned char* data = packet->data + 1;
+        size_t length = packet->dataLength - 1;
+        if (length < 1 || length > maxMessage) return false;
         MessageID id = data[0];
         if (id == ID_TIMESTAMP) {
-            if (length < 10) return;
+            if (length < 10) return false;
             id = data[9];
         }
-        if (id < ID_USER_PACKET_ENUM) return;
-        if (Packet* p = MakePacket(data, length, from)) inbox.push_back(p);
+        if (id < ID_USER_PACKET_ENUM) return false;
+        Packet* p = WrapPacket(packet, from);
+        if (!p) return false;
+        inbox.push_back(p);
+        return true;
     }
 
     bool SendFrame(ENetPeer* peer, unsigned char kind, const void* data, size_t length) {
@@ -264,7 +285,7 @@ struct RakPeerInterface::Impl {
         if (n >= 1) {
             switch (d[0]) {
             case kFrameData:
-                if (l.state == Link::State::Accepted) Deliver(d + 1, n - 1, AddressOf(peer));
+                if (l.state == Link::State::Accepted && Deliver(packet, AddressOf(peer))) return;
                 break;
             case kFramePassword:
                 if (l.outgoing || l.state != Link::State::Pending) break;

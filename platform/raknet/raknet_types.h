@@ -90,6 +90,7 @@ struct Packet {
     uint32_t length = 0; // bytes
     uint32_t bitSize = 0;
     unsigned char* data = nullptr;
+    void* owner = nullptr; // the transport's buffer that data lies in, if any
 };
 
 } // namespace RakNet
