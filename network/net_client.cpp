@@ -120,23 +120,18 @@ void NetLibrary::ClientReceiveLocked() {
 }
 
 void NetLibrary::ClientSlotAssign(BitStream& in, const RakNet::Packet* p) {
-    int32_t slot;
-    char address[kNetTextBuffer], port[kNetTextBuffer], name[kNetTextBuffer];
-    bool inUse, isFree;
-    uint64_t nid;
-    if (!in.Read(slot) || !in.ReadString(address, sizeof address) || !in.ReadString(port, sizeof port) ||
-        !in.ReadString(name, sizeof name) || !in.ReadBit(inUse) || !in.ReadBit(isFree) || !in.Read(nid))
-        return;
-    if (slot < 0 || slot >= limits_.maxClients) return;
+    NetSlotAssign m;
+    if (!NetReadSlotAssign(in, m) || m.slot < 0 || m.slot >= limits_.maxClients) return;
+    int32_t slot = m.slot;
     KE2_RakNet_Player_Data& own = client_.own;
     own.index = slot;
-    own.address = address;
-    own.port = port;
+    own.address = m.address;
+    own.port = m.port;
     own.name = client_.playerName; // the server's idea of the name is not ours
-    own.inUse = inUse ? 1 : 0;
-    own.isFree = isFree ? 1 : 0;
+    own.inUse = m.inUse ? 1 : 0;
+    own.isFree = m.isFree ? 1 : 0;
     own.SetNetworkIDManager(&client_.networkIDManager);
-    own.SetNetworkID(nid);
+    own.SetNetworkID(m.networkId);
 
     BitStream out;
     out.Write<unsigned char>(ID_CLIENT_HELLO);
@@ -148,11 +143,8 @@ void NetLibrary::ClientSlotAssign(BitStream& in, const RakNet::Packet* p) {
 }
 
 void NetLibrary::ClientChat(BitStream& in) {
-    char sender[kNetTextBuffer], text[kNetTextBuffer];
-    if (!in.ReadString(sender, sizeof sender) || !in.ReadString(text, sizeof text)) return;
-    uint64_t nid;
-    in.Read(nid); // present in relays only, and unused
-    client_.lastChat.Set(sender, text);
+    NetChatLine m;
+    if (NetReadChatLine(in, m)) client_.lastChat.Set(m.sender, m.text);
 }
 
 void NetLibrary::ClientValues(BitStream& in) {

@@ -1,5 +1,8 @@
 // Identifiers of the session's messages and the dispatch rule both sides share.
 #pragma once
+#include "net_player_data.h"
+#include "net_values.h"
+
 #include "raknet/bit_stream.h"
 #include "raknet/peer.h"
 
@@ -28,6 +31,35 @@ inline unsigned char NetPacketId(const RakNet::Packet* p, uint32_t* bodyOffset) 
     *bodyOffset = 10;
     return p->data[9];
 }
+
+// The fields of the library's messages past their identifier, as the handlers read them; each
+// reader fails when the message is cut short or a text does not fit its 1024-character buffer.
+struct NetSlotAssign { // 135
+    int32_t slot = -1;
+    char address[kNetTextBuffer], port[kNetTextBuffer], name[kNetTextBuffer];
+    bool inUse = false, isFree = false;
+    uint64_t networkId = 0;
+};
+bool NetReadSlotAssign(RakNet::BitStream& in, NetSlotAssign& m);
+
+struct NetClientLine { // 136 (the text is the name) and 138
+    int32_t slot = -1;
+    char text[kNetTextBuffer];
+    uint64_t networkId = 0;
+};
+bool NetReadClientLine(RakNet::BitStream& in, NetClientLine& m);
+
+struct NetChatLine { // 137; the network id of a relay is read and dropped
+    char sender[kNetTextBuffer], text[kNetTextBuffer];
+};
+bool NetReadChatLine(RakNet::BitStream& in, NetChatLine& m);
+
+// One received message read as the sessions read it, without a connection (for fuzzing and
+// tests): the dispatch rule, then the fields of 135 to 138, or a values message stored into
+// tables within ranges. The identifier when the message is one of the library's and reads
+// whole, else 0.
+unsigned char NetMessageDecode(const unsigned char* data, uint32_t length, NetValueTables& tables,
+                               const NetFlatRange ranges[kNetTypeCount]);
 
 // Hands every queued packet of a session to handle(id, fields, packet), then releases it.
 template <typename Session, typename Handle> void NetDrainPackets(Session& session, Handle&& handle) {

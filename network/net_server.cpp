@@ -162,11 +162,9 @@ void NetLibrary::ServerSendOwnChat(const char* text, const RakNet::SystemAddress
 
 // The sender is known by its connection; a message that claims another slot is dropped.
 void NetLibrary::ServerHello(BitStream& in, int slot) {
-    if (slot < 0) return;
-    int32_t claimed;
-    char name[kNetTextBuffer];
-    uint64_t nid;
-    if (!in.Read(claimed) || !in.ReadString(name, sizeof name) || !in.Read(nid) || claimed != slot) return;
+    NetClientLine m;
+    if (slot < 0 || !NetReadClientLine(in, m) || m.slot != slot) return;
+    const char* name = m.text;
     server_.slots[static_cast<size_t>(slot)].name = name;
     char text[kNetTextBuffer];
     if (std::snprintf(text, sizeof text, "%s Has Joined the session.", name) < 0)
@@ -176,11 +174,9 @@ void NetLibrary::ServerHello(BitStream& in, int slot) {
 }
 
 void NetLibrary::ServerChat(BitStream& in, int slot) {
-    if (slot < 0) return;
-    int32_t claimed;
-    char text[kNetTextBuffer];
-    uint64_t nid;
-    if (!in.Read(claimed) || !in.ReadString(text, sizeof text) || !in.Read(nid) || claimed != slot) return;
+    NetClientLine m;
+    if (slot < 0 || !NetReadClientLine(in, m) || m.slot != slot) return;
+    const char* text = m.text;
     KE2_RakNet_Player_Data& from = server_.slots[static_cast<size_t>(slot)];
     BitStream out;
     out.Write<unsigned char>(ID_CHAT_TO_CLIENTS);

@@ -121,6 +121,8 @@ template <typename F> void NetValueTables::ForEachRecord(F&& f) {
 void NetValueTables::Allocate(const NetworkLimits& limits) {
     limits_ = limits;
     ForEachRecord([&](auto type, auto& rec) { rec.Allocate(static_cast<size_t>(limits_.Entries(type))); });
+    for (int t = 0; t < kNetTypeCount; ++t)
+        entries_[t] = limits_.Entries(t);
     std::fill(std::begin(pendingCounts_), std::end(pendingCounts_), 0);
     std::fill(std::begin(receivedCounts_), std::end(receivedCounts_), 0);
     allocated_ = true;
@@ -128,6 +130,7 @@ void NetValueTables::Allocate(const NetworkLimits& limits) {
 
 void NetValueTables::Free() {
     ForEachRecord([](auto, auto& rec) { rec.Free(); });
+    std::fill(std::begin(entries_), std::end(entries_), 0);
     std::fill(std::begin(pendingCounts_), std::end(pendingCounts_), 0);
     std::fill(std::begin(receivedCounts_), std::end(receivedCounts_), 0);
     allocated_ = false;

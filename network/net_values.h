@@ -94,6 +94,7 @@ class NetValueTables {
     std::tuple<RecordOf<int32_t>, RecordOf<float>, RecordOf<D3DXVECTOR2>, RecordOf<D3DXVECTOR3>,
                RecordOf<D3DXVECTOR4>, RecordOf<D3DXQUATERNION>, RecordOf<D3DXMATRIX>, RecordOf<std::string>>
         records_;
+    int32_t entries_[kNetTypeCount] = {}; // N x W of each type, 0 until allocated
     int32_t pendingCounts_[kNetTypeCount] = {};
     int32_t receivedCounts_[kNetTypeCount] = {};
     NetworkLimits limits_;
@@ -103,9 +104,9 @@ class NetValueTables {
 // Inline: the value exports call it once per value.
 template <typename T> inline bool NetValueTables::Queue(int32_t flatIndex, const T& value) {
     constexpr int type = kNetTypeOf<T>;
-    if (!allocated_ || flatIndex < 0 || flatIndex >= limits_.Entries(type)) return false;
     int32_t& count = pendingCounts_[type];
-    if (count >= limits_.Entries(type)) return false;
+    if (static_cast<uint32_t>(flatIndex) >= static_cast<uint32_t>(entries_[type]) || count >= entries_[type])
+        return false;
     auto& rec = Record<T>();
     rec.pendingIndices[count] = flatIndex;
     if constexpr (std::is_same_v<T, std::string>)
