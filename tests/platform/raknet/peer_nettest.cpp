@@ -264,8 +264,10 @@ TEST(Peer, SilenceEndsAConnectionAtTheConfiguredTimeWhileIdleOnesStay) {
     double took = SecondsSince(vanished);
     EXPECT_EQ(r.id, ID_CONNECTION_LOST);
     EXPECT_EQ(r.from, goneAt);
-    EXPECT_GE(took, 0.8);
-    EXPECT_LE(took, 1.4);
+    // Silence counts from the last thing heard, which is up to a ping interval (a quarter of the
+    // time-out) before the peer went; ENet's own back-off made it 1.5 s.
+    EXPECT_GE(took, 0.7);
+    EXPECT_LE(took, 1.25);
     EXPECT_EQ(server->NumberOfConnections(), 1);
 }
 
