@@ -25,7 +25,7 @@ class NetLock {
         std::this_thread::yield();
 #endif
     }
-    void LockSlow() {
+    __attribute__((noinline, cold)) void LockSlow() {
         for (int spin = 0;; ++spin) {
             if (!held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire))
                 return;
