@@ -89,8 +89,9 @@ struct Link {
     bool outgoing = false;
     uint64_t since = 0; // when the state was entered
     uint64_t deadline = 0;
-    enet_uint32 heard =
-        0;                // ENet time of the connect or the last message (ENet's own covers acknowledgements)
+    // ENet time of the connect or the last message; ENet's lastReceiveTime covers the
+    // acknowledgements and pings in between.
+    enet_uint32 heard = 0;
     std::string password; // the one an outgoing connection presents
 };
 

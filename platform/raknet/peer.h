@@ -1,7 +1,8 @@
 // A message peer over ENet: one UDP socket, reliable ordered delivery on one channel, a
 // password check on connect and the connection notices of the host's protocol told apart.
 // The peer runs its own service thread, so connections are kept alive (acknowledged, pinged)
-// while the host is busy; Receive hands over what that thread has queued. Every call is safe
+// while the host is busy; Receive services the socket itself when nothing is queued, so a message
+// is handed over as soon as the host asks, never at the thread's next pass. Every call is safe
 // from any thread.
 #pragma once
 #include "raknet/bit_stream.h"
