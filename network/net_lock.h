@@ -29,7 +29,7 @@ class NetLock {
         for (int spin = 0;; ++spin) {
             if (!held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire))
                 return;
-            if (spin < 200)
+            if (spin < 1000) // a few tens of microseconds: about one decoded batch
                 Pause();
             else
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
