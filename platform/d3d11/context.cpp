@@ -100,8 +100,8 @@ Context::Context(Device* d) : Tracked(d->backend()), device_(d) {
 
 Context::~Context() = default;
 
-bool Context::recording() const {
-    return device_->recording();
+Gpu& Context::gpu() {
+    return device_->gpu();
 }
 
 HRESULT Context::QueryInterface(REFIID riid, void** ppv) {
@@ -140,11 +140,11 @@ void Context::GetDevice(ID3D11Device** ppDevice) {
 
 void Context::OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* ppRTVs,
                                  ID3D11DepthStencilView* pDSV) {
-    if (recording()) {
+    Note(gpu(), "OMSetRenderTargets", [&] {
         Args a = List(NumViews, ppRTVs);
         a << static_cast<IUnknown*>(pDSV);
-        Log("OMSetRenderTargets", a.s);
-    }
+        return a.s;
+    });
     if (NumViews > D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT) return;
     // Every bound view must have the same size (D3D11 ignores the call otherwise).
     UINT w = 0, h = 0;
@@ -180,12 +180,12 @@ void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11Rend
     (void)pUAVInitialCounts;
     constexpr UINT kKeepRenderTargets = 0xffffffffu; // D3D11_KEEP_RENDER_TARGETS_AND_DEPTH_STENCIL
     constexpr UINT kKeepUavs = 0xffffffffu;          // D3D11_KEEP_UNORDERED_ACCESS_VIEWS
-    if (recording()) {
+    Note(gpu(), "OMSetRenderTargetsAndUnorderedAccessViews", [&] {
         Args a = List(NumRTVs == kKeepRenderTargets ? 0 : NumRTVs, ppRTVs);
         a << static_cast<IUnknown*>(pDSV) << UAVStartSlot;
         Args u = List(NumUAVs == kKeepUavs ? 0 : NumUAVs, ppUAVs);
-        Log("OMSetRenderTargetsAndUnorderedAccessViews", a.s + " " + u.s);
-    }
+        return a.s + " " + u.s;
+    });
     if (NumRTVs != kKeepRenderTargets) {
         auto uavs = b_.outputUavs;
         if (NumRTVs > D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT) return;
@@ -212,7 +212,7 @@ void Context::OMGetRenderTargets(UINT NumViews, ID3D11RenderTargetView** ppRTVs,
 }
 
 void Context::OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFactor[4], UINT SampleMask) {
-    if (recording()) {
+    Note(gpu(), "OMSetBlendState", [&] {
         Args a;
         a << static_cast<IUnknown*>(pBlendState);
         if (BlendFactor)
@@ -220,8 +220,8 @@ void Context::OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFa
         else
             a << "null";
         a << SampleMask;
-        Log("OMSetBlendState", a.s);
-    }
+        return a.s;
+    });
     b_.blend = pBlendState;
     b_.blendFactor =
         BlendFactor ? std::array<FLOAT, 4>{BlendFactor[0], BlendFactor[1], BlendFactor[2], BlendFactor[3]}
@@ -230,27 +230,27 @@ void Context::OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFa
 }
 
 void Context::OMSetDepthStencilState(ID3D11DepthStencilState* pState, UINT StencilRef) {
-    if (recording())
-        Log("OMSetDepthStencilState", (Args() << static_cast<IUnknown*>(pState) << StencilRef).s);
+    Note(gpu(), "OMSetDepthStencilState",
+         [&] { return (Args() << static_cast<IUnknown*>(pState) << StencilRef).s; });
     b_.depthState = pState;
     b_.stencilRef = StencilRef;
 }
 
 void Context::RSSetState(ID3D11RasterizerState* pState) {
-    if (recording()) Log("RSSetState", (Args() << static_cast<IUnknown*>(pState)).s);
+    Note(gpu(), "RSSetState", [&] { return (Args() << static_cast<IUnknown*>(pState)).s; });
     b_.rasterizer = pState;
 }
 
 void Context::RSSetViewports(UINT NumViewports, const D3D11_VIEWPORT* pViewports) {
-    if (recording()) {
+    Note(gpu(), "RSSetViewports", [&] {
         Args a;
         a << NumViewports;
         for (UINT i = 0; pViewports && i < NumViewports; ++i) {
             const D3D11_VIEWPORT& v = pViewports[i];
             a << v.TopLeftX << v.TopLeftY << v.Width << v.Height << v.MinDepth << v.MaxDepth;
         }
-        Log("RSSetViewports", a.s);
-    }
+        return a.s;
+    });
     if (NumViewports > D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE ||
         (NumViewports && !pViewports))
         return;
@@ -271,13 +271,13 @@ void Context::RSGetViewports(UINT* pNumViewports, D3D11_VIEWPORT* pViewports) {
 }
 
 void Context::RSSetScissorRects(UINT NumRects, const D3D11_RECT* pRects) {
-    if (recording()) {
+    Note(gpu(), "RSSetScissorRects", [&] {
         Args a;
         a << NumRects;
         for (UINT i = 0; pRects && i < NumRects; ++i)
             a << pRects[i].left << pRects[i].top << pRects[i].right << pRects[i].bottom;
-        Log("RSSetScissorRects", a.s);
-    }
+        return a.s;
+    });
     if (NumRects > D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE || (NumRects && !pRects)) return;
     for (UINT i = 0; i < NumRects; ++i)
         b_.scissors[i] = pRects[i];
@@ -287,12 +287,12 @@ void Context::RSSetScissorRects(UINT NumRects, const D3D11_RECT* pRects) {
 // --- Clears
 
 void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRTV, const FLOAT ColorRGBA[4]) {
-    if (recording()) {
+    Note(gpu(), "ClearRenderTargetView", [&] {
         Args a;
         a << static_cast<IUnknown*>(pRTV);
         if (ColorRGBA) a << ColorRGBA[0] << ColorRGBA[1] << ColorRGBA[2] << ColorRGBA[3];
-        Log("ClearRenderTargetView", a.s);
-    }
+        return a.s;
+    });
     ViewState* v = ViewOf(pRTV);
     if (!v || !ColorRGBA) return;
     if (v->res->cpuResident) {
@@ -302,14 +302,13 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRTV, const FLOAT Co
             CpuFill(*v->res, t.sub, t.z, t.zCount, pixel, v->range.format->bytes);
         return;
     }
-    device_->gpu().ClearRenderTarget(*v, ColorRGBA);
+    gpu().ClearRenderTarget(*v, ColorRGBA);
 }
 
 void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDSV, UINT ClearFlags, FLOAT Depth,
                                     UINT8 Stencil) {
-    if (recording())
-        Log("ClearDepthStencilView",
-            (Args() << static_cast<IUnknown*>(pDSV) << ClearFlags << Depth << UINT(Stencil)).s);
+    Note(gpu(), "ClearDepthStencilView",
+         [&] { return (Args() << static_cast<IUnknown*>(pDSV) << ClearFlags << Depth << UINT(Stencil)).s; });
     ViewState* v = ViewOf(pDSV);
     if (!v) return;
     if (!v->range.format->stencil) ClearFlags &= ~D3D11_CLEAR_STENCIL;
@@ -325,27 +324,28 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDSV, UINT ClearFlag
         }
         return;
     }
-    device_->gpu().ClearDepthStencil(*v, ClearFlags, Depth, Stencil);
+    gpu().ClearDepthStencil(*v, ClearFlags, Depth, Stencil);
 }
 
 // The unsigned form writes each value's low bits into its component; the float form converts.
 void Context::ClearUnordered(const char* call, ID3D11UnorderedAccessView* pUAV, const void* values,
                              bool asFloat) {
-    if (recording() && values) {
-        Args a;
-        a << static_cast<IUnknown*>(pUAV);
-        for (int i = 0; i < 4; ++i) {
-            if (asFloat)
-                a << static_cast<const FLOAT*>(values)[i];
-            else
-                a << static_cast<const UINT*>(values)[i];
-        }
-        Log(call, a.s);
-    }
+    if (values)
+        Note(gpu(), call, [&] {
+            Args a;
+            a << static_cast<IUnknown*>(pUAV);
+            for (int i = 0; i < 4; ++i) {
+                if (asFloat)
+                    a << static_cast<const FLOAT*>(values)[i];
+                else
+                    a << static_cast<const UINT*>(values)[i];
+            }
+            return a.s;
+        });
     ViewState* v = ViewOf(pUAV);
     if (!v || !values) return;
     if (!v->res->cpuResident) {
-        device_->gpu().ClearUnordered(*v, values, asFloat);
+        gpu().ClearUnordered(*v, values, asFloat);
         return;
     }
     if (v->res->dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
@@ -378,8 +378,9 @@ void Context::ClearUnorderedAccessViewFloat(ID3D11UnorderedAccessView* pUAV, con
 
 HRESULT Context::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT MapFlags,
                      D3D11_MAPPED_SUBRESOURCE* pMapped) {
-    if (recording())
-        Log("Map", (Args() << static_cast<IUnknown*>(pResource) << Subresource << MapType << MapFlags).s);
+    Note(gpu(), "Map", [&] {
+        return (Args() << static_cast<IUnknown*>(pResource) << Subresource << MapType << MapFlags).s;
+    });
     if (pMapped) *pMapped = D3D11_MAPPED_SUBRESOURCE{};
     ResourceState* r = StateOf(pResource);
     if (!r || !pMapped || Subresource >= r->SubresourceCount() || (MapFlags & ~D3D11_MAP_FLAG_DO_NOT_WAIT) ||
@@ -424,7 +425,7 @@ HRESULT Context::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapT
 }
 
 void Context::Unmap(ID3D11Resource* pResource, UINT Subresource) {
-    if (recording()) Log("Unmap", (Args() << static_cast<IUnknown*>(pResource) << Subresource).s);
+    Note(gpu(), "Unmap", [&] { return (Args() << static_cast<IUnknown*>(pResource) << Subresource).s; });
     ResourceState* r = StateOf(pResource);
     if (!r || r->mappedSub != static_cast<int>(Subresource)) return;
     r->mappedSub = -1;
@@ -432,12 +433,12 @@ void Context::Unmap(ID3D11Resource* pResource, UINT Subresource) {
     SubLayout l = r->Layout(Subresource);
     D3D11_BOX box{0, 0, 0, l.width, l.height, l.depth};
     if (r->dimension == D3D11_RESOURCE_DIMENSION_BUFFER) box = {0, 0, 0, r->width, 1, 1};
-    device_->gpu().Upload(*r, Subresource, box, r->scratch.data(), l.rowPitch, l.depthPitch);
+    gpu().Upload(*r, Subresource, box, r->scratch.data(), l.rowPitch, l.depthPitch);
 }
 
 void Context::CopyResource(ID3D11Resource* pDst, ID3D11Resource* pSrc) {
-    if (recording())
-        Log("CopyResource", (Args() << static_cast<IUnknown*>(pDst) << static_cast<IUnknown*>(pSrc)).s);
+    Note(gpu(), "CopyResource",
+         [&] { return (Args() << static_cast<IUnknown*>(pDst) << static_cast<IUnknown*>(pSrc)).s; });
     ResourceState* d = StateOf(pDst);
     ResourceState* s = StateOf(pSrc);
     if (!d || !s || d == s || d->usage == D3D11_USAGE_IMMUTABLE || !SameShape(*d, *s) ||
@@ -450,14 +451,14 @@ void Context::CopyResource(ID3D11Resource* pDst, ID3D11Resource* pSrc) {
         if (d->cpuResident && s->cpuResident)
             CpuCopy(*d, sub, 0, 0, 0, *s, sub, box);
         else
-            device_->gpu().Copy(*d, sub, 0, 0, 0, *s, sub, box);
+            gpu().Copy(*d, sub, 0, 0, 0, *s, sub, box);
     }
 }
 
 void Context::CopySubresourceRegion(ID3D11Resource* pDst, UINT DstSubresource, UINT DstX, UINT DstY,
                                     UINT DstZ, ID3D11Resource* pSrc, UINT SrcSubresource,
                                     const D3D11_BOX* pSrcBox) {
-    if (recording()) {
+    Note(gpu(), "CopySubresourceRegion", [&] {
         Args a;
         a << static_cast<IUnknown*>(pDst) << DstSubresource << DstX << DstY << DstZ
           << static_cast<IUnknown*>(pSrc) << SrcSubresource;
@@ -466,8 +467,8 @@ void Context::CopySubresourceRegion(ID3D11Resource* pDst, UINT DstSubresource, U
               << pSrcBox->back;
         else
             a << "null";
-        Log("CopySubresourceRegion", a.s);
-    }
+        return a.s;
+    });
     ResourceState* d = StateOf(pDst);
     ResourceState* s = StateOf(pSrc);
     if (!d || !s || d->usage == D3D11_USAGE_IMMUTABLE || !CopyCompatible(*d, *s) ||
@@ -485,7 +486,7 @@ void Context::CopySubresourceRegion(ID3D11Resource* pDst, UINT DstSubresource, U
         if (d->cpuResident && s->cpuResident)
             CpuCopy(*d, 0, DstX, 0, 0, *s, 0, box);
         else
-            device_->gpu().Copy(*d, 0, DstX, 0, 0, *s, 0, box);
+            gpu().Copy(*d, 0, DstX, 0, 0, *s, 0, box);
         return;
     }
     // An empty or outside box copies nothing, as D3D11 does.
@@ -505,12 +506,12 @@ void Context::CopySubresourceRegion(ID3D11Resource* pDst, UINT DstSubresource, U
     if (d->cpuResident && s->cpuResident)
         CpuCopy(*d, DstSubresource, DstX, DstY, DstZ, *s, SrcSubresource, box);
     else
-        device_->gpu().Copy(*d, DstSubresource, DstX, DstY, DstZ, *s, SrcSubresource, box);
+        gpu().Copy(*d, DstSubresource, DstX, DstY, DstZ, *s, SrcSubresource, box);
 }
 
 void Context::UpdateSubresource(ID3D11Resource* pDst, UINT DstSubresource, const D3D11_BOX* pDstBox,
                                 const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) {
-    if (recording()) {
+    Note(gpu(), "UpdateSubresource", [&] {
         Args a;
         a << static_cast<IUnknown*>(pDst) << DstSubresource;
         if (pDstBox)
@@ -519,8 +520,8 @@ void Context::UpdateSubresource(ID3D11Resource* pDst, UINT DstSubresource, const
         else
             a << "null";
         a << SrcRowPitch << SrcDepthPitch;
-        Log("UpdateSubresource", a.s);
-    }
+        return a.s;
+    });
     ResourceState* r = StateOf(pDst);
     if (!r || !pSrcData || DstSubresource >= r->SubresourceCount() || r->usage != D3D11_USAGE_DEFAULT ||
         (r->bindFlags & D3D11_BIND_DEPTH_STENCIL) || r->samples > 1)
@@ -536,7 +537,7 @@ void Context::UpdateSubresource(ID3D11Resource* pDst, UINT DstSubresource, const
         return;
     }
     if (!r->cpuResident) {
-        device_->gpu().Upload(*r, DstSubresource, box, pSrcData, SrcRowPitch, SrcDepthPitch);
+        gpu().Upload(*r, DstSubresource, box, pSrcData, SrcRowPitch, SrcDepthPitch);
         return;
     }
     if (r->dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
@@ -556,10 +557,11 @@ void Context::UpdateSubresource(ID3D11Resource* pDst, UINT DstSubresource, const
 
 void Context::CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,
                                  ID3D11UnorderedAccessView* pSrcView) {
-    if (recording())
-        Log("CopyStructureCount", (Args() << static_cast<IUnknown*>(pDstBuffer) << DstAlignedByteOffset
-                                          << static_cast<IUnknown*>(pSrcView))
-                                      .s);
+    Note(gpu(), "CopyStructureCount", [&] {
+        return (Args() << static_cast<IUnknown*>(pDstBuffer) << DstAlignedByteOffset
+                       << static_cast<IUnknown*>(pSrcView))
+            .s;
+    });
     ResourceState* d = StateOf(pDstBuffer);
     if (!d || !ViewOf(pSrcView) || DstAlignedByteOffset % 4 || DstAlignedByteOffset + 4 > d->width) return;
     if (d->cpuResident) {
@@ -570,10 +572,11 @@ void Context::CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOf
 
 void Context::ResolveSubresource(ID3D11Resource* pDst, UINT DstSubresource, ID3D11Resource* pSrc,
                                  UINT SrcSubresource, DXGI_FORMAT Format_) {
-    if (recording())
-        Log("ResolveSubresource", (Args() << static_cast<IUnknown*>(pDst) << DstSubresource
-                                          << static_cast<IUnknown*>(pSrc) << SrcSubresource << Format_)
-                                      .s);
+    Note(gpu(), "ResolveSubresource", [&] {
+        return (Args() << static_cast<IUnknown*>(pDst) << DstSubresource << static_cast<IUnknown*>(pSrc)
+                       << SrcSubresource << Format_)
+            .s;
+    });
     ResourceState* d = StateOf(pDst);
     ResourceState* s = StateOf(pSrc);
     if (!d || !s || s->samples <= 1 || d->samples != 1 ||
@@ -585,33 +588,33 @@ void Context::ResolveSubresource(ID3D11Resource* pDst, UINT DstSubresource, ID3D
     if (d->cpuResident && s->cpuResident)
         CpuCopy(*d, DstSubresource, 0, 0, 0, *s, SrcSubresource, D3D11_BOX{0, 0, 0, sl.width, sl.height, 1});
     else
-        device_->gpu().Resolve(*d, DstSubresource, *s, SrcSubresource);
+        gpu().Resolve(*d, DstSubresource, *s, SrcSubresource);
 }
 
 void Context::GenerateMips(ID3D11ShaderResourceView* pSRV) {
-    if (recording()) Log("GenerateMips", (Args() << static_cast<IUnknown*>(pSRV)).s);
+    Note(gpu(), "GenerateMips", [&] { return (Args() << static_cast<IUnknown*>(pSRV)).s; });
     ViewState* v = ViewOf(pSRV);
     if (!v || !(v->res->miscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS) || v->res->cpuResident) return;
-    device_->gpu().GenerateMips(*v);
+    gpu().GenerateMips(*v);
 }
 
 // --- Input assembler, stages, draws
 
 void Context::IASetInputLayout(ID3D11InputLayout* pInputLayout) {
-    if (recording()) Log("IASetInputLayout", (Args() << static_cast<IUnknown*>(pInputLayout)).s);
+    Note(gpu(), "IASetInputLayout", [&] { return (Args() << static_cast<IUnknown*>(pInputLayout)).s; });
     b_.inputLayout = pInputLayout;
 }
 
 void Context::IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppVertexBuffers,
                                  const UINT* pStrides, const UINT* pOffsets) {
-    if (recording()) {
+    Note(gpu(), "IASetVertexBuffers", [&] {
         Args a;
         a << StartSlot << NumBuffers;
         for (UINT i = 0; i < NumBuffers; ++i)
             a << static_cast<IUnknown*>(ppVertexBuffers ? ppVertexBuffers[i] : nullptr)
               << (pStrides ? pStrides[i] : 0u) << (pOffsets ? pOffsets[i] : 0u);
-        Log("IASetVertexBuffers", a.s);
-    }
+        return a.s;
+    });
     if (StartSlot >= D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT) return;
     NumBuffers = std::min(NumBuffers, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT - StartSlot);
     for (UINT i = 0; i < NumBuffers; ++i) {
@@ -622,8 +625,8 @@ void Context::IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* 
 }
 
 void Context::IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format_, UINT Offset) {
-    if (recording())
-        Log("IASetIndexBuffer", (Args() << static_cast<IUnknown*>(pIndexBuffer) << Format_ << Offset).s);
+    Note(gpu(), "IASetIndexBuffer",
+         [&] { return (Args() << static_cast<IUnknown*>(pIndexBuffer) << Format_ << Offset).s; });
     if (pIndexBuffer && Format_ != DXGI_FORMAT_R16_UINT && Format_ != DXGI_FORMAT_R32_UINT) return;
     b_.indexBuffer = pIndexBuffer;
     b_.indexFormat = Format_;
@@ -631,7 +634,7 @@ void Context::IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format_, 
 }
 
 void Context::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) {
-    if (recording()) Log("IASetPrimitiveTopology", (Args() << Topology).s);
+    Note(gpu(), "IASetPrimitiveTopology", [&] { return (Args() << Topology).s; });
     b_.topology = Topology;
 }
 
@@ -639,7 +642,7 @@ void Context::SetShader(D3D11_SHADER_STAGE Stage, ID3D11DeviceChild* pShader) {
     static const char* kNames[] = {"VSSetShader", "HSSetShader", "DSSetShader",
                                    "GSSetShader", "PSSetShader", "CSSetShader"};
     if (Stage > D3D11_STAGE_CS) return;
-    if (recording()) Log(kNames[Stage], (Args() << static_cast<IUnknown*>(pShader)).s);
+    Note(gpu(), kNames[Stage], [&] { return (Args() << static_cast<IUnknown*>(pShader)).s; });
     b_.stages[Stage].shader = pShader;
 }
 
@@ -648,8 +651,8 @@ void Context::SetConstantBuffers(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT 
     static const char* kNames[] = {"VSSetConstantBuffers", "HSSetConstantBuffers", "DSSetConstantBuffers",
                                    "GSSetConstantBuffers", "PSSetConstantBuffers", "CSSetConstantBuffers"};
     if (Stage > D3D11_STAGE_CS) return;
-    if (recording())
-        Log(kNames[Stage], ((Args() << StartSlot).s + " " + List(NumBuffers, ppConstantBuffers).s));
+    Note(gpu(), kNames[Stage],
+         [&] { return ((Args() << StartSlot).s + " " + List(NumBuffers, ppConstantBuffers).s); });
     Bind(b_.stages[Stage].constantBuffers, StartSlot, NumBuffers, ppConstantBuffers);
 }
 
@@ -658,7 +661,7 @@ void Context::SetShaderResources(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT 
     static const char* kNames[] = {"VSSetShaderResources", "HSSetShaderResources", "DSSetShaderResources",
                                    "GSSetShaderResources", "PSSetShaderResources", "CSSetShaderResources"};
     if (Stage > D3D11_STAGE_CS) return;
-    if (recording()) Log(kNames[Stage], ((Args() << StartSlot).s + " " + List(NumViews, ppViews).s));
+    Note(gpu(), kNames[Stage], [&] { return ((Args() << StartSlot).s + " " + List(NumViews, ppViews).s); });
     Bind(b_.stages[Stage].resources, StartSlot, NumViews, ppViews);
 }
 
@@ -667,7 +670,8 @@ void Context::SetSamplers(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT NumSamp
     static const char* kNames[] = {"VSSetSamplers", "HSSetSamplers", "DSSetSamplers",
                                    "GSSetSamplers", "PSSetSamplers", "CSSetSamplers"};
     if (Stage > D3D11_STAGE_CS) return;
-    if (recording()) Log(kNames[Stage], ((Args() << StartSlot).s + " " + List(NumSamplers, ppSamplers).s));
+    Note(gpu(), kNames[Stage],
+         [&] { return ((Args() << StartSlot).s + " " + List(NumSamplers, ppSamplers).s); });
     Bind(b_.stages[Stage].samplers, StartSlot, NumSamplers, ppSamplers);
 }
 
@@ -675,59 +679,52 @@ void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
                                         ID3D11UnorderedAccessView* const* ppUAVs,
                                         const UINT* pUAVInitialCounts) {
     (void)pUAVInitialCounts;
-    if (recording())
-        Log("CSSetUnorderedAccessViews", ((Args() << StartSlot).s + " " + List(NumUAVs, ppUAVs).s));
+    Note(gpu(), "CSSetUnorderedAccessViews",
+         [&] { return ((Args() << StartSlot).s + " " + List(NumUAVs, ppUAVs).s); });
     Bind(b_.computeUavs, StartSlot, NumUAVs, ppUAVs);
 }
 
 void Context::Draw(UINT VertexCount, UINT StartVertexLocation) {
-    if (recording()) {
-        Log("Draw", (Args() << VertexCount << StartVertexLocation).s);
-        return;
-    }
+    Note(gpu(), "Draw", [&] { return (Args() << VertexCount << StartVertexLocation).s; });
     DrawCall c;
     c.count = VertexCount;
     c.start = StartVertexLocation;
-    device_->gpu().Draw(b_, c);
+    gpu().Draw(b_, c);
 }
 
 void Context::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) {
-    if (recording()) {
-        Log("DrawIndexed", (Args() << IndexCount << StartIndexLocation << BaseVertexLocation).s);
-        return;
-    }
+    Note(gpu(), "DrawIndexed",
+         [&] { return (Args() << IndexCount << StartIndexLocation << BaseVertexLocation).s; });
     DrawCall c;
     c.kind = DrawCall::Indexed;
     c.count = IndexCount;
     c.start = StartIndexLocation;
     c.baseVertex = BaseVertexLocation;
-    device_->gpu().Draw(b_, c);
+    gpu().Draw(b_, c);
 }
 
 void Context::DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UINT StartVertexLocation,
                             UINT StartInstanceLocation) {
-    if (recording()) {
-        Log("DrawInstanced", (Args() << VertexCountPerInstance << InstanceCount << StartVertexLocation
-                                     << StartInstanceLocation)
-                                 .s);
-        return;
-    }
+    Note(gpu(), "DrawInstanced", [&] {
+        return (Args() << VertexCountPerInstance << InstanceCount << StartVertexLocation
+                       << StartInstanceLocation)
+            .s;
+    });
     DrawCall c;
     c.count = VertexCountPerInstance;
     c.instances = InstanceCount;
     c.start = StartVertexLocation;
     c.startInstance = StartInstanceLocation;
-    device_->gpu().Draw(b_, c);
+    gpu().Draw(b_, c);
 }
 
 void Context::DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
                                    INT BaseVertexLocation, UINT StartInstanceLocation) {
-    if (recording()) {
-        Log("DrawIndexedInstanced", (Args() << IndexCountPerInstance << InstanceCount << StartIndexLocation
-                                            << BaseVertexLocation << StartInstanceLocation)
-                                        .s);
-        return;
-    }
+    Note(gpu(), "DrawIndexedInstanced", [&] {
+        return (Args() << IndexCountPerInstance << InstanceCount << StartIndexLocation << BaseVertexLocation
+                       << StartInstanceLocation)
+            .s;
+    });
     DrawCall c;
     c.kind = DrawCall::Indexed;
     c.count = IndexCountPerInstance;
@@ -735,43 +732,31 @@ void Context::DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCoun
     c.start = StartIndexLocation;
     c.baseVertex = BaseVertexLocation;
     c.startInstance = StartInstanceLocation;
-    device_->gpu().Draw(b_, c);
+    gpu().Draw(b_, c);
 }
 
 void Context::DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) {
-    if (recording()) {
-        Log("DrawInstancedIndirect",
-            (Args() << static_cast<IUnknown*>(pBufferForArgs) << AlignedByteOffsetForArgs).s);
-        return;
-    }
+    Note(gpu(), "DrawInstancedIndirect",
+         [&] { return (Args() << static_cast<IUnknown*>(pBufferForArgs) << AlignedByteOffsetForArgs).s; });
     IndirectDraw(DrawCall::ArraysIndirect, pBufferForArgs, AlignedByteOffsetForArgs, 16);
 }
 
 void Context::DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) {
-    if (recording()) {
-        Log("DrawIndexedInstancedIndirect",
-            (Args() << static_cast<IUnknown*>(pBufferForArgs) << AlignedByteOffsetForArgs).s);
-        return;
-    }
+    Note(gpu(), "DrawIndexedInstancedIndirect",
+         [&] { return (Args() << static_cast<IUnknown*>(pBufferForArgs) << AlignedByteOffsetForArgs).s; });
     IndirectDraw(DrawCall::IndexedIndirect, pBufferForArgs, AlignedByteOffsetForArgs, 20);
 }
 
 void Context::Dispatch(UINT X, UINT Y, UINT Z) {
-    if (recording()) {
-        Log("Dispatch", (Args() << X << Y << Z).s);
-        return;
-    }
+    Note(gpu(), "Dispatch", [&] { return (Args() << X << Y << Z).s; });
     DispatchCall c;
     c.x = X, c.y = Y, c.z = Z;
-    device_->gpu().Dispatch(b_, c);
+    gpu().Dispatch(b_, c);
 }
 
 void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) {
-    if (recording()) {
-        Log("DispatchIndirect",
-            (Args() << static_cast<IUnknown*>(pBufferForArgs) << AlignedByteOffsetForArgs).s);
-        return;
-    }
+    Note(gpu(), "DispatchIndirect",
+         [&] { return (Args() << static_cast<IUnknown*>(pBufferForArgs) << AlignedByteOffsetForArgs).s; });
     ResourceState* r = StateOf(pBufferForArgs);
     if (!r || r->cpuResident || !(r->miscFlags & D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS) ||
         AlignedByteOffsetForArgs % 4 || uint64_t(AlignedByteOffsetForArgs) + 12 > r->width)
@@ -779,7 +764,7 @@ void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOff
     DispatchCall c;
     c.args = r;
     c.argsOffset = AlignedByteOffsetForArgs;
-    device_->gpu().Dispatch(b_, c);
+    gpu().Dispatch(b_, c);
 }
 
 // The argument buffer must be made for indirect arguments and hold the whole record.
@@ -792,18 +777,18 @@ void Context::IndirectDraw(int kind, ID3D11Buffer* args, UINT offset, UINT bytes
     c.kind = static_cast<DrawCall::Kind>(kind);
     c.args = r;
     c.argsOffset = offset;
-    device_->gpu().Draw(b_, c);
+    gpu().Draw(b_, c);
 }
 
 // --- Queries
 
 void Context::Begin(ID3D11Asynchronous* pAsync) {
-    if (recording()) Log("Begin", (Args() << static_cast<IUnknown*>(pAsync)).s);
+    Note(gpu(), "Begin", [&] { return (Args() << static_cast<IUnknown*>(pAsync)).s; });
     if (auto* q = dynamic_cast<Query*>(pAsync)) q->ended = false;
 }
 
 void Context::End(ID3D11Asynchronous* pAsync) {
-    if (recording()) Log("End", (Args() << static_cast<IUnknown*>(pAsync)).s);
+    Note(gpu(), "End", [&] { return (Args() << static_cast<IUnknown*>(pAsync)).s; });
     if (auto* q = dynamic_cast<Query*>(pAsync)) q->ended = true;
 }
 
@@ -829,13 +814,13 @@ HRESULT Context::GetData(ID3D11Asynchronous* pAsync, void* pData, UINT DataSize,
 }
 
 void Context::ClearState() {
-    if (recording()) Log("ClearState", "");
+    Note(gpu(), "ClearState", [&] { return ""; });
     b_ = Bindings{};
 }
 
 void Context::Flush() {
-    if (recording()) Log("Flush", "");
-    if (!recording()) device_->gpu().Flush();
+    Note(gpu(), "Flush", [&] { return ""; });
+    gpu().Flush();
 }
 
 } // namespace d3d11::detail

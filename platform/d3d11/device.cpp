@@ -210,24 +210,6 @@ template <> constexpr int StateSlot<SamplerState>() {
 
 constexpr UINT kMaxUniqueStates = 4096;
 
-void CopyInit(ResourceState& r, const D3D11_SUBRESOURCE_DATA* init) {
-    if (!init) return;
-    for (UINT s = 0; s < r.SubresourceCount(); ++s) {
-        SubLayout l = r.Layout(s);
-        const uint8_t* src = static_cast<const uint8_t*>(init[s].pSysMem);
-        uint8_t* dst = r.cpu[s].data();
-        if (r.dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
-            std::memcpy(dst, src, l.size);
-            continue;
-        }
-        for (UINT z = 0; z < l.depth; ++z)
-            for (UINT y = 0; y < l.blocksHigh; ++y)
-                std::memcpy(dst + z * l.depthPitch + y * l.rowPitch,
-                            src + size_t(z) * init[s].SysMemSlicePitch + size_t(y) * init[s].SysMemPitch,
-                            l.rowPitch);
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -301,10 +283,8 @@ HRESULT Device::FinishResource(const char* call, ResourceState& r, Tracked& obj,
                                const D3D11_SUBRESOURCE_DATA* init) {
     (void)call;
     (void)obj;
-    r.cpuResident = recording() || r.usage == D3D11_USAGE_STAGING;
-    if (r.cpuResident) {
-        r.CpuMemory();
-        CopyInit(r, init);
+    if (r.usage == D3D11_USAGE_STAGING) {
+        r.CpuMemory(init);
         return S_OK;
     }
     return gpu_->CreateResource(r, init) ? S_OK : E_OUTOFMEMORY;
@@ -357,10 +337,11 @@ HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESO
         b->Release();
         return hr;
     }
-    if (recording())
-        Log("CreateBuffer", (Args() << d.ByteWidth << d.Usage << d.BindFlags << d.CPUAccessFlags
-                                    << d.MiscFlags << d.StructureByteStride << static_cast<ID3D11Buffer*>(b))
-                                .s);
+    Note(*gpu_, "CreateBuffer", [&] {
+        return (Args() << d.ByteWidth << d.Usage << d.BindFlags << d.CPUAccessFlags << d.MiscFlags
+                       << d.StructureByteStride << static_cast<ID3D11Buffer*>(b))
+            .s;
+    });
     *ppBuffer = b;
     return S_OK;
 }
@@ -413,11 +394,12 @@ HRESULT Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc, const D3D11_S
         t->Release();
         return hr;
     }
-    if (recording())
-        Log("CreateTexture2D", (Args() << d.Width << d.Height << d.MipLevels << d.ArraySize << d.Format
-                                       << d.SampleDesc.Count << d.SampleDesc.Quality << d.Usage << d.BindFlags
-                                       << d.CPUAccessFlags << d.MiscFlags << static_cast<ID3D11Texture2D*>(t))
-                                   .s);
+    Note(*gpu_, "CreateTexture2D", [&] {
+        return (Args() << d.Width << d.Height << d.MipLevels << d.ArraySize << d.Format << d.SampleDesc.Count
+                       << d.SampleDesc.Quality << d.Usage << d.BindFlags << d.CPUAccessFlags << d.MiscFlags
+                       << static_cast<ID3D11Texture2D*>(t))
+            .s;
+    });
     *ppTexture2D = t;
     return S_OK;
 }
@@ -450,11 +432,11 @@ HRESULT Device::CreateTexture3D(const D3D11_TEXTURE3D_DESC* pDesc, const D3D11_S
         t->Release();
         return hr;
     }
-    if (recording())
-        Log("CreateTexture3D",
-            (Args() << d.Width << d.Height << d.Depth << d.MipLevels << d.Format << d.Usage << d.BindFlags
-                    << d.CPUAccessFlags << d.MiscFlags << static_cast<ID3D11Texture3D*>(t))
-                .s);
+    Note(*gpu_, "CreateTexture3D", [&] {
+        return (Args() << d.Width << d.Height << d.Depth << d.MipLevels << d.Format << d.Usage << d.BindFlags
+                       << d.CPUAccessFlags << d.MiscFlags << static_cast<ID3D11Texture3D*>(t))
+            .s;
+    });
     *ppTexture3D = t;
     return S_OK;
 }
@@ -471,12 +453,12 @@ HRESULT Device::FinishView(const char* call, ID3D11Resource* resource, const Res
         v->Release();
         return E_OUTOFMEMORY;
     }
-    if (recording()) {
+    Note(*gpu_, call, [&] {
         Args a;
         a << resource << d.Format << d.ViewDimension;
         if constexpr (std::is_same_v<Desc, D3D11_DEPTH_STENCIL_VIEW_DESC>) a << d.Flags;
-        Log(call, (a << static_cast<Iface*>(v)).s);
-    }
+        return (a << static_cast<Iface*>(v)).s;
+    });
     *out = v;
     return S_OK;
 }
@@ -811,7 +793,7 @@ HRESULT Device::MakeShader(const char* call, D3D11_SHADER_STAGE stage, const voi
     if (!out) return S_FALSE;
     if (Refused(call)) return E_FAIL;
     auto* s = new Shader<I>(this, stage, code, size);
-    if (recording()) Log(call, (Args() << static_cast<UINT>(size) << static_cast<I*>(s)).s);
+    Note(*gpu_, call, [&] { return (Args() << static_cast<UINT>(size) << static_cast<I*>(s)).s; });
     *out = s;
     return S_OK;
 }
@@ -862,7 +844,7 @@ HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* e, UINT n, con
     if (!ppInputLayout) return S_FALSE;
     if (Refused("CreateInputLayout")) return E_FAIL;
     auto* l = new InputLayout(this, e, n);
-    if (recording()) Log("CreateInputLayout", (Args() << n << static_cast<ID3D11InputLayout*>(l)).s);
+    Note(*gpu_, "CreateInputLayout", [&] { return (Args() << n << static_cast<ID3D11InputLayout*>(l)).s; });
     *ppInputLayout = l;
     return S_OK;
 }
@@ -893,14 +875,14 @@ HRESULT Device::MakeState(const char* call, const Desc& desc, HRESULT valid, I**
     if (it != m.end()) {
         it->second->AddRef();
         *out = static_cast<I*>(it->second);
-        if (recording()) Log(call, (Args() << static_cast<I*>(*out)).s);
+        Note(*gpu_, call, [&] { return (Args() << static_cast<I*>(*out)).s; });
         return S_OK;
     }
     if (m.size() >= kMaxUniqueStates) return D3D11_ERROR_TOO_MANY_UNIQUE_STATE_OBJECTS;
     if (Refused(call)) return E_FAIL;
     auto* s = new S(this, desc);
     m.emplace(std::move(key), s);
-    if (recording()) Log(call, (Args() << static_cast<I*>(s)).s);
+    Note(*gpu_, call, [&] { return (Args() << static_cast<I*>(s)).s; });
     *out = s;
     return S_OK;
 }
@@ -969,7 +951,8 @@ HRESULT Device::CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** pp
     if (!ppQuery) return S_FALSE;
     if (Refused("CreateQuery")) return E_FAIL;
     auto* q = new Query(this, *pQueryDesc);
-    if (recording()) Log("CreateQuery", (Args() << pQueryDesc->Query << static_cast<ID3D11Query*>(q)).s);
+    Note(*gpu_, "CreateQuery",
+         [&] { return (Args() << pQueryDesc->Query << static_cast<ID3D11Query*>(q)).s; });
     *ppQuery = q;
     return S_OK;
 }

@@ -304,12 +304,13 @@ HRESULT Factory::CreateSwapChain(IUnknown* pDevice, DXGI_SWAP_CHAIN_DESC* pDesc,
         s->Release();
         return hr;
     }
-    if (Recording(backend()))
-        Log("CreateSwapChain", (Args() << static_cast<ID3D11Device*>(device) << d.BufferDesc.Width
-                                       << d.BufferDesc.Height << d.BufferDesc.Format << d.SampleDesc.Count
-                                       << d.SampleDesc.Quality << d.BufferUsage << d.BufferCount << d.Windowed
-                                       << d.SwapEffect << d.Flags << static_cast<IDXGISwapChain*>(s))
-                                   .s);
+    Note(device->gpu(), "CreateSwapChain", [&] {
+        return (Args() << static_cast<ID3D11Device*>(device) << d.BufferDesc.Width << d.BufferDesc.Height
+                       << d.BufferDesc.Format << d.SampleDesc.Count << d.SampleDesc.Quality << d.BufferUsage
+                       << d.BufferCount << d.Windowed << d.SwapEffect << d.Flags
+                       << static_cast<IDXGISwapChain*>(s))
+            .s;
+    });
     *ppSwapChain = s;
     return S_OK;
 }
@@ -325,10 +326,6 @@ SwapChain::~SwapChain() {
     if (fullscreen_) device_->gpu().SetFullscreen(*this, false);
     device_->gpu().SwapChainDetach(*this);
     DropBackBuffer();
-}
-
-bool SwapChain::recording() const {
-    return device_->recording();
 }
 
 ULONG SwapChain::Release() {
@@ -388,7 +385,7 @@ HRESULT SwapChain::Init() {
 }
 
 HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags) {
-    if (recording()) Log("Present", (Args() << SyncInterval << Flags).s);
+    Note(device_->gpu(), "Present", [&] { return (Args() << SyncInterval << Flags).s; });
     if (SyncInterval > 4) return DXGI_ERROR_INVALID_CALL;
     if (Flags & DXGI_PRESENT_TEST) return S_OK;
     HRESULT hr = device_->gpu().Present(*this, SyncInterval);
@@ -404,7 +401,8 @@ HRESULT SwapChain::GetBuffer(UINT Buffer, REFIID riid, void** ppSurface) {
 }
 
 HRESULT SwapChain::SetFullscreenState(BOOL Fullscreen, IDXGIOutput* pTarget) {
-    if (recording()) Log("SetFullscreenState", (Args() << Fullscreen << static_cast<IUnknown*>(pTarget)).s);
+    Note(device_->gpu(), "SetFullscreenState",
+         [&] { return (Args() << Fullscreen << static_cast<IUnknown*>(pTarget)).s; });
     if (pTarget && !dynamic_cast<Output*>(pTarget)) return DXGI_ERROR_INVALID_CALL;
     bool on = Fullscreen != FALSE;
     if (on == fullscreen_) return S_OK;
@@ -416,7 +414,7 @@ HRESULT SwapChain::SetFullscreenState(BOOL Fullscreen, IDXGIOutput* pTarget) {
 }
 
 HRESULT SwapChain::GetFullscreenState(BOOL* pFullscreen, IDXGIOutput** ppTarget) {
-    if (recording()) Log("GetFullscreenState", "");
+    Note(device_->gpu(), "GetFullscreenState", [&] { return ""; });
     if (pFullscreen) *pFullscreen = fullscreen_ ? TRUE : FALSE;
     if (ppTarget) {
         *ppTarget = nullptr;
@@ -433,8 +431,8 @@ HRESULT SwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* pDesc) {
 
 HRESULT SwapChain::ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat,
                                  UINT SwapChainFlags) {
-    if (recording())
-        Log("ResizeBuffers", (Args() << BufferCount << Width << Height << NewFormat << SwapChainFlags).s);
+    Note(device_->gpu(), "ResizeBuffers",
+         [&] { return (Args() << BufferCount << Width << Height << NewFormat << SwapChainFlags).s; });
     if (back_ && back_->refs() > 1) return DXGI_ERROR_INVALID_CALL; // the back buffer is still referenced
     if (BufferCount > 16 || (NewFormat != DXGI_FORMAT_UNKNOWN && !IsBackBufferFormat(NewFormat)))
         return DXGI_ERROR_INVALID_CALL;
@@ -465,8 +463,8 @@ HRESULT SwapChain::ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI
 
 HRESULT SwapChain::ResizeTarget(const DXGI_MODE_DESC* pNewTargetParameters) {
     if (!pNewTargetParameters) return DXGI_ERROR_INVALID_CALL;
-    if (recording())
-        Log("ResizeTarget", (Args() << pNewTargetParameters->Width << pNewTargetParameters->Height).s);
+    Note(device_->gpu(), "ResizeTarget",
+         [&] { return (Args() << pNewTargetParameters->Width << pNewTargetParameters->Height).s; });
     return device_->gpu().ResizeWindow(*this, pNewTargetParameters->Width, pNewTargetParameters->Height);
 }
 
@@ -585,9 +583,8 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HM
     }
     if (deviceAdapter) deviceAdapter->Refresh(gpu->Adapter());
     auto* device = new Device(backend, std::move(gpu), deviceAdapter.get(), Flags);
-    if (Recording(backend))
-        Log("D3D11CreateDevice",
-            (Args() << DriverType << Flags << level << static_cast<ID3D11Device*>(device)).s);
+    Note(device->gpu(), "D3D11CreateDevice",
+         [&] { return (Args() << DriverType << Flags << level << static_cast<ID3D11Device*>(device)).s; });
     if (ppImmediateContext) device->GetImmediateContext(ppImmediateContext);
     if (ppDevice)
         *ppDevice = device;

@@ -139,6 +139,7 @@ class GlGpu final : public Gpu {
     }
 
     AdapterInfo Adapter() override { return adapter_; }
+    void Note(const char*, LogArgs) override {}
 
     // --- Resources
 

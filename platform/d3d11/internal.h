@@ -162,6 +162,19 @@ struct Args {
     requires std::is_enum_v<E> Args& operator<<(E e) { return *this << static_cast<UINT>(e); }
 };
 
+// A call's argument text, made only by a back end that keeps a log (the OpenGL one never asks, so a
+// draw costs no string).
+class LogArgs {
+  public:
+    template <class F>
+    LogArgs(F& f) : f_(&f), call_([](void* p) -> std::string { return (*static_cast<F*>(p))(); }) {}
+    std::string operator()() const { return call_(f_); }
+
+  private:
+    void* f_;
+    std::string (*call_)(void*);
+};
+
 Backend ChosenBackend(D3D_DRIVER_TYPE driver); // OpenGL or Recording for a driver type (after hooks)
 
 // The recording back end's machine.
@@ -220,7 +233,8 @@ class ResourceState {
     UINT MipOf(UINT sub) const { return sub % mipLevels; }
     UINT SliceOf(UINT sub) const { return sub / mipLevels; }
     SubLayout Layout(UINT sub) const;
-    bool CpuMemory(); // allocates the CPU copy of every subresource
+    // Makes the resource CPU-resident: a copy of every subresource, filled from `init` when given.
+    void CpuMemory(const D3D11_SUBRESOURCE_DATA* init = nullptr);
 };
 
 ResourceState* StateOf(ID3D11Resource* r);
@@ -476,7 +490,7 @@ class Context final : public ID3D11DeviceContext, public Tracked {
     const Bindings& bindings() const { return b_; }
 
   private:
-    bool recording() const;
+    Gpu& gpu();
     void IndirectDraw(int kind, ID3D11Buffer* args, UINT offset, UINT bytes);
     void ClearUnordered(const char* call, ID3D11UnorderedAccessView* pUAV, const void* values, bool asFloat);
     Device* device_;
@@ -610,7 +624,6 @@ class SwapChain final : public IDXGISwapChain, public Tracked {
   private:
     HRESULT MakeBackBuffer();
     void DropBackBuffer();
-    bool recording() const;
     Ref<ID3D11Device> deviceRef_;
     Device* device_;
     Ref<Factory> factory_;
@@ -642,6 +655,8 @@ struct DispatchCall {
 class Gpu {
   public:
     virtual ~Gpu() = default;
+    // Every call on the device, its context and swap chains, in order (the recording back end logs it).
+    virtual void Note(const char* call, LogArgs args) = 0;
     virtual bool SupportsSamples(const FormatInfo& f, UINT count) = 0;
     virtual AdapterInfo Adapter() = 0;
     // Resources: made GPU-resident unless `r.cpuResident`.
@@ -675,6 +690,10 @@ class Gpu {
     virtual void Dispatch(const Bindings& b, const DispatchCall& call) = 0;
     virtual void DestroyShader(ShaderState& s) = 0;
 };
+
+template <class F> void Note(Gpu& gpu, const char* call, F&& args) {
+    gpu.Note(call, LogArgs(args));
+}
 
 std::unique_ptr<Gpu> MakeGlGpu(); // null when no OpenGL 4.5 core context can be made
 std::unique_ptr<Gpu> MakeRecordingGpu();
@@ -744,7 +763,6 @@ class Device final : public ID3D11Device, public IDXGIDevice1, public Tracked {
     HRESULT GetMaximumFrameLatency(UINT* pMaxLatency) override;
 
     Gpu& gpu() { return *gpu_; }
-    bool recording() const { return backend() == Backend::Recording; }
     Context& context() { return *context_; }
     Adapter* adapter() const { return adapter_.get(); }
     bool SupportsSamples(DXGI_FORMAT f, UINT count, UINT quality);

@@ -1,5 +1,5 @@
-// The recording back end's device: every resource is CPU-resident, so only swap chains and the
-// machine's description need it.
+// The recording back end: it logs every call, keeps every resource in memory (so the context serves
+// them itself) and draws nothing.
 #include "d3d11/internal.h"
 
 namespace d3d11::detail {
@@ -18,7 +18,11 @@ class RecordingGpu final : public Gpu {
         a.software = true;
         return a;
     }
-    bool CreateResource(ResourceState&, const D3D11_SUBRESOURCE_DATA*) override { return false; }
+    void Note(const char* call, LogArgs args) override { Log(call, args()); }
+    bool CreateResource(ResourceState& r, const D3D11_SUBRESOURCE_DATA* init) override {
+        r.CpuMemory(init);
+        return true;
+    }
     void DestroyResource(ResourceState&) override {}
     bool CreateView(ViewState&, bool, bool) override { return true; }
     void DestroyView(ViewState&) override {}

@@ -21,11 +21,26 @@ SubLayout ResourceState::Layout(UINT sub) const {
     return LayoutOf(*format, w, h, d);
 }
 
-bool ResourceState::CpuMemory() {
+void ResourceState::CpuMemory(const D3D11_SUBRESOURCE_DATA* init) {
+    cpuResident = true;
     cpu.resize(SubresourceCount());
     for (UINT s = 0; s < cpu.size(); ++s)
         cpu[s].assign(Layout(s).size, 0);
-    return true;
+    if (!init) return;
+    for (UINT s = 0; s < SubresourceCount(); ++s) {
+        SubLayout l = Layout(s);
+        const uint8_t* src = static_cast<const uint8_t*>(init[s].pSysMem);
+        uint8_t* dst = cpu[s].data();
+        if (dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
+            std::memcpy(dst, src, l.size);
+            continue;
+        }
+        for (UINT z = 0; z < l.depth; ++z)
+            for (UINT y = 0; y < l.blocksHigh; ++y)
+                std::memcpy(dst + z * l.depthPitch + y * l.rowPitch,
+                            src + size_t(z) * init[s].SysMemSlicePitch + size_t(y) * init[s].SysMemPitch,
+                            l.rowPitch);
+    }
 }
 
 ResourceState* StateOf(ID3D11Resource* r) {
