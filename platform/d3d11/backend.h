@@ -56,6 +56,10 @@ void SetRecordingMaxSampleCount(UINT count);
 // desktop, "Recording Adapter", 8 samples; no refusals; an empty log.
 void ResetRecordingMachine();
 
+// GL calls the OpenGL back end has sent so far, all devices together: state, bindings, uploads, clears,
+// draws and the swap (the draw path sends only what changed since the last draw).
+uint64_t GlCallCount();
+
 // Frames presented by a swap chain of either back end (as IDXGISwapChain::GetLastPresentCount).
 UINT PresentCount(IDXGISwapChain* swapChain);
 

@@ -9,12 +9,23 @@ namespace {
 
 constexpr UINT kReadWrite = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
 
+// Binds a run of slots; true when any slot now holds something else.
 template <class T, size_t N>
-void Bind(std::array<Ref<T>, N>& slots, UINT start, UINT count, T* const* items) {
-    if (start >= N) return;
+bool Bind(std::array<Ref<T>, N>& slots, UINT start, UINT count, T* const* items) {
+    if (start >= N) return false;
     count = std::min<UINT>(count, static_cast<UINT>(N) - start);
-    for (UINT i = 0; i < count; ++i)
-        slots[start + i] = items ? items[i] : nullptr;
+    bool changed = false;
+    for (UINT i = 0; i < count; ++i) {
+        T* item = items ? items[i] : nullptr;
+        if (slots[start + i].get() == item) continue;
+        slots[start + i] = item;
+        changed = true;
+    }
+    return changed;
+}
+
+constexpr uint32_t StageBit(D3D11_SHADER_STAGE stage) {
+    return kDirtyStage0 << stage;
 }
 
 template <class T> Args List(UINT count, T* const* items) {
@@ -170,6 +181,7 @@ void Context::OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* p
     b_.depthStencil = pDSV;
     for (auto& u : b_.outputUavs)
         u = nullptr;
+    b_.dirty |= kDirtyTargets;
 }
 
 void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11RenderTargetView* const* ppRTVs,
@@ -200,6 +212,7 @@ void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11Rend
             u = nullptr;
         Bind(b_.outputUavs, UAVStartSlot, NumUAVs, ppUAVs);
     }
+    b_.dirty |= kDirtyTargets;
 }
 
 void Context::OMGetRenderTargets(UINT NumViews, ID3D11RenderTargetView** ppRTVs,
@@ -227,6 +240,7 @@ void Context::OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFa
         BlendFactor ? std::array<FLOAT, 4>{BlendFactor[0], BlendFactor[1], BlendFactor[2], BlendFactor[3]}
                     : std::array<FLOAT, 4>{1, 1, 1, 1};
     b_.sampleMask = SampleMask;
+    b_.dirty |= kDirtyBlend;
 }
 
 void Context::OMSetDepthStencilState(ID3D11DepthStencilState* pState, UINT StencilRef) {
@@ -234,11 +248,13 @@ void Context::OMSetDepthStencilState(ID3D11DepthStencilState* pState, UINT Stenc
          [&] { return (Args() << static_cast<IUnknown*>(pState) << StencilRef).s; });
     b_.depthState = pState;
     b_.stencilRef = StencilRef;
+    b_.dirty |= kDirtyDepthStencil;
 }
 
 void Context::RSSetState(ID3D11RasterizerState* pState) {
     Note(gpu(), "RSSetState", [&] { return (Args() << static_cast<IUnknown*>(pState)).s; });
     b_.rasterizer = pState;
+    b_.dirty |= kDirtyRasterizer;
 }
 
 void Context::RSSetViewports(UINT NumViewports, const D3D11_VIEWPORT* pViewports) {
@@ -257,6 +273,7 @@ void Context::RSSetViewports(UINT NumViewports, const D3D11_VIEWPORT* pViewports
     for (UINT i = 0; i < NumViewports; ++i)
         b_.viewports[i] = pViewports[i];
     b_.viewportCount = NumViewports;
+    b_.dirty |= kDirtyViewports;
 }
 
 void Context::RSGetViewports(UINT* pNumViewports, D3D11_VIEWPORT* pViewports) {
@@ -282,6 +299,7 @@ void Context::RSSetScissorRects(UINT NumRects, const D3D11_RECT* pRects) {
     for (UINT i = 0; i < NumRects; ++i)
         b_.scissors[i] = pRects[i];
     b_.scissorCount = NumRects;
+    b_.dirty |= kDirtyRasterizer;
 }
 
 // --- Clears
@@ -409,13 +427,8 @@ HRESULT Context::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapT
     }
     if (!ok) return E_INVALIDARG;
     SubLayout l = r->Layout(Subresource);
-    uint8_t* data;
-    if (r->cpuResident) {
-        data = r->cpu[Subresource].data();
-    } else {
-        if (r->scratch.size() < l.size) r->scratch.resize(l.size);
-        data = r->scratch.data();
-    }
+    void* data = r->cpuResident ? r->cpu[Subresource].data() : gpu().Map(*r, Subresource, MapType);
+    if (!data) return E_OUTOFMEMORY;
     r->mappedSub = static_cast<int>(Subresource);
     r->mappedType = MapType;
     pMapped->pData = data;
@@ -429,11 +442,7 @@ void Context::Unmap(ID3D11Resource* pResource, UINT Subresource) {
     ResourceState* r = StateOf(pResource);
     if (!r || r->mappedSub != static_cast<int>(Subresource)) return;
     r->mappedSub = -1;
-    if (r->cpuResident) return;
-    SubLayout l = r->Layout(Subresource);
-    D3D11_BOX box{0, 0, 0, l.width, l.height, l.depth};
-    if (r->dimension == D3D11_RESOURCE_DIMENSION_BUFFER) box = {0, 0, 0, r->width, 1, 1};
-    gpu().Upload(*r, Subresource, box, r->scratch.data(), l.rowPitch, l.depthPitch);
+    if (!r->cpuResident) gpu().Unmap(*r, Subresource);
 }
 
 void Context::CopyResource(ID3D11Resource* pDst, ID3D11Resource* pSrc) {
@@ -603,6 +612,7 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pSRV) {
 void Context::IASetInputLayout(ID3D11InputLayout* pInputLayout) {
     Note(gpu(), "IASetInputLayout", [&] { return (Args() << static_cast<IUnknown*>(pInputLayout)).s; });
     b_.inputLayout = pInputLayout;
+    b_.dirty |= kDirtyInput;
 }
 
 void Context::IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppVertexBuffers,
@@ -622,6 +632,7 @@ void Context::IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* 
         b_.strides[StartSlot + i] = pStrides ? pStrides[i] : 0;
         b_.offsets[StartSlot + i] = pOffsets ? pOffsets[i] : 0;
     }
+    b_.dirty |= kDirtyInput;
 }
 
 void Context::IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format_, UINT Offset) {
@@ -631,6 +642,7 @@ void Context::IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format_, 
     b_.indexBuffer = pIndexBuffer;
     b_.indexFormat = Format_;
     b_.indexOffset = Offset;
+    b_.dirty |= kDirtyInput;
 }
 
 void Context::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) {
@@ -643,7 +655,14 @@ void Context::SetShader(D3D11_SHADER_STAGE Stage, ID3D11DeviceChild* pShader) {
                                    "GSSetShader", "PSSetShader", "CSSetShader"};
     if (Stage > D3D11_STAGE_CS) return;
     Note(gpu(), kNames[Stage], [&] { return (Args() << static_cast<IUnknown*>(pShader)).s; });
-    b_.stages[Stage].shader = pShader;
+    StageBindings& sb = b_.stages[Stage];
+    if (sb.shader.get() == pShader) return;
+    ShaderState* state = ShaderOf(Stage, pShader);
+    if (state && state->stage != Stage) return; // another stage's shader: Direct3D's debug layer refuses it
+    if (!sb.state) b_.dirty |= StageBit(Stage); // a stage without a shader was not bound at draws
+    sb.shader = pShader;
+    sb.state = state;
+    b_.dirty |= kDirtyShaders;
 }
 
 void Context::SetConstantBuffers(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT NumBuffers,
@@ -653,7 +672,8 @@ void Context::SetConstantBuffers(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT 
     if (Stage > D3D11_STAGE_CS) return;
     Note(gpu(), kNames[Stage],
          [&] { return ((Args() << StartSlot).s + " " + List(NumBuffers, ppConstantBuffers).s); });
-    Bind(b_.stages[Stage].constantBuffers, StartSlot, NumBuffers, ppConstantBuffers);
+    if (Bind(b_.stages[Stage].constantBuffers, StartSlot, NumBuffers, ppConstantBuffers))
+        b_.dirty |= StageBit(Stage);
 }
 
 void Context::SetShaderResources(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT NumViews,
@@ -662,7 +682,7 @@ void Context::SetShaderResources(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT 
                                    "GSSetShaderResources", "PSSetShaderResources", "CSSetShaderResources"};
     if (Stage > D3D11_STAGE_CS) return;
     Note(gpu(), kNames[Stage], [&] { return ((Args() << StartSlot).s + " " + List(NumViews, ppViews).s); });
-    Bind(b_.stages[Stage].resources, StartSlot, NumViews, ppViews);
+    if (Bind(b_.stages[Stage].resources, StartSlot, NumViews, ppViews)) b_.dirty |= StageBit(Stage);
 }
 
 void Context::SetSamplers(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT NumSamplers,
@@ -672,7 +692,7 @@ void Context::SetSamplers(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT NumSamp
     if (Stage > D3D11_STAGE_CS) return;
     Note(gpu(), kNames[Stage],
          [&] { return ((Args() << StartSlot).s + " " + List(NumSamplers, ppSamplers).s); });
-    Bind(b_.stages[Stage].samplers, StartSlot, NumSamplers, ppSamplers);
+    if (Bind(b_.stages[Stage].samplers, StartSlot, NumSamplers, ppSamplers)) b_.dirty |= StageBit(Stage);
 }
 
 void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
@@ -682,6 +702,7 @@ void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
     Note(gpu(), "CSSetUnorderedAccessViews",
          [&] { return ((Args() << StartSlot).s + " " + List(NumUAVs, ppUAVs).s); });
     Bind(b_.computeUavs, StartSlot, NumUAVs, ppUAVs);
+    b_.dirty |= kDirtyComputeUavs;
 }
 
 void Context::Draw(UINT VertexCount, UINT StartVertexLocation) {

@@ -793,6 +793,7 @@ HRESULT Device::MakeShader(const char* call, D3D11_SHADER_STAGE stage, const voi
     if (!out) return S_FALSE;
     if (Refused(call)) return E_FAIL;
     auto* s = new Shader<I>(this, stage, code, size);
+    gpu_->CreateShader(*s);
     Note(*gpu_, call, [&] { return (Args() << static_cast<UINT>(size) << static_cast<I*>(s)).s; });
     *out = s;
     return S_OK;
@@ -844,6 +845,7 @@ HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* e, UINT n, con
     if (!ppInputLayout) return S_FALSE;
     if (Refused("CreateInputLayout")) return E_FAIL;
     auto* l = new InputLayout(this, e, n);
+    gpu_->CreateInputLayout(*l);
     Note(*gpu_, "CreateInputLayout", [&] { return (Args() << n << static_cast<ID3D11InputLayout*>(l)).s; });
     *ppInputLayout = l;
     return S_OK;
@@ -852,6 +854,7 @@ HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* e, UINT n, con
 // --- State objects
 
 template <class S> void Device::Forget(S* s) {
+    if constexpr (std::is_same_v<S, SamplerState>) gpu_->DestroyState(*s);
     auto& m = states_[StateSlot<S>()];
     for (auto it = m.begin(); it != m.end(); ++it)
         if (it->second == s) {
@@ -881,6 +884,7 @@ HRESULT Device::MakeState(const char* call, const Desc& desc, HRESULT valid, I**
     if (m.size() >= kMaxUniqueStates) return D3D11_ERROR_TOO_MANY_UNIQUE_STATE_OBJECTS;
     if (Refused(call)) return E_FAIL;
     auto* s = new S(this, desc);
+    gpu_->CreateState(*s);
     m.emplace(std::move(key), s);
     Note(*gpu_, call, [&] { return (Args() << static_cast<I*>(s)).s; });
     *out = s;

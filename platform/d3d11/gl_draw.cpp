@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "d3d11/bindings.h"
@@ -216,10 +217,6 @@ bool AttributeFormat(GLuint vao, GLuint location, const FormatInfo& f, GLuint of
     return true;
 }
 
-std::string Bytes(const void* p, size_t n) {
-    return std::string(static_cast<const char*>(p), n);
-}
-
 // What Direct3D uses where no state object is bound.
 D3D11_RASTERIZER_DESC DefaultRasterizer() {
     return {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0.0f, 0.0f, TRUE, FALSE, FALSE, FALSE};
@@ -249,15 +246,6 @@ D3D11_SAMPLER_DESC DefaultSampler() {
             D3D11_FLOAT32_MAX};
 }
 
-template <class S, class Desc> Desc DescOf(ID3D11DeviceChild* o, Desc fallback) {
-    if (auto* s = dynamic_cast<S*>(o)) return s->desc();
-    return fallback;
-}
-
-ShaderState* ShaderOf(const Ref<ID3D11DeviceChild>& r) {
-    return r ? dynamic_cast<ShaderState*>(r.get()) : nullptr;
-}
-
 // Attaches a render-target or depth view to `fbo` as it was made (the whole layered view, one slice,
 // or a texture view).
 void AttachView(GLuint fbo, GLenum attachment, const ViewState& v) {
@@ -274,14 +262,130 @@ void AttachView(GLuint fbo, GLenum attachment, const ViewState& v) {
     }
 }
 
+ShaderState* StageShader(const Bindings& b, int stage) {
+    return b.stages[size_t(stage)].state;
+}
+
+ResourceState* BufferOf(const Ref<ID3D11Buffer>& b) {
+    return b ? static_cast<Buffer*>(b.get()) : nullptr;
+}
+
+constexpr uint32_t kGraphicsStageBits = ((kDirtyStage0 << kGraphicsStages) - 1) & ~(kDirtyStage0 - 1);
+constexpr uint32_t kGraphicsBits = kDirtyTargets | kDirtyViewports | kDirtyRasterizer | kDirtyBlend |
+                                   kDirtyDepthStencil | kDirtyInput | kDirtyShaders | kGraphicsStageBits;
+constexpr uint32_t kComputeBits = (kDirtyStage0 << KE2_STAGE_CS) | kDirtyComputeUavs;
+
 } // namespace
 
-GlDraw::GlDraw(GlSharedFlags& flags) : flags_(flags) {
+uint64_t gGlCalls = 0;
+
+// --- Translations, once per object
+
+void TranslateState(const D3D11_RASTERIZER_DESC& r, GlRasterizerForm& out) {
+    out.cullFace = r.CullMode == D3D11_CULL_NONE ? 0 : r.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK;
+    out.frontFace = r.FrontCounterClockwise ? GL_CCW : GL_CW;
+    out.polygonMode = r.FillMode == D3D11_FILL_WIREFRAME ? GL_LINE : GL_FILL;
+    out.offset = r.DepthBias || r.SlopeScaledDepthBias;
+    out.slope = r.SlopeScaledDepthBias;
+    out.bias = float(r.DepthBias);
+    out.clamp = r.DepthBiasClamp;
+    out.depthClamp = !r.DepthClipEnable;
+    out.scissor = r.ScissorEnable;
+}
+
+void TranslateState(const D3D11_BLEND_DESC& bl, GlBlendForm& out) {
+    for (size_t i = 0; i < out.targets.size(); ++i) {
+        const D3D11_RENDER_TARGET_BLEND_DESC& t = bl.RenderTarget[bl.IndependentBlendEnable ? i : 0];
+        GlBlendTargetForm& g = out.targets[i];
+        g.enable = t.BlendEnable;
+        g.src = Blend(t.SrcBlend);
+        g.dst = Blend(t.DestBlend);
+        g.srcAlpha = Blend(t.SrcBlendAlpha);
+        g.dstAlpha = Blend(t.DestBlendAlpha);
+        g.op = BlendOp(t.BlendOp);
+        g.opAlpha = BlendOp(t.BlendOpAlpha);
+        g.mask = t.RenderTargetWriteMask & 0xf;
+    }
+    out.alphaToCoverage = bl.AlphaToCoverageEnable;
+}
+
+void TranslateState(const D3D11_DEPTH_STENCIL_DESC& d, GlDepthStencilForm& out) {
+    out.depth = d.DepthEnable;
+    out.depthFunc = Compare(d.DepthFunc);
+    out.depthWrite = d.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL;
+    out.stencil = d.StencilEnable;
+    out.readMask = d.StencilReadMask;
+    out.writeMask = d.StencilWriteMask;
+    const D3D11_DEPTH_STENCILOP_DESC* faces[2] = {&d.FrontFace, &d.BackFace};
+    for (int f = 0; f < 2; ++f)
+        out.faces[f] = {Compare(faces[f]->StencilFunc), StencilOp(faces[f]->StencilFailOp),
+                        StencilOp(faces[f]->StencilDepthFailOp), StencilOp(faces[f]->StencilPassOp)};
+}
+
+GlName MakeSampler(const D3D11_SAMPLER_DESC& d, bool anisotropy) {
+    GLuint s = 0;
+    glCreateSamplers(1, &s);
+    UINT f = d.Filter;
+    bool aniso = (f & 0x55u) == 0x55u;
+    bool minLinear = aniso || (f & 0x10u), magLinear = aniso || (f & 0x04u), mipLinear = aniso || (f & 0x01u);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER,
+                        minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                  : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST));
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, GLint(Address(d.AddressU)));
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GLint(Address(d.AddressV)));
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_R, GLint(Address(d.AddressW)));
+    glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, d.MipLODBias);
+    glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.MinLOD);
+    glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, d.MaxLOD);
+    glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, d.BorderColor);
+    if (aniso && anisotropy)
+        glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY, float(std::max(1u, d.MaxAnisotropy)));
+    if (f & 0x80u) {
+        glSamplerParameteri(s, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glSamplerParameteri(s, GL_TEXTURE_COMPARE_FUNC, GLint(Compare(d.ComparisonFunc)));
+    }
+    return s;
+}
+
+void MakeVertexInput(InputLayout& l) {
+    GlVertexInput& in = l.gl;
+    glCreateVertexArrays(1, &in.vao);
+    std::array<UINT, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> next{};
+    for (const D3D11_INPUT_ELEMENT_DESC& e : l.elements) {
+        const FormatInfo* f = Format(e.Format);
+        UINT offset =
+            e.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? next[e.InputSlot] : e.AlignedByteOffset;
+        if (f) next[e.InputSlot] = offset + f->bytes;
+        if (!f) continue;
+        if (e.InputSlotClass != D3D11_INPUT_PER_VERTEX_DATA) { // instances come from storage
+            if (in.instanceSlot < 0) in.instanceSlot = int(e.InputSlot);
+            continue;
+        }
+        int location = Location(e.SemanticName, e.SemanticIndex);
+        if (location < 0) continue;
+        if (!AttributeFormat(in.vao, GLuint(location), *f, offset)) continue;
+        glVertexArrayAttribBinding(in.vao, GLuint(location), e.InputSlot);
+        glEnableVertexArrayAttrib(in.vao, GLuint(location));
+        in.slots |= 1u << e.InputSlot;
+    }
+    in.epoch = 0;
+}
+
+// --- The draw path
+
+GlDraw::GlDraw() {
     glCreateBuffers(1, &zeroBuffer_);
     std::vector<uint8_t> zeros(kZeroBufferSize, 0);
     glNamedBufferStorage(zeroBuffer_, kZeroBufferSize, zeros.data(), 0);
-    glCreateVertexArrays(1, &emptyVao_);
+    glCreateVertexArrays(1, &emptyInput_.vao);
     glEnable(GL_PRIMITIVE_RESTART_FIXED_INDEX);
+    glFrontFace(GL_CW);
+    s_.frontFace = GL_CW;
+    for (auto& t : s_.blend.targets)
+        t = {false, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD, 0xf};
+    for (auto& f : s_.faces)
+        f = {GL_ALWAYS, GL_KEEP, GL_KEEP, GL_KEEP};
     GLint n = 0;
     glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &n);
     uniformBound_.assign(size_t(std::max(n, 1)), ~0u);
@@ -289,21 +393,28 @@ GlDraw::GlDraw(GlSharedFlags& flags) : flags_(flags) {
     textureBound_.assign(size_t(std::max(n, 1)), ~0u);
     samplerBound_.assign(size_t(std::max(n, 1)), ~0u);
     glGetIntegerv(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS, &n);
-    storageBound_.assign(size_t(std::max(n, 1)), {~0u, 0, 0});
+    storageBound_.assign(size_t(std::max(n, 1)), Range{~0u, 0, 0});
     anisotropy_ = epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
                   epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    TranslateState(DefaultRasterizer(), defaultRasterizer_);
+    TranslateState(DefaultBlend(), defaultBlend_);
+    TranslateState(DefaultDepthStencil(), defaultDepthStencil_);
+    defaultSampler_ = MakeSampler(DefaultSampler(), anisotropy_);
+    lastPipelineKey_.fill(~0u);
+    lastTargetsKey_.fill(~0u);
 }
 
 GlDraw::~GlDraw() {
-    for (auto& p : pipelines_)
-        glDeleteProgramPipelines(1, &p.second);
-    for (auto& f : framebuffers_)
-        glDeleteFramebuffers(1, &f.second);
-    for (auto& v : vertexArrays_)
-        glDeleteVertexArrays(1, &v.second);
-    for (auto& s : samplers_)
-        glDeleteSamplers(1, &s.second);
-    glDeleteVertexArrays(1, &emptyVao_);
+    pipelines_.EraseIf([](const auto&, GlName p) {
+        glDeleteProgramPipelines(1, &p);
+        return true;
+    });
+    framebuffers_.EraseIf([](const auto&, GlName f) {
+        glDeleteFramebuffers(1, &f);
+        return true;
+    });
+    glDeleteSamplers(1, &defaultSampler_);
+    glDeleteVertexArrays(1, &emptyInput_.vao);
     glDeleteBuffers(1, &zeroBuffer_);
 }
 
@@ -343,257 +454,329 @@ GlName GlDraw::Program(ShaderState& s) {
 }
 
 void GlDraw::ForgetShader(ShaderState& s) {
-    for (auto it = pipelines_.begin(); it != pipelines_.end();) {
-        if (std::find(it->first.begin(), it->first.end(), s.shaderId) != it->first.end()) {
-            glDeleteProgramPipelines(1, &it->second);
-            it = pipelines_.erase(it);
-        } else {
-            ++it;
-        }
+    pipelines_.EraseIf([&](const IdCache<5>::Key& key, GlName p) {
+        if (std::find(key.begin(), key.end(), s.shaderId) == key.end()) return false;
+        glDeleteProgramPipelines(1, &p);
+        if (p == s_.pipeline) s_.pipeline = ~0u;
+        return true;
+    });
+    lastPipelineKey_.fill(~0u);
+    if (s.program) {
+        if (s.program == s_.program) s_.program = ~0u;
+        glDeleteProgram(s.program);
     }
-    if (s.program) glDeleteProgram(s.program);
     s.program = 0;
 }
 
 void GlDraw::ForgetView(unsigned viewId) {
-    for (auto it = framebuffers_.begin(); it != framebuffers_.end();) {
-        if (std::find(it->first.begin(), it->first.end(), viewId) != it->first.end()) {
-            glDeleteFramebuffers(1, &it->second);
-            it = framebuffers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    framebuffers_.EraseIf([&](const IdCache<9>::Key& key, GlName f) {
+        if (std::find(key.begin(), key.end(), viewId) == key.end()) return false;
+        glDeleteFramebuffers(1, &f);
+        if (f == s_.drawFramebuffer) s_.drawFramebuffer = ~0u;
+        return true;
+    });
+    lastTargetsKey_.fill(~0u);
+}
+
+void GlDraw::ForgetVertexInput(InputLayout& l) {
+    if (l.gl.vao == s_.vertexArray) s_.vertexArray = ~0u;
+    glDeleteVertexArrays(1, &l.gl.vao);
+    l.gl.vao = 0;
 }
 
 void GlDraw::ForgetBindings() {
     std::fill(uniformBound_.begin(), uniformBound_.end(), ~0u);
     std::fill(textureBound_.begin(), textureBound_.end(), ~0u);
     std::fill(samplerBound_.begin(), samplerBound_.end(), ~0u);
-    std::fill(storageBound_.begin(), storageBound_.end(), std::make_tuple(~0u, intptr_t(0), intptr_t(0)));
+    std::fill(storageBound_.begin(), storageBound_.end(), Range{~0u, 0, 0});
+    s_.indirect = ~0u;
+    ++epoch_;
+    pending_ |= kDirtyInput | kGraphicsStageBits | kComputeBits;
+}
+
+void GlDraw::UseProgram(GlName program) {
+    if (s_.program == program) return;
+    KE2_GL(glUseProgram(program));
+    s_.program = program;
 }
 
 bool GlDraw::UseGraphicsPipeline(const Bindings& b) {
-    std::vector<unsigned> key(kGraphicsStages, 0);
-    ShaderState* stages[kGraphicsStages] = {};
+    IdCache<5>::Key key{};
+    ShaderState* stages[kGraphicsStages];
     for (int s = 0; s < kGraphicsStages; ++s) {
-        stages[s] = ShaderOf(b.stages[size_t(s)].shader);
-        if (stages[s]) {
-            if (!Program(*stages[s])) return false;
-            key[size_t(s)] = stages[s]->shaderId;
-        }
+        stages[s] = StageShader(b, s);
+        key[size_t(s)] = stages[s] ? stages[s]->shaderId : 0;
     }
     if (!stages[0]) return false; // nothing is drawn without a vertex stage
-    auto it = pipelines_.find(key);
-    if (it == pipelines_.end()) {
-        GLuint pipeline = 0;
-        glCreateProgramPipelines(1, &pipeline);
-        for (int s = 0; s < kGraphicsStages; ++s)
-            if (stages[s]) glUseProgramStages(pipeline, kStageBits[s], stages[s]->program);
-        it = pipelines_.emplace(key, pipeline).first;
+    if (key != lastPipelineKey_) {
+        for (ShaderState* st : stages)
+            if (st && !Program(*st)) return false;
+        GlName* found = pipelines_.Find(key);
+        GlName pipeline = found ? *found : 0;
+        if (!found) {
+            glCreateProgramPipelines(1, &pipeline);
+            for (int s = 0; s < kGraphicsStages; ++s)
+                if (stages[s]) glUseProgramStages(pipeline, kStageBits[s], stages[s]->program);
+            pipelines_.Insert(key, pipeline);
+        }
+        lastPipelineKey_ = key;
+        lastPipeline_ = pipeline;
     }
-    glUseProgram(0);
-    glBindProgramPipeline(it->second);
+    UseProgram(0);
+    if (s_.pipeline != lastPipeline_) {
+        KE2_GL(glBindProgramPipeline(lastPipeline_));
+        s_.pipeline = lastPipeline_;
+    }
     // Direct3D clips with every distance the last stage before the rasteriser writes; GL enables each.
     ShaderState* last = stages[KE2_STAGE_GS]   ? stages[KE2_STAGE_GS]
                         : stages[KE2_STAGE_DS] ? stages[KE2_STAGE_DS]
                                                : stages[0];
-    if (last->clipDistances != clipEnabled_) {
-        for (UINT i = 0; i < 8; ++i)
-            if (i < last->clipDistances)
-                glEnable(GL_CLIP_DISTANCE0 + i);
-            else
-                glDisable(GL_CLIP_DISTANCE0 + i);
-        clipEnabled_ = last->clipDistances;
+    if (last->clipDistances != s_.clipDistances) {
+        for (UINT i = 0; i < 8; ++i) {
+            bool want = i < last->clipDistances, had = i < s_.clipDistances;
+            if (want != had)
+                KE2_GL(want ? glEnable(GL_CLIP_DISTANCE0 + i) : glDisable(GL_CLIP_DISTANCE0 + i));
+        }
+        s_.clipDistances = last->clipDistances;
     }
     return true;
 }
 
-// --- Targets and states
+// --- Targets and fixed-function states
 
 void GlDraw::BindTargets(const Bindings& b) {
-    std::vector<unsigned> key(D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT + 1, 0);
+    IdCache<9>::Key key{};
     bool any = false;
     for (UINT i = 0; i < b.renderTargetCount; ++i)
         if (ViewState* v = ViewOf(b.renderTargets[i].get())) key[i] = v->viewId, any = true;
     if (ViewState* d = ViewOf(b.depthStencil.get())) key.back() = d->viewId, any = true;
-    if (!any) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        return;
-    }
-    auto it = framebuffers_.find(key);
-    if (it == framebuffers_.end()) {
-        GLuint fbo = 0;
-        glCreateFramebuffers(1, &fbo);
-        GLenum buffers[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT];
-        for (UINT i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i) {
-            ViewState* v = i < b.renderTargetCount ? ViewOf(b.renderTargets[i].get()) : nullptr;
-            buffers[i] = v ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
-            if (v) AttachView(fbo, GL_COLOR_ATTACHMENT0 + i, *v);
+    if (key != lastTargetsKey_) {
+        GlName fbo = 0;
+        if (any) {
+            if (GlName* found = framebuffers_.Find(key)) {
+                fbo = *found;
+            } else {
+                glCreateFramebuffers(1, &fbo);
+                GLenum buffers[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT];
+                for (UINT i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i) {
+                    ViewState* v = i < b.renderTargetCount ? ViewOf(b.renderTargets[i].get()) : nullptr;
+                    buffers[i] = v ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+                    if (v) AttachView(fbo, GL_COLOR_ATTACHMENT0 + i, *v);
+                }
+                if (ViewState* d = ViewOf(b.depthStencil.get()))
+                    AttachView(fbo,
+                               d->range.format->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                               *d);
+                glNamedFramebufferDrawBuffers(fbo, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT, buffers);
+                framebuffers_.Insert(key, fbo);
+            }
         }
-        if (ViewState* d = ViewOf(b.depthStencil.get()))
-            AttachView(fbo, d->range.format->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, *d);
-        glNamedFramebufferDrawBuffers(fbo, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT, buffers);
-        it = framebuffers_.emplace(key, fbo).first;
+        lastTargetsKey_ = key;
+        lastFramebuffer_ = fbo;
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, it->second);
+    if (s_.drawFramebuffer != lastFramebuffer_) {
+        KE2_GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lastFramebuffer_));
+        s_.drawFramebuffer = lastFramebuffer_;
+    }
 }
 
-void GlDraw::ApplyStates(const Bindings& b) {
+void GlDraw::Enable(GlEnum cap, bool on, bool& shadow) {
+    if (shadow == on) return;
+    KE2_GL(on ? glEnable(cap) : glDisable(cap));
+    shadow = on;
+}
+
+void GlDraw::ApplyViewports(const Bindings& b) {
     for (UINT i = 0; i < b.viewportCount; ++i) {
         const D3D11_VIEWPORT& v = b.viewports[i];
-        glViewportIndexedf(i, v.TopLeftX, v.TopLeftY, v.Width, v.Height);
-        glDepthRangeIndexed(i, v.MinDepth, v.MaxDepth);
+        D3D11_VIEWPORT& had = s_.viewports[i];
+        bool known = s_.viewportsKnown & (1u << i);
+        if (!known || v.TopLeftX != had.TopLeftX || v.TopLeftY != had.TopLeftY || v.Width != had.Width ||
+            v.Height != had.Height)
+            KE2_GL(glViewportIndexedf(i, v.TopLeftX, v.TopLeftY, v.Width, v.Height));
+        if (!known || v.MinDepth != had.MinDepth || v.MaxDepth != had.MaxDepth)
+            KE2_GL(glDepthRangeIndexed(i, v.MinDepth, v.MaxDepth));
+        had = v;
+        s_.viewportsKnown |= 1u << i;
     }
-    D3D11_RASTERIZER_DESC r = DescOf<RasterizerState>(b.rasterizer.get(), DefaultRasterizer());
-    if (r.CullMode == D3D11_CULL_NONE) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(r.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK);
-    }
-    glFrontFace(r.FrontCounterClockwise ? GL_CCW : GL_CW);
-    glPolygonMode(GL_FRONT_AND_BACK, r.FillMode == D3D11_FILL_WIREFRAME ? GL_LINE : GL_FILL);
-    if (r.DepthBias || r.SlopeScaledDepthBias) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_POLYGON_OFFSET_LINE);
-        glPolygonOffsetClamp(r.SlopeScaledDepthBias, float(r.DepthBias), r.DepthBiasClamp);
-    } else {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDisable(GL_POLYGON_OFFSET_LINE);
-    }
-    if (r.DepthClipEnable)
-        glDisable(GL_DEPTH_CLAMP);
-    else
-        glEnable(GL_DEPTH_CLAMP);
-    if (r.ScissorEnable) {
-        glEnable(GL_SCISSOR_TEST);
-        for (UINT i = 0; i < b.scissorCount; ++i) {
-            const D3D11_RECT& s = b.scissors[i];
-            glScissorIndexed(i, s.left, s.top, std::max(0, s.right - s.left), std::max(0, s.bottom - s.top));
-        }
-        if (b.scissorCount == 0) glScissorIndexed(0, 0, 0, 0, 0); // no rectangle: nothing passes
-        flags_.scissorOn = true;
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-        flags_.scissorOn = false;
-    }
+}
 
-    D3D11_BLEND_DESC bl = DescOf<BlendState>(b.blend.get(), DefaultBlend());
-    bool fullMask0 = true;
-    for (GLuint i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i) {
-        const D3D11_RENDER_TARGET_BLEND_DESC& t = bl.RenderTarget[bl.IndependentBlendEnable ? i : 0];
-        if (t.BlendEnable) {
-            glEnablei(GL_BLEND, i);
-            glBlendFuncSeparatei(i, Blend(t.SrcBlend), Blend(t.DestBlend), Blend(t.SrcBlendAlpha),
-                                 Blend(t.DestBlendAlpha));
-            glBlendEquationSeparatei(i, BlendOp(t.BlendOp), BlendOp(t.BlendOpAlpha));
-        } else {
-            glDisablei(GL_BLEND, i);
-        }
-        UINT8 m = t.RenderTargetWriteMask;
-        glColorMaski(i, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
-        if (i == 0) fullMask0 = m == D3D11_COLOR_WRITE_ENABLE_ALL;
+void GlDraw::ApplyRasterizer(const Bindings& b) {
+    const GlRasterizerForm& r =
+        b.rasterizer ? static_cast<RasterizerState*>(b.rasterizer.get())->gl : defaultRasterizer_;
+    Enable(GL_CULL_FACE, r.cullFace != 0, s_.cull);
+    if (r.cullFace && r.cullFace != s_.cullFace) {
+        KE2_GL(glCullFace(r.cullFace));
+        s_.cullFace = r.cullFace;
     }
-    flags_.colourMask0Full = fullMask0;
-    glBlendColor(b.blendFactor[0], b.blendFactor[1], b.blendFactor[2], b.blendFactor[3]);
-    if (bl.AlphaToCoverageEnable)
-        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    else
-        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    if (b.sampleMask != D3D11_DEFAULT_SAMPLE_MASK) {
-        glEnable(GL_SAMPLE_MASK);
-        glSampleMaski(0, b.sampleMask);
-    } else {
-        glDisable(GL_SAMPLE_MASK);
+    if (r.frontFace != s_.frontFace) {
+        KE2_GL(glFrontFace(r.frontFace));
+        s_.frontFace = r.frontFace;
     }
+    if (r.polygonMode != s_.polygonMode) {
+        KE2_GL(glPolygonMode(GL_FRONT_AND_BACK, r.polygonMode));
+        s_.polygonMode = r.polygonMode;
+    }
+    Enable(GL_POLYGON_OFFSET_FILL, r.offset, s_.offsetFill);
+    Enable(GL_POLYGON_OFFSET_LINE, r.offset, s_.offsetLine);
+    if (r.offset && (r.slope != s_.slope || r.bias != s_.bias || r.clamp != s_.clamp)) {
+        KE2_GL(glPolygonOffsetClamp(r.slope, r.bias, r.clamp));
+        s_.slope = r.slope, s_.bias = r.bias, s_.clamp = r.clamp;
+    }
+    Enable(GL_DEPTH_CLAMP, r.depthClamp, s_.depthClamp);
+    Enable(GL_SCISSOR_TEST, r.scissor, s_.scissorTest);
+    if (!r.scissor) return;
+    UINT count = std::max(b.scissorCount, 1u);
+    for (UINT i = 0; i < count; ++i) {
+        // No rectangle: nothing passes.
+        D3D11_RECT want = i < b.scissorCount ? b.scissors[i] : D3D11_RECT{0, 0, 0, 0};
+        D3D11_RECT& had = s_.scissors[i];
+        if ((s_.scissorsKnown & (1u << i)) && want.left == had.left && want.top == had.top &&
+            want.right == had.right && want.bottom == had.bottom)
+            continue;
+        KE2_GL(glScissorIndexed(i, want.left, want.top, std::max(0, want.right - want.left),
+                                std::max(0, want.bottom - want.top)));
+        had = want;
+        s_.scissorsKnown |= 1u << i;
+    }
+}
 
-    D3D11_DEPTH_STENCIL_DESC d = DescOf<DepthStencilState>(b.depthState.get(), DefaultDepthStencil());
-    if (d.DepthEnable) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(Compare(d.DepthFunc));
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(d.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL);
-    if (d.StencilEnable) {
-        glEnable(GL_STENCIL_TEST);
-        const D3D11_DEPTH_STENCILOP_DESC* faces[2] = {&d.FrontFace, &d.BackFace};
-        const GLenum glFaces[2] = {GL_FRONT, GL_BACK};
-        for (int f = 0; f < 2; ++f) {
-            glStencilFuncSeparate(glFaces[f], Compare(faces[f]->StencilFunc), GLint(b.stencilRef),
-                                  d.StencilReadMask);
-            glStencilOpSeparate(glFaces[f], StencilOp(faces[f]->StencilFailOp),
-                                StencilOp(faces[f]->StencilDepthFailOp), StencilOp(faces[f]->StencilPassOp));
+void GlDraw::ApplyBlend(const Bindings& b) {
+    const GlBlendForm& f = b.blend ? static_cast<BlendState*>(b.blend.get())->gl : defaultBlend_;
+    for (GLuint i = 0; i < f.targets.size(); ++i) {
+        const GlBlendTargetForm& t = f.targets[i];
+        GlBlendTargetForm& had = s_.blend.targets[i];
+        if (t == had) continue;
+        if (t.enable != had.enable) {
+            KE2_GL(t.enable ? glEnablei(GL_BLEND, i) : glDisablei(GL_BLEND, i));
+            had.enable = t.enable;
         }
-        glStencilMask(d.StencilWriteMask);
-    } else {
-        glDisable(GL_STENCIL_TEST);
-        glStencilMask(0xff);
+        if (t.enable && (t.src != had.src || t.dst != had.dst || t.srcAlpha != had.srcAlpha ||
+                         t.dstAlpha != had.dstAlpha)) {
+            KE2_GL(glBlendFuncSeparatei(i, t.src, t.dst, t.srcAlpha, t.dstAlpha));
+            had.src = t.src, had.dst = t.dst, had.srcAlpha = t.srcAlpha, had.dstAlpha = t.dstAlpha;
+        }
+        if (t.enable && (t.op != had.op || t.opAlpha != had.opAlpha)) {
+            KE2_GL(glBlendEquationSeparatei(i, t.op, t.opAlpha));
+            had.op = t.op, had.opAlpha = t.opAlpha;
+        }
+        if (t.mask != had.mask) {
+            KE2_GL(glColorMaski(i, t.mask & 1, (t.mask >> 1) & 1, (t.mask >> 2) & 1, (t.mask >> 3) & 1));
+            had.mask = t.mask;
+        }
     }
-    flags_.depthMasksFull =
-        d.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL && (!d.StencilEnable || d.StencilWriteMask == 0xff);
+    if (b.blendFactor != s_.blendColour) {
+        KE2_GL(glBlendColor(b.blendFactor[0], b.blendFactor[1], b.blendFactor[2], b.blendFactor[3]));
+        s_.blendColour = b.blendFactor;
+    }
+    Enable(GL_SAMPLE_ALPHA_TO_COVERAGE, f.alphaToCoverage, s_.blend.alphaToCoverage);
+    bool maskOn = b.sampleMask != D3D11_DEFAULT_SAMPLE_MASK;
+    Enable(GL_SAMPLE_MASK, maskOn, s_.sampleMaskOn);
+    if (maskOn && b.sampleMask != s_.sampleMask) {
+        KE2_GL(glSampleMaski(0, b.sampleMask));
+        s_.sampleMask = b.sampleMask;
+    }
+}
+
+void GlDraw::ApplyDepthStencil(const Bindings& b) {
+    const GlDepthStencilForm& d =
+        b.depthState ? static_cast<DepthStencilState*>(b.depthState.get())->gl : defaultDepthStencil_;
+    Enable(GL_DEPTH_TEST, d.depth, s_.depthTest);
+    if (d.depth && d.depthFunc != s_.depthFunc) {
+        KE2_GL(glDepthFunc(d.depthFunc));
+        s_.depthFunc = d.depthFunc;
+    }
+    if (d.depthWrite != s_.depthWrite) {
+        KE2_GL(glDepthMask(d.depthWrite));
+        s_.depthWrite = d.depthWrite;
+    }
+    Enable(GL_STENCIL_TEST, d.stencil, s_.stencilTest);
+    if (!d.stencil) return;
+    const GLenum faces[2] = {GL_FRONT, GL_BACK};
+    int ref = int(b.stencilRef);
+    for (int f = 0; f < 2; ++f) {
+        const GlStencilFaceForm& want = d.faces[f];
+        GlStencilFaceForm& had = s_.faces[f];
+        if (want.func != had.func || ref != s_.stencilRef[f] || d.readMask != s_.stencilReadMask[f]) {
+            KE2_GL(glStencilFuncSeparate(faces[f], want.func, ref, d.readMask));
+            had.func = want.func, s_.stencilRef[f] = ref, s_.stencilReadMask[f] = d.readMask;
+        }
+        if (want.fail != had.fail || want.depthFail != had.depthFail || want.pass != had.pass) {
+            KE2_GL(glStencilOpSeparate(faces[f], want.fail, want.depthFail, want.pass));
+            had.fail = want.fail, had.depthFail = want.depthFail, had.pass = want.pass;
+        }
+    }
+    if (d.writeMask != s_.stencilWriteMask) {
+        KE2_GL(glStencilMask(d.writeMask));
+        s_.stencilWriteMask = d.writeMask;
+    }
+}
+
+void GlDraw::ScissorOff() {
+    if (!s_.scissorTest) return;
+    KE2_GL(glDisable(GL_SCISSOR_TEST));
+    s_.scissorTest = false;
+    pending_ |= kDirtyRasterizer;
+}
+
+void GlDraw::ColourMask0Full() {
+    if (s_.blend.targets[0].mask == 0xf) return;
+    KE2_GL(glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    s_.blend.targets[0].mask = 0xf;
+    pending_ |= kDirtyBlend;
+}
+
+void GlDraw::DepthStencilMasksFull() {
+    if (!s_.depthWrite) {
+        KE2_GL(glDepthMask(GL_TRUE));
+        s_.depthWrite = true;
+        pending_ |= kDirtyDepthStencil;
+    }
+    if (s_.stencilWriteMask != 0xff) {
+        KE2_GL(glStencilMask(0xff));
+        s_.stencilWriteMask = 0xff;
+        pending_ |= kDirtyDepthStencil;
+    }
 }
 
 // --- Inputs
 
-bool GlDraw::BindVertexInput(const Bindings& b) {
-    auto* layout = b.inputLayout ? dynamic_cast<InputLayout*>(b.inputLayout.get()) : nullptr;
-    if (!layout) {
-        glBindVertexArray(emptyVao_);
-        glVertexArrayElementBuffer(emptyVao_, 0);
-        if (auto* ib = StateOf(b.indexBuffer.get())) glVertexArrayElementBuffer(emptyVao_, ib->gl);
-        return true;
+void GlDraw::BindVertexInput(const Bindings& b) {
+    auto* layout = b.inputLayout ? static_cast<InputLayout*>(b.inputLayout.get()) : nullptr;
+    GlVertexInput& in = layout && layout->gl.vao ? layout->gl : emptyInput_;
+    if (in.epoch != epoch_) { // names may have been reused since this record was made
+        in.buffers.fill(~0u);
+        in.elements = ~0u;
+        in.epoch = epoch_;
     }
-    std::string key;
-    for (size_t i = 0; i < layout->elements.size(); ++i)
-        key += layout->names[i] +
-               Bytes(&layout->elements[i].SemanticIndex,
-                     sizeof(D3D11_INPUT_ELEMENT_DESC) - offsetof(D3D11_INPUT_ELEMENT_DESC, SemanticIndex));
-    auto it = vertexArrays_.find(key);
-    if (it == vertexArrays_.end()) {
-        GLuint vao = 0;
-        glCreateVertexArrays(1, &vao);
-        std::array<UINT, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> next{};
-        for (const D3D11_INPUT_ELEMENT_DESC& e : layout->elements) {
-            const FormatInfo* f = Format(e.Format);
-            UINT offset =
-                e.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? next[e.InputSlot] : e.AlignedByteOffset;
-            if (f) next[e.InputSlot] = offset + f->bytes;
-            if (e.InputSlotClass != D3D11_INPUT_PER_VERTEX_DATA || !f)
-                continue; // instances come from storage
-            int location = Location(e.SemanticName, e.SemanticIndex);
-            if (location < 0) continue;
-            if (!AttributeFormat(vao, GLuint(location), *f, offset)) continue;
-            glVertexArrayAttribBinding(vao, GLuint(location), e.InputSlot);
-            glEnableVertexArrayAttrib(vao, GLuint(location));
-        }
-        it = vertexArrays_.emplace(key, vao).first;
+    for (uint32_t slots = in.slots; slots;) {
+        UINT slot = UINT(std::countr_zero(slots));
+        slots &= slots - 1;
+        ResourceState* vb = BufferOf(b.vertexBuffers[slot]);
+        GlName name = vb ? vb->gl : zeroBuffer_;
+        UINT offset = vb ? b.offsets[slot] : 0, stride = vb ? b.strides[slot] : 0;
+        if (in.buffers[slot] == name && in.offsets[slot] == offset && in.strides[slot] == stride) continue;
+        KE2_GL(glVertexArrayVertexBuffer(in.vao, slot, name, offset, GLsizei(stride)));
+        in.buffers[slot] = name, in.offsets[slot] = offset, in.strides[slot] = stride;
     }
-    GLuint vao = it->second;
-    bool instanceBound = false;
-    for (const D3D11_INPUT_ELEMENT_DESC& e : layout->elements) {
-        UINT slot = e.InputSlot;
-        ResourceState* vb = StateOf(b.vertexBuffers[slot].get());
-        if (e.InputSlotClass == D3D11_INPUT_PER_INSTANCE_DATA) {
-            if (instanceBound) continue;
-            instanceBound = true;
-            if (vb && b.offsets[slot] < vb->width)
-                StorageBuffer(KE2_INSTANCE_BUFFER_BINDING, vb->gl, b.offsets[slot],
-                              vb->width - b.offsets[slot]);
-            else
-                StorageBuffer(KE2_INSTANCE_BUFFER_BINDING, zeroBuffer_, 0, kZeroBufferSize);
-            continue;
-        }
-        if (vb)
-            glVertexArrayVertexBuffer(vao, slot, vb->gl, b.offsets[slot], GLsizei(b.strides[slot]));
+    if (in.instanceSlot >= 0) {
+        UINT slot = UINT(in.instanceSlot);
+        ResourceState* vb = BufferOf(b.vertexBuffers[slot]);
+        if (vb && b.offsets[slot] < vb->width)
+            StorageBuffer(KE2_INSTANCE_BUFFER_BINDING, vb->gl, b.offsets[slot], vb->width - b.offsets[slot]);
         else
-            glVertexArrayVertexBuffer(vao, slot, zeroBuffer_, 0, 0);
+            StorageBuffer(KE2_INSTANCE_BUFFER_BINDING, zeroBuffer_, 0, kZeroBufferSize);
     }
-    auto* ib = StateOf(b.indexBuffer.get());
-    glVertexArrayElementBuffer(vao, ib ? ib->gl : 0);
-    glBindVertexArray(vao);
-    return true;
+    ResourceState* ib = BufferOf(b.indexBuffer);
+    GlName elements = ib ? ib->gl : 0;
+    if (in.elements != elements) {
+        KE2_GL(glVertexArrayElementBuffer(in.vao, elements));
+        in.elements = elements;
+    }
+    if (s_.vertexArray != in.vao) {
+        KE2_GL(glBindVertexArray(in.vao));
+        s_.vertexArray = in.vao;
+    }
 }
 
 // --- Resources of one stage
@@ -601,58 +784,27 @@ bool GlDraw::BindVertexInput(const Bindings& b) {
 void GlDraw::UniformBuffer(GlName binding, GlName buffer) {
     if (binding >= uniformBound_.size() || uniformBound_[binding] == buffer) return;
     uniformBound_[binding] = buffer;
-    glBindBufferBase(GL_UNIFORM_BUFFER, binding, buffer);
+    KE2_GL(glBindBufferBase(GL_UNIFORM_BUFFER, binding, buffer));
 }
 
 void GlDraw::TextureUnit(GlName unit, GlName texture, GlName sampler) {
     if (unit >= textureBound_.size()) return;
     if (textureBound_[unit] != texture) {
         textureBound_[unit] = texture;
-        glBindTextureUnit(unit, texture);
+        KE2_GL(glBindTextureUnit(unit, texture));
     }
     if (samplerBound_[unit] != sampler) {
         samplerBound_[unit] = sampler;
-        glBindSampler(unit, sampler);
+        KE2_GL(glBindSampler(unit, sampler));
     }
 }
 
 void GlDraw::StorageBuffer(GlName binding, GlName buffer, intptr_t offset, intptr_t size) {
     if (binding >= storageBound_.size()) return;
-    auto want = std::make_tuple(buffer, offset, size);
+    Range want{buffer, offset, size};
     if (storageBound_[binding] == want) return;
     storageBound_[binding] = want;
-    glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, buffer, offset, size);
-}
-
-GlName GlDraw::Sampler(const D3D11_SAMPLER_DESC* desc) {
-    D3D11_SAMPLER_DESC d = desc ? *desc : DefaultSampler();
-    std::string key = Bytes(&d, sizeof d);
-    auto it = samplers_.find(key);
-    if (it != samplers_.end()) return it->second;
-    GLuint s = 0;
-    glCreateSamplers(1, &s);
-    UINT f = d.Filter;
-    bool aniso = (f & 0x55u) == 0x55u;
-    bool minLinear = aniso || (f & 0x10u), magLinear = aniso || (f & 0x04u), mipLinear = aniso || (f & 0x01u);
-    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER,
-                        minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                                  : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST));
-    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, GLint(Address(d.AddressU)));
-    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GLint(Address(d.AddressV)));
-    glSamplerParameteri(s, GL_TEXTURE_WRAP_R, GLint(Address(d.AddressW)));
-    glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, d.MipLODBias);
-    glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.MinLOD);
-    glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, d.MaxLOD);
-    glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, d.BorderColor);
-    if (aniso && anisotropy_)
-        glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY, float(std::max(1u, d.MaxAnisotropy)));
-    if (f & 0x80u) {
-        glSamplerParameteri(s, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glSamplerParameteri(s, GL_TEXTURE_COMPARE_FUNC, GLint(Compare(d.ComparisonFunc)));
-    }
-    samplers_.emplace(key, s);
-    return s;
+    KE2_GL(glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, buffer, offset, size));
 }
 
 bool GlDraw::BoundAsTarget(const Bindings& b, const ResourceState* r) const {
@@ -665,7 +817,7 @@ bool GlDraw::BoundAsTarget(const Bindings& b, const ResourceState* r) const {
 void GlDraw::BindStageResources(const Bindings& b, int stage) {
     const StageBindings& sb = b.stages[size_t(stage)];
     for (UINT i = 0; i < kConstantSlots; ++i) {
-        ResourceState* cb = StateOf(sb.constantBuffers[i].get());
+        ResourceState* cb = BufferOf(sb.constantBuffers[i]);
         UniformBuffer(KE2_CB_BINDING(stage, GLuint(i)), cb && cb->gl ? cb->gl : zeroBuffer_);
     }
     for (int t = 0; t < kMaxTextureSlots; ++t) {
@@ -682,10 +834,13 @@ void GlDraw::BindStageResources(const Bindings& b, int stage) {
             }
             continue;
         }
-        SamplerState* s =
-            dynamic_cast<SamplerState*>(sb.samplers[size_t(t) % D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT].get());
-        D3D11_SAMPLER_DESC sd = s ? s->desc() : DefaultSampler();
-        TextureUnit(unit, v ? (v->glTexture ? v->glTexture : v->res->gl) : 0, v ? Sampler(&sd) : 0);
+        if (!v) {
+            TextureUnit(unit, 0, 0);
+            continue;
+        }
+        const auto& sampler = sb.samplers[size_t(t) % D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT];
+        GlName s = sampler ? static_cast<SamplerState*>(sampler.get())->gl.sampler : defaultSampler_;
+        TextureUnit(unit, v->glTexture ? v->glTexture : v->res->gl, s);
     }
 }
 
@@ -705,74 +860,96 @@ void GlDraw::BindUavs(const std::array<Ref<ID3D11UnorderedAccessView>, D3D11_PS_
         GLint level = v->glTexture ? 0 : GLint(v->range.firstMip);
         bool layered = v->range.layered && v->range.sliceCount > 1;
         GLint layer = v->glTexture ? 0 : GLint(v->range.firstSlice);
-        glBindImageTexture(KE2_UAV_IMAGE_UNIT(stage, GLuint(u)), texture, level, layered, layer,
-                           GL_READ_WRITE, v->range.format->glInternal);
+        KE2_GL(glBindImageTexture(KE2_UAV_IMAGE_UNIT(stage, GLuint(u)), texture, level, layered, layer,
+                                  GL_READ_WRITE, v->range.format->glInternal));
     }
 }
 
 // --- Draws and dispatches
 
-void GlDraw::Draw(const Bindings& b, const DrawCall& call) {
+void GlDraw::Draw(Bindings& b, const DrawCall& call) {
     GLint patch = 0;
     GLenum mode = Mode(b.topology, &patch);
-    if (mode == GL_NONE || !UseGraphicsPipeline(b)) return;
+    if (mode == GL_NONE) return;
     bool indexed = call.kind == DrawCall::Indexed || call.kind == DrawCall::IndexedIndirect;
-    auto* ib = StateOf(b.indexBuffer.get());
-    if (indexed && !ib) return;
-    BindTargets(b);
-    ApplyStates(b);
-    BindVertexInput(b);
+    if (indexed && !b.indexBuffer) return;
+    if (!UseGraphicsPipeline(b)) return;
+    uint32_t dirty = b.dirty | pending_;
+    if (dirty & kDirtyTargets) BindTargets(b);
+    if (dirty & kDirtyViewports) ApplyViewports(b);
+    if (dirty & kDirtyRasterizer) ApplyRasterizer(b);
+    if (dirty & kDirtyBlend) ApplyBlend(b);
+    if (dirty & kDirtyDepthStencil) ApplyDepthStencil(b);
+    if (dirty & kDirtyInput) BindVertexInput(b);
     for (int s = 0; s < kGraphicsStages; ++s)
-        if (b.stages[size_t(s)].shader) BindStageResources(b, s);
+        if (StageShader(b, s) && (dirty & ((kDirtyStage0 << s) | kDirtyTargets))) BindStageResources(b, s);
     bool uavs = false;
     for (const auto& u : b.outputUavs)
         uavs = uavs || u;
     if (uavs) BindUavs(b.outputUavs, KE2_STAGE_PS);
-    if (patch) glPatchParameteri(GL_PATCH_VERTICES, patch);
+    b.dirty &= ~kGraphicsBits;
+    pending_ &= ~kGraphicsBits;
+    if (patch && patch != s_.patchVertices) {
+        KE2_GL(glPatchParameteri(GL_PATCH_VERTICES, patch));
+        s_.patchVertices = patch;
+    }
+    if (call.args && s_.indirect != call.args->gl) {
+        KE2_GL(glBindBuffer(GL_DRAW_INDIRECT_BUFFER, call.args->gl));
+        s_.indirect = call.args->gl;
+    }
 
     GLenum indexType = b.indexFormat == DXGI_FORMAT_R16_UINT ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     UINT indexBytes = indexType == GL_UNSIGNED_SHORT ? 2 : 4;
     switch (call.kind) {
     case DrawCall::Arrays:
-        glDrawArraysInstancedBaseInstance(mode, GLint(call.start), GLsizei(call.count),
-                                          GLsizei(call.instances), call.startInstance);
+        KE2_GL(glDrawArraysInstancedBaseInstance(mode, GLint(call.start), GLsizei(call.count),
+                                                 GLsizei(call.instances), call.startInstance));
         break;
     case DrawCall::Indexed: {
         auto offset =
             reinterpret_cast<const void*>(uintptr_t(b.indexOffset) + uintptr_t(call.start) * indexBytes);
-        glDrawElementsInstancedBaseVertexBaseInstance(mode, GLsizei(call.count), indexType, offset,
-                                                      GLsizei(call.instances), call.baseVertex,
-                                                      call.startInstance);
+        KE2_GL(glDrawElementsInstancedBaseVertexBaseInstance(mode, GLsizei(call.count), indexType, offset,
+                                                             GLsizei(call.instances), call.baseVertex,
+                                                             call.startInstance));
         break;
     }
     case DrawCall::ArraysIndirect:
-        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, call.args->gl);
-        glDrawArraysIndirect(mode, reinterpret_cast<const void*>(uintptr_t(call.argsOffset)));
+        KE2_GL(glDrawArraysIndirect(mode, reinterpret_cast<const void*>(uintptr_t(call.argsOffset))));
         break;
     case DrawCall::IndexedIndirect:
         // Direct3D's index-buffer offset has no place in the indirect record; it must be 0 here.
-        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, call.args->gl);
-        glDrawElementsIndirect(mode, indexType, reinterpret_cast<const void*>(uintptr_t(call.argsOffset)));
+        KE2_GL(glDrawElementsIndirect(mode, indexType,
+                                      reinterpret_cast<const void*>(uintptr_t(call.argsOffset))));
         break;
     }
-    if (uavs) glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    if (uavs) KE2_GL(glMemoryBarrier(GL_ALL_BARRIER_BITS));
 }
 
-void GlDraw::Dispatch(const Bindings& b, const DispatchCall& call) {
-    ShaderState* cs = ShaderOf(b.stages[KE2_STAGE_CS].shader);
+void GlDraw::Dispatch(Bindings& b, const DispatchCall& call) {
+    ShaderState* cs = StageShader(b, KE2_STAGE_CS);
     if (!cs || !Program(*cs)) return;
-    BindStageResources(b, KE2_STAGE_CS);
+    uint32_t dirty = b.dirty | pending_;
+    if (dirty & (kDirtyStage0 << KE2_STAGE_CS)) BindStageResources(b, KE2_STAGE_CS);
     BindUavs(b.computeUavs, KE2_STAGE_CS);
-    glUseProgram(cs->program);
+    b.dirty &= ~kComputeBits;
+    pending_ &= ~kComputeBits;
+    UseProgram(cs->program);
     if (call.args) {
-        glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, call.args->gl);
-        glDispatchComputeIndirect(GLintptr(call.argsOffset));
+        KE2_GL(glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, call.args->gl));
+        KE2_GL(glDispatchComputeIndirect(GLintptr(call.argsOffset)));
     } else {
-        glDispatchCompute(call.x, call.y, call.z);
+        KE2_GL(glDispatchCompute(call.x, call.y, call.z));
     }
     // Direct3D orders every later read after the dispatch's writes.
-    glMemoryBarrier(GL_ALL_BARRIER_BITS);
-    glUseProgram(0);
+    KE2_GL(glMemoryBarrier(GL_ALL_BARRIER_BITS));
 }
 
 } // namespace d3d11::detail
+
+namespace d3d11 {
+
+uint64_t GlCallCount() {
+    return detail::gGlCalls;
+}
+
+} // namespace d3d11

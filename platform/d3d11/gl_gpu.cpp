@@ -102,7 +102,7 @@ class GlGpu final : public Gpu {
         win32::DriverLibrariesPin();
         adapter_ = ReadAdapter();
         RememberAdapter(adapter_);
-        draw_ = std::make_unique<GlDraw>(flags_);
+        draw_ = std::make_unique<GlDraw>();
         return true;
     }
 
@@ -141,6 +141,31 @@ class GlGpu final : public Gpu {
     AdapterInfo Adapter() override { return adapter_; }
     void Note(const char*, LogArgs) override {}
 
+    // --- State objects and input layouts: their GL form, once
+
+    void CreateState(RasterizerState& s) override { TranslateState(s.desc(), s.gl); }
+    void CreateState(BlendState& s) override { TranslateState(s.desc(), s.gl); }
+    void CreateState(DepthStencilState& s) override { TranslateState(s.desc(), s.gl); }
+    void CreateState(SamplerState& s) override {
+        Current();
+        s.gl.sampler = MakeSampler(s.desc(), draw_->anisotropy());
+    }
+    void DestroyState(SamplerState& s) override {
+        if (!s.gl.sampler) return;
+        Current();
+        draw_->ForgetBindings();
+        glDeleteSamplers(1, &s.gl.sampler);
+        s.gl.sampler = 0;
+    }
+    void CreateInputLayout(InputLayout& l) override {
+        Current();
+        MakeVertexInput(l);
+    }
+    void DestroyInputLayout(InputLayout& l) override {
+        Current();
+        draw_->ForgetVertexInput(l);
+    }
+
     // --- Resources
 
     bool CreateResource(ResourceState& r, const D3D11_SUBRESOURCE_DATA* init) override {
@@ -149,7 +174,11 @@ class GlGpu final : public Gpu {
         }
         if (r.dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
             glCreateBuffers(1, &r.gl);
-            glNamedBufferStorage(r.gl, r.width, init ? init->pSysMem : nullptr, GL_DYNAMIC_STORAGE_BIT);
+            // Dynamic buffers keep a store that a discarding map can replace (and so orphan).
+            if (r.usage == D3D11_USAGE_DYNAMIC)
+                glNamedBufferData(r.gl, r.width, init ? init->pSysMem : nullptr, GL_DYNAMIC_DRAW);
+            else
+                glNamedBufferStorage(r.gl, r.width, init ? init->pSysMem : nullptr, GL_DYNAMIC_STORAGE_BIT);
             r.glTarget = GL_BUFFER;
         } else {
             GLenum internal = StorageFormat(r.format->format, r.bindFlags);
@@ -316,47 +345,40 @@ class GlGpu final : public Gpu {
 
     void ClearRenderTarget(ViewState& v, const float rgba[4]) override {
         Current();
-        NoScissor();
-        if (!flags_.colourMask0Full) {
-            glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            flags_.colourMask0Full = true;
-        }
+        draw_->ScissorOff();
+        draw_->ColourMask0Full();
         switch (v.range.format->kind) {
         case Kind::Uint: {
             GLuint u[4];
             for (int i = 0; i < 4; ++i)
                 u[i] = static_cast<GLuint>(std::max(rgba[i], 0.0f));
-            glClearNamedFramebufferuiv(v.fbo, GL_COLOR, 0, u);
+            KE2_GL(glClearNamedFramebufferuiv(v.fbo, GL_COLOR, 0, u));
             break;
         }
         case Kind::Sint: {
             GLint s[4];
             for (int i = 0; i < 4; ++i)
                 s[i] = static_cast<GLint>(rgba[i]);
-            glClearNamedFramebufferiv(v.fbo, GL_COLOR, 0, s);
+            KE2_GL(glClearNamedFramebufferiv(v.fbo, GL_COLOR, 0, s));
             break;
         }
         default:
-            glClearNamedFramebufferfv(v.fbo, GL_COLOR, 0, rgba);
+            KE2_GL(glClearNamedFramebufferfv(v.fbo, GL_COLOR, 0, rgba));
         }
     }
 
     void ClearDepthStencil(ViewState& v, UINT flags, float depth, uint8_t stencil) override {
         Current();
-        NoScissor();
-        if (!flags_.depthMasksFull) {
-            glDepthMask(GL_TRUE);
-            glStencilMask(0xff);
-            flags_.depthMasksFull = true;
-        }
+        draw_->ScissorOff();
+        draw_->DepthStencilMasksFull();
         depth = std::clamp(depth, 0.0f, 1.0f);
         GLint s = stencil;
         if ((flags & D3D11_CLEAR_DEPTH) && (flags & D3D11_CLEAR_STENCIL))
-            glClearNamedFramebufferfi(v.fbo, GL_DEPTH_STENCIL, 0, depth, s);
+            KE2_GL(glClearNamedFramebufferfi(v.fbo, GL_DEPTH_STENCIL, 0, depth, s));
         else if (flags & D3D11_CLEAR_DEPTH)
-            glClearNamedFramebufferfv(v.fbo, GL_DEPTH, 0, &depth);
+            KE2_GL(glClearNamedFramebufferfv(v.fbo, GL_DEPTH, 0, &depth));
         else
-            glClearNamedFramebufferiv(v.fbo, GL_STENCIL, 0, &s);
+            KE2_GL(glClearNamedFramebufferiv(v.fbo, GL_STENCIL, 0, &s));
     }
 
     void ClearUnordered(ViewState& v, const void* values, bool asFloat) override {
@@ -448,7 +470,7 @@ class GlGpu final : public Gpu {
                 UINT depthPitch) override {
         Current();
         if (dst.dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
-            glNamedBufferSubData(dst.gl, box.left, box.right - box.left, data);
+            KE2_GL(glNamedBufferSubData(dst.gl, box.left, box.right - box.left, data));
             return;
         }
         const FormatInfo& f = *dst.format;
@@ -480,11 +502,39 @@ class GlGpu final : public Gpu {
             return;
         }
         if (flat)
-            glTextureSubImage2D(dst.gl, level, GLint(box.left), GLint(box.top), GLsizei(w), GLsizei(h),
-                                ReadFormat(dst), ReadType(dst), src);
+            KE2_GL(glTextureSubImage2D(dst.gl, level, GLint(box.left), GLint(box.top), GLsizei(w), GLsizei(h),
+                                       ReadFormat(dst), ReadType(dst), src));
         else
-            glTextureSubImage3D(dst.gl, level, GLint(box.left), GLint(box.top), layer, GLsizei(w), GLsizei(h),
-                                GLsizei(d), ReadFormat(dst), ReadType(dst), src);
+            KE2_GL(glTextureSubImage3D(dst.gl, level, GLint(box.left), GLint(box.top), layer, GLsizei(w),
+                                       GLsizei(h), GLsizei(d), ReadFormat(dst), ReadType(dst), src));
+    }
+
+    // A discarding map writes into memory of ours and replaces the buffer's store with it at the unmap:
+    // draws already sent keep reading the old store, and one call both orphans and uploads. A
+    // no-overwrite map writes straight into the buffer, so only what the caller writes changes there
+    // and what the GPU wrote elsewhere in it stands.
+    void* Map(ResourceState& r, UINT sub, D3D11_MAP type) override {
+        if (r.dimension == D3D11_RESOURCE_DIMENSION_BUFFER && type == D3D11_MAP_WRITE_NO_OVERWRITE) {
+            Current();
+            return KE2_GL(
+                glMapNamedBufferRange(r.gl, 0, r.width, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT));
+        }
+        size_t size = r.Layout(sub).size;
+        if (r.scratch.size() < size) r.scratch.resize(size);
+        return r.scratch.data();
+    }
+
+    void Unmap(ResourceState& r, UINT sub) override {
+        Current();
+        if (r.dimension != D3D11_RESOURCE_DIMENSION_BUFFER) {
+            SubLayout l = r.Layout(sub);
+            Upload(r, sub, D3D11_BOX{0, 0, 0, l.width, l.height, l.depth}, r.scratch.data(), l.rowPitch,
+                   l.depthPitch);
+        } else if (r.mappedType == D3D11_MAP_WRITE_NO_OVERWRITE) {
+            KE2_GL(glUnmapNamedBuffer(r.gl));
+        } else {
+            KE2_GL(glNamedBufferData(r.gl, r.width, r.scratch.data(), GL_DYNAMIC_DRAW));
+        }
     }
 
     void GenerateMips(ViewState& srv) override {
@@ -499,7 +549,7 @@ class GlGpu final : public Gpu {
         Attach(fbo[0], src, srcSub);
         Attach(fbo[1], dst, dstSub);
         SubLayout l = dst.Layout(dstSub);
-        NoScissor();
+        draw_->ScissorOff();
         glBlitNamedFramebuffer(fbo[0], fbo[1], 0, 0, GLint(l.width), GLint(l.height), 0, 0, GLint(l.width),
                                GLint(l.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glDeleteFramebuffers(2, fbo);
@@ -555,7 +605,7 @@ class GlGpu final : public Gpu {
             s.attached = back->gl;
         }
         GLuint source = s.readFbo;
-        NoScissor();
+        draw_->ScissorOff();
         if (windowSrgb_) glDisable(GL_FRAMEBUFFER_SRGB);
         if (back->samples > 1) {
             if (!s.resolveFbo) {
@@ -578,10 +628,10 @@ class GlGpu final : public Gpu {
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(w, &dw, &dh);
         // Row 0 of the back buffer is the top of the window; GL's window origin is the bottom.
-        glBlitNamedFramebuffer(source, 0, 0, 0, bw, bh, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
-                               (dw == bw && dh == bh) ? GL_NEAREST : GL_LINEAR);
+        KE2_GL(glBlitNamedFramebuffer(source, 0, 0, 0, bw, bh, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                                      (dw == bw && dh == bh) ? GL_NEAREST : GL_LINEAR));
         if (windowSrgb_) glEnable(GL_FRAMEBUFFER_SRGB);
-        SDL_GL_SwapWindow(w);
+        KE2_GL(SDL_GL_SwapWindow(w));
         return S_OK;
     }
 
@@ -624,14 +674,19 @@ class GlGpu final : public Gpu {
         return S_OK;
     }
 
-    void Draw(const Bindings& b, const DrawCall& call) override {
+    void Draw(Bindings& b, const DrawCall& call) override {
         Current();
         draw_->Draw(b, call);
     }
 
-    void Dispatch(const Bindings& b, const DispatchCall& call) override {
+    void Dispatch(Bindings& b, const DispatchCall& call) override {
         Current();
         draw_->Dispatch(b, call);
+    }
+
+    void CreateShader(ShaderState& s) override {
+        Current();
+        draw_->Program(s);
     }
 
     void DestroyShader(ShaderState& s) override {
@@ -649,14 +704,6 @@ class GlGpu final : public Gpu {
     static SDL_Window* Live(const SwapChain& s) {
         SDL_Window* w = s.windowId ? SDL_GetWindowFromID(s.windowId) : nullptr;
         return w == WindowOf(s.desc().OutputWindow) ? w : nullptr;
-    }
-
-    // Clears and copies run without the scissor test; draws set it again from the rasterizer state.
-    void NoScissor() {
-        if (flags_.scissorOn) {
-            glDisable(GL_SCISSOR_TEST);
-            flags_.scissorOn = false;
-        }
     }
 
     static GLint LayerOf(const ResourceState& r, UINT sub, UINT z) {
@@ -705,8 +752,6 @@ class GlGpu final : public Gpu {
     AdapterInfo adapter_;
     std::map<GLenum, std::vector<GLint>> sampleCounts_;
     GLint resolveW_ = 0, resolveH_ = 0;
-    // Cached GL state (the draw path marks it when it changes it).
-    GlSharedFlags flags_;
     bool windowSrgb_ = false;
     std::unique_ptr<GlDraw> draw_;
 };

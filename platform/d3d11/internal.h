@@ -237,6 +237,8 @@ class ResourceState {
     void CpuMemory(const D3D11_SUBRESOURCE_DATA* init = nullptr);
 };
 
+// The layer's own objects behind its interfaces (every object handed out is one of ours): a resource
+// by its dimension, the rest by their one class. No run-time type lookup, as these sit on the draw path.
 ResourceState* StateOf(ID3D11Resource* r);
 
 class Buffer final : public Child<ID3D11Buffer>, public ResourceState {
@@ -314,9 +316,48 @@ using DepthStencilView = View<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_D
 using ShaderResourceView = View<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC>;
 using UnorderedAccessView = View<ID3D11UnorderedAccessView, D3D11_UNORDERED_ACCESS_VIEW_DESC>;
 
-ViewState* ViewOf(ID3D11View* v);
+ViewState* ViewOf(ID3D11RenderTargetView* v);
+ViewState* ViewOf(ID3D11DepthStencilView* v);
+ViewState* ViewOf(ID3D11ShaderResourceView* v);
+ViewState* ViewOf(ID3D11UnorderedAccessView* v);
 
-// State objects: the description, shared between equal descriptions.
+// The OpenGL form of each state object, translated once when it is made.
+struct GlRasterizerForm {
+    GlEnum cullFace = 0; // 0: no culling
+    GlEnum frontFace = 0, polygonMode = 0;
+    bool offset = false, depthClamp = false, scissor = false;
+    float slope = 0, bias = 0, clamp = 0;
+};
+struct GlBlendTargetForm {
+    bool enable = false;
+    GlEnum src = 0, dst = 0, srcAlpha = 0, dstAlpha = 0, op = 0, opAlpha = 0;
+    uint8_t mask = 0xf; // colour write mask, bit 0 red
+    bool operator==(const GlBlendTargetForm&) const = default;
+};
+struct GlBlendForm {
+    std::array<GlBlendTargetForm, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT> targets;
+    bool alphaToCoverage = false;
+};
+struct GlStencilFaceForm {
+    GlEnum func = 0, fail = 0, depthFail = 0, pass = 0;
+    bool operator==(const GlStencilFaceForm&) const = default;
+};
+struct GlDepthStencilForm {
+    bool depth = false, depthWrite = false, stencil = false;
+    GlEnum depthFunc = 0;
+    uint8_t readMask = 0xff, writeMask = 0xff;
+    GlStencilFaceForm faces[2]; // front, back
+};
+struct GlSamplerForm {
+    GlName sampler = 0;
+};
+template <class Desc> struct GlFormOf;
+template <> struct GlFormOf<D3D11_RASTERIZER_DESC> { using type = GlRasterizerForm; };
+template <> struct GlFormOf<D3D11_BLEND_DESC> { using type = GlBlendForm; };
+template <> struct GlFormOf<D3D11_DEPTH_STENCIL_DESC> { using type = GlDepthStencilForm; };
+template <> struct GlFormOf<D3D11_SAMPLER_DESC> { using type = GlSamplerForm; };
+
+// State objects: the description, shared between equal descriptions, and its GL form.
 template <class Interface, class Desc> class StateObject final : public Child<Interface> {
   public:
     StateObject(Device* d, const Desc& desc) : Child<Interface>(d), desc_(desc) {}
@@ -324,6 +365,7 @@ template <class Interface, class Desc> class StateObject final : public Child<In
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     void GetDesc(Desc* pDesc) override { *pDesc = desc_; }
     const Desc& desc() const { return desc_; }
+    typename GlFormOf<Desc>::type gl;
 
   private:
     Desc desc_;
@@ -351,6 +393,9 @@ struct ShaderState {
 bool SpirvHasStage(const void* code, SIZE_T size, D3D11_SHADER_STAGE stage);
 UINT SpirvClipDistances(const void* code, SIZE_T size);
 
+// The record of a shader bound at `stage` (null for null); the stage's interface type says which class.
+ShaderState* ShaderOf(D3D11_SHADER_STAGE stage, ID3D11DeviceChild* shader);
+
 template <class Interface> class Shader final : public Child<Interface>, public ShaderState {
   public:
     Shader(Device* d, D3D11_SHADER_STAGE stage, const void* code, SIZE_T size);
@@ -358,12 +403,26 @@ template <class Interface> class Shader final : public Child<Interface>, public 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
 };
 
+// An input layout's GL form: a vertex array with the attribute formats set, vertex buffers bound by
+// slot at the draw (what is bound there is remembered, so an unchanged buffer is not sent again).
+struct GlVertexInput {
+    GlName vao = 0;
+    uint32_t slots = 0;    // vertex-buffer slots its per-vertex attributes read
+    int instanceSlot = -1; // the slot of its per-instance elements (a storage buffer), -1 none
+    unsigned epoch = 0;    // the draw path's binding epoch the record below belongs to
+    GlName elements = ~0u;
+    std::array<GlName, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> buffers;
+    std::array<UINT, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> offsets{}, strides{};
+};
+
 class InputLayout final : public Child<ID3D11InputLayout> {
   public:
     InputLayout(Device* d, const D3D11_INPUT_ELEMENT_DESC* elements, UINT count);
+    ~InputLayout() override;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     std::vector<D3D11_INPUT_ELEMENT_DESC> elements;
     std::vector<std::string> names;
+    GlVertexInput gl;
 };
 
 class Query final : public Child<ID3D11Query> {
@@ -384,12 +443,28 @@ class Query final : public Child<ID3D11Query> {
 
 struct StageBindings {
     Ref<ID3D11DeviceChild> shader;
+    ShaderState* state = nullptr; // the shader's own record
     std::array<Ref<ID3D11Buffer>, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> constantBuffers;
     std::array<Ref<ID3D11ShaderResourceView>, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT> resources;
     std::array<Ref<ID3D11SamplerState>, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> samplers;
 };
 
+// What changed since the back end last drew: it sends only those parts again.
+enum DirtyBits : uint32_t {
+    kDirtyTargets = 1u << 0, // render targets, depth-stencil view and the pixel stage's UAVs
+    kDirtyViewports = 1u << 1,
+    kDirtyRasterizer = 1u << 2, // the state and the scissor rectangles
+    kDirtyBlend = 1u << 3,      // the state, blend factor and sample mask
+    kDirtyDepthStencil = 1u << 4,
+    kDirtyInput = 1u << 5, // input layout, vertex and index buffers
+    kDirtyShaders = 1u << 6,
+    kDirtyStage0 = 1u << 8, // constant buffers, resources and samplers of stage s: kDirtyStage0 << s
+    kDirtyComputeUavs = 1u << 14,
+    kDirtyAll = ~0u,
+};
+
 struct Bindings {
+    uint32_t dirty = kDirtyAll;
     std::array<Ref<ID3D11RenderTargetView>, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT> renderTargets;
     UINT renderTargetCount = 0;
     Ref<ID3D11DepthStencilView> depthStencil;
@@ -657,6 +732,18 @@ class Gpu {
     virtual ~Gpu() = default;
     // Every call on the device, its context and swap chains, in order (the recording back end logs it).
     virtual void Note(const char* call, LogArgs args) = 0;
+    // Objects whose GPU form is made when they are.
+    virtual void CreateState(RasterizerState& s) = 0;
+    virtual void CreateState(BlendState& s) = 0;
+    virtual void CreateState(DepthStencilState& s) = 0;
+    virtual void CreateState(SamplerState& s) = 0;
+    virtual void DestroyState(SamplerState& s) = 0;
+    virtual void CreateInputLayout(InputLayout& l) = 0;
+    virtual void DestroyInputLayout(InputLayout& l) = 0;
+    // A GPU-resident resource mapped for writing (WRITE_DISCARD or WRITE_NO_OVERWRITE): where the caller
+    // writes, and the end of that write.
+    virtual void* Map(ResourceState& r, UINT sub, D3D11_MAP type) = 0;
+    virtual void Unmap(ResourceState& r, UINT sub) = 0;
     virtual bool SupportsSamples(const FormatInfo& f, UINT count) = 0;
     virtual AdapterInfo Adapter() = 0;
     // Resources: made GPU-resident unless `r.cpuResident`.
@@ -686,8 +773,11 @@ class Gpu {
     virtual HRESULT ResizeWindow(SwapChain& s, UINT width, UINT height) = 0;
     virtual int WindowDisplay(SwapChain& s) = 0; // SDL display index of the window, -1 unknown
     // Draws and dispatches with the context's bindings (GPU-resident resources only).
-    virtual void Draw(const Bindings& b, const DrawCall& call) = 0;
-    virtual void Dispatch(const Bindings& b, const DispatchCall& call) = 0;
+    // Each takes what `b.dirty` says changed and clears the bits it has sent.
+    virtual void Draw(Bindings& b, const DrawCall& call) = 0;
+    virtual void Dispatch(Bindings& b, const DispatchCall& call) = 0;
+    // A stage's program is made with it, as Direct3D compiles at creation (pipelines come at first use).
+    virtual void CreateShader(ShaderState& s) = 0;
     virtual void DestroyShader(ShaderState& s) = 0;
 };
 
@@ -770,7 +860,7 @@ class Device final : public ID3D11Device, public IDXGIDevice1, public Tracked {
     HRESULT CreateBackBuffer(const D3D11_TEXTURE2D_DESC& desc, Texture2D** out);
 
     // State-object sharing.
-    template <class S> void Forget(S* s);
+    template <class S> void Forget(S* s); // also drops its GPU form
 
   private:
     template <class S, class Desc, class I>

@@ -24,6 +24,15 @@ class RecordingGpu final : public Gpu {
         return true;
     }
     void DestroyResource(ResourceState&) override {}
+    void CreateState(RasterizerState&) override {}
+    void CreateState(BlendState&) override {}
+    void CreateState(DepthStencilState&) override {}
+    void CreateState(SamplerState&) override {}
+    void DestroyState(SamplerState&) override {}
+    void CreateInputLayout(InputLayout&) override {}
+    void DestroyInputLayout(InputLayout&) override {}
+    void* Map(ResourceState&, UINT, D3D11_MAP) override { return nullptr; }
+    void Unmap(ResourceState&, UINT) override {}
     bool CreateView(ViewState&, bool, bool) override { return true; }
     void DestroyView(ViewState&) override {}
     void ClearRenderTarget(ViewState&, const float*) override {}
@@ -44,8 +53,9 @@ class RecordingGpu final : public Gpu {
     }
     HRESULT ResizeWindow(SwapChain&, UINT, UINT) override { return S_OK; }
     int WindowDisplay(SwapChain&) override { return 0; }
-    void Draw(const Bindings&, const DrawCall&) override {}
-    void Dispatch(const Bindings&, const DispatchCall&) override {}
+    void Draw(Bindings&, const DrawCall&) override {}
+    void Dispatch(Bindings&, const DispatchCall&) override {}
+    void CreateShader(ShaderState&) override {}
     void DestroyShader(ShaderState&) override {}
 
   private:

@@ -44,10 +44,31 @@ void ResourceState::CpuMemory(const D3D11_SUBRESOURCE_DATA* init) {
 }
 
 ResourceState* StateOf(ID3D11Resource* r) {
-    return r ? dynamic_cast<ResourceState*>(r) : nullptr;
+    if (!r) return nullptr;
+    D3D11_RESOURCE_DIMENSION d = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+    r->GetType(&d);
+    switch (d) {
+    case D3D11_RESOURCE_DIMENSION_BUFFER:
+        return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(r));
+    case D3D11_RESOURCE_DIMENSION_TEXTURE2D:
+        return static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(r));
+    case D3D11_RESOURCE_DIMENSION_TEXTURE3D:
+        return static_cast<Texture3D*>(static_cast<ID3D11Texture3D*>(r));
+    default:
+        return nullptr;
+    }
 }
-ViewState* ViewOf(ID3D11View* v) {
-    return v ? dynamic_cast<ViewState*>(v) : nullptr;
+ViewState* ViewOf(ID3D11RenderTargetView* v) {
+    return static_cast<RenderTargetView*>(v);
+}
+ViewState* ViewOf(ID3D11DepthStencilView* v) {
+    return static_cast<DepthStencilView*>(v);
+}
+ViewState* ViewOf(ID3D11ShaderResourceView* v) {
+    return static_cast<ShaderResourceView*>(v);
+}
+ViewState* ViewOf(ID3D11UnorderedAccessView* v) {
+    return static_cast<UnorderedAccessView*>(v);
 }
 
 Device* DeviceOf(IUnknown* maybeDevice) {
@@ -225,6 +246,25 @@ template <class Interface> HRESULT Shader<Interface>::QueryInterface(REFIID riid
     return E_NOINTERFACE;
 }
 
+ShaderState* ShaderOf(D3D11_SHADER_STAGE stage, ID3D11DeviceChild* shader) {
+    if (!shader) return nullptr;
+    switch (stage) {
+    case D3D11_STAGE_VS:
+        return static_cast<Shader<ID3D11VertexShader>*>(static_cast<ID3D11VertexShader*>(shader));
+    case D3D11_STAGE_HS:
+        return static_cast<Shader<ID3D11HullShader>*>(static_cast<ID3D11HullShader*>(shader));
+    case D3D11_STAGE_DS:
+        return static_cast<Shader<ID3D11DomainShader>*>(static_cast<ID3D11DomainShader*>(shader));
+    case D3D11_STAGE_GS:
+        return static_cast<Shader<ID3D11GeometryShader>*>(static_cast<ID3D11GeometryShader*>(shader));
+    case D3D11_STAGE_PS:
+        return static_cast<Shader<ID3D11PixelShader>*>(static_cast<ID3D11PixelShader*>(shader));
+    case D3D11_STAGE_CS:
+        return static_cast<Shader<ID3D11ComputeShader>*>(static_cast<ID3D11ComputeShader*>(shader));
+    }
+    return nullptr;
+}
+
 template class Shader<ID3D11VertexShader>;
 template class Shader<ID3D11HullShader>;
 template class Shader<ID3D11DomainShader>;
@@ -239,6 +279,10 @@ InputLayout::InputLayout(Device* d, const D3D11_INPUT_ELEMENT_DESC* e, UINT coun
         names.emplace_back(e[i].SemanticName);
     for (UINT i = 0; i < count; ++i)
         elements[i].SemanticName = names[i].c_str();
+}
+
+InputLayout::~InputLayout() {
+    if (gl.vao) device_->gpu().DestroyInputLayout(*this);
 }
 
 HRESULT InputLayout::QueryInterface(REFIID riid, void** ppv) {
