@@ -739,6 +739,20 @@ void GlDraw::DepthStencilMasksFull() {
     }
 }
 
+void GlDraw::ClearWindow(const float rgba[4]) {
+    ScissorOff();
+    ColourMask0Full();
+    if (s_.drawFramebuffer != 0) {
+        KE2_GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+        s_.drawFramebuffer = 0;
+        pending_ |= kDirtyTargets;
+    }
+    // glClear, which has Mesa validate the window's buffers first (a glClearBuffer there came to nothing
+    // on llvmpipe).
+    KE2_GL(glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]));
+    KE2_GL(glClear(GL_COLOR_BUFFER_BIT));
+}
+
 // --- Inputs
 
 void GlDraw::BindVertexInput(const Bindings& b) {

@@ -97,6 +97,8 @@ class GlDraw {
     void ScissorOff();
     void ColourMask0Full();
     void DepthStencilMasksFull();
+    // Clears the current window's back buffer (binding it to draw there).
+    void ClearWindow(const float rgba[4]);
     bool anisotropy() const { return anisotropy_; }
 
   private:

@@ -235,7 +235,7 @@ class GlGpu final : public Gpu {
 
     void DestroyResource(ResourceState& r) override {
         if (!r.gl) return;
-        Current();
+        Ready();
         if (draw_) draw_->ForgetBindings();
         if (r.glTarget == GL_BUFFER)
             glDeleteBuffers(1, &r.gl);
@@ -331,7 +331,7 @@ class GlGpu final : public Gpu {
     }
 
     void DestroyView(ViewState& v) override {
-        Current();
+        Ready();
         if (draw_) {
             draw_->ForgetView(v.viewId);
             if (v.glTexture) draw_->ForgetBindings();
@@ -341,48 +341,26 @@ class GlGpu final : public Gpu {
         v.fbo = v.glTexture = 0;
     }
 
-    // --- Clears: D3D11's clears ignore scissor and write masks.
+    // --- Clears: D3D11's clears ignore scissor and write masks. They wait until something uses what they
+    // cleared, so a clear that another clear of the same view replaces is never sent, and a back buffer
+    // that is only cleared before it is presented becomes a clear of the window.
 
     void ClearRenderTarget(ViewState& v, const float rgba[4]) override {
-        Current();
-        draw_->ScissorOff();
-        draw_->ColourMask0Full();
-        switch (v.range.format->kind) {
-        case Kind::Uint: {
-            GLuint u[4];
-            for (int i = 0; i < 4; ++i)
-                u[i] = static_cast<GLuint>(std::max(rgba[i], 0.0f));
-            KE2_GL(glClearNamedFramebufferuiv(v.fbo, GL_COLOR, 0, u));
-            break;
-        }
-        case Kind::Sint: {
-            GLint s[4];
-            for (int i = 0; i < 4; ++i)
-                s[i] = static_cast<GLint>(rgba[i]);
-            KE2_GL(glClearNamedFramebufferiv(v.fbo, GL_COLOR, 0, s));
-            break;
-        }
-        default:
-            KE2_GL(glClearNamedFramebufferfv(v.fbo, GL_COLOR, 0, rgba));
-        }
+        PendingClear* c = Pend(v);
+        c->colour = true;
+        std::copy(rgba, rgba + 4, c->rgba);
     }
 
     void ClearDepthStencil(ViewState& v, UINT flags, float depth, uint8_t stencil) override {
-        Current();
-        draw_->ScissorOff();
-        draw_->DepthStencilMasksFull();
-        depth = std::clamp(depth, 0.0f, 1.0f);
-        GLint s = stencil;
-        if ((flags & D3D11_CLEAR_DEPTH) && (flags & D3D11_CLEAR_STENCIL))
-            KE2_GL(glClearNamedFramebufferfi(v.fbo, GL_DEPTH_STENCIL, 0, depth, s));
-        else if (flags & D3D11_CLEAR_DEPTH)
-            KE2_GL(glClearNamedFramebufferfv(v.fbo, GL_DEPTH, 0, &depth));
-        else
-            KE2_GL(glClearNamedFramebufferiv(v.fbo, GL_STENCIL, 0, &s));
+        PendingClear* c = Pend(v);
+        c->colour = false;
+        c->flags |= flags;
+        if (flags & D3D11_CLEAR_DEPTH) c->depth = depth;
+        if (flags & D3D11_CLEAR_STENCIL) c->stencil = stencil;
     }
 
     void ClearUnordered(ViewState& v, const void* values, bool asFloat) override {
-        Current();
+        Ready();
         ResourceState& r = *v.res;
         if (r.dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
             UINT stride = v.range.format ? v.range.format->bytes : (r.stride ? r.stride : 4);
@@ -413,7 +391,7 @@ class GlGpu final : public Gpu {
 
     void Copy(ResourceState& dst, UINT dstSub, UINT x, UINT y, UINT z, ResourceState& src, UINT srcSub,
               const D3D11_BOX& box) override {
-        Current();
+        Ready();
         if (dst.dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
             UINT size = box.right - box.left;
             if (!dst.cpuResident && !src.cpuResident)
@@ -468,7 +446,7 @@ class GlGpu final : public Gpu {
 
     void Upload(ResourceState& dst, UINT sub, const D3D11_BOX& box, const void* data, UINT rowPitch,
                 UINT depthPitch) override {
-        Current();
+        Ready();
         if (dst.dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
             KE2_GL(glNamedBufferSubData(dst.gl, box.left, box.right - box.left, data));
             return;
@@ -515,7 +493,7 @@ class GlGpu final : public Gpu {
     // and what the GPU wrote elsewhere in it stands.
     void* Map(ResourceState& r, UINT sub, D3D11_MAP type) override {
         if (r.dimension == D3D11_RESOURCE_DIMENSION_BUFFER && type == D3D11_MAP_WRITE_NO_OVERWRITE) {
-            Current();
+            Ready();
             return KE2_GL(
                 glMapNamedBufferRange(r.gl, 0, r.width, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT));
         }
@@ -525,7 +503,7 @@ class GlGpu final : public Gpu {
     }
 
     void Unmap(ResourceState& r, UINT sub) override {
-        Current();
+        Ready();
         if (r.dimension != D3D11_RESOURCE_DIMENSION_BUFFER) {
             SubLayout l = r.Layout(sub);
             Upload(r, sub, D3D11_BOX{0, 0, 0, l.width, l.height, l.depth}, r.scratch.data(), l.rowPitch,
@@ -538,12 +516,12 @@ class GlGpu final : public Gpu {
     }
 
     void GenerateMips(ViewState& srv) override {
-        Current();
+        Ready();
         glGenerateTextureMipmap(srv.res->gl);
     }
 
     void Resolve(ResourceState& dst, UINT dstSub, ResourceState& src, UINT srcSub) override {
-        Current();
+        Ready();
         GLuint fbo[2];
         glCreateFramebuffers(2, fbo);
         Attach(fbo[0], src, srcSub);
@@ -556,7 +534,7 @@ class GlGpu final : public Gpu {
     }
 
     void Flush() override {
-        Current();
+        Ready();
         glFlush();
     }
 
@@ -577,7 +555,7 @@ class GlGpu final : public Gpu {
     }
 
     void SwapChainDetach(SwapChain& s) override {
-        Current();
+        Ready();
         if (s.readFbo) glDeleteFramebuffers(1, &s.readFbo);
         if (s.resolveFbo) glDeleteFramebuffers(1, &s.resolveFbo);
         if (s.resolveTexture) glDeleteTextures(1, &s.resolveTexture);
@@ -607,6 +585,15 @@ class GlGpu final : public Gpu {
         GLuint source = s.readFbo;
         draw_->ScissorOff();
         if (windowSrgb_) glDisable(GL_FRAMEBUFFER_SRGB);
+        if (const PendingClear* c = OnlyCleared(*back)) {
+            // Nothing has been drawn since the back buffer was cleared: the window takes the clear itself
+            // (the same bytes, whatever its size), and the back buffer's clear still waits.
+            draw_->ClearWindow(c->rgba);
+            if (windowSrgb_) glEnable(GL_FRAMEBUFFER_SRGB);
+            KE2_GL(SDL_GL_SwapWindow(w));
+            return S_OK;
+        }
+        Settle();
         if (back->samples > 1) {
             if (!s.resolveFbo) {
                 glCreateFramebuffers(1, &s.resolveFbo);
@@ -675,12 +662,12 @@ class GlGpu final : public Gpu {
     }
 
     void Draw(Bindings& b, const DrawCall& call) override {
-        Current();
+        Ready();
         draw_->Draw(b, call);
     }
 
     void Dispatch(Bindings& b, const DispatchCall& call) override {
-        Current();
+        Ready();
         draw_->Dispatch(b, call);
     }
 
@@ -700,6 +687,102 @@ class GlGpu final : public Gpu {
     }
 
   private:
+    struct PendingClear {
+        ViewState* view;
+        bool colour = false;
+        float rgba[4] = {};
+        UINT flags = 0;
+        float depth = 0;
+        uint8_t stencil = 0;
+    };
+    static constexpr size_t kMaxPending = 16;
+
+    // The record a clear of `v` goes into: its own last one, when no other view of the same resource was
+    // cleared after it (their order must stay), else a new one.
+    PendingClear* Pend(ViewState& v) {
+        for (size_t i = pending_.size(); i-- > 0;) {
+            if (pending_[i].view->res != v.res) continue;
+            if (pending_[i].view == &v) return &pending_[i];
+            Settle();
+            break;
+        }
+        if (pending_.size() >= kMaxPending) {
+            Current();
+            Settle();
+        }
+        pending_.push_back(PendingClear{&v});
+        return &pending_.back();
+    }
+
+    // Sends the clears that wait, in order.
+    void Settle() {
+        if (pending_.empty()) return;
+        Current();
+        draw_->ScissorOff();
+        for (const PendingClear& c : pending_) {
+            if (c.colour)
+                SendColourClear(*c.view, c.rgba);
+            else
+                SendDepthClear(*c.view, c.flags, c.depth, c.stencil);
+        }
+        pending_.clear();
+    }
+
+    // The context current and every clear sent: before anything that reads or writes a resource.
+    void Ready() {
+        Current();
+        Settle();
+    }
+
+    // The back buffer's waiting clear when that is all there is to it: one colour clear of the whole
+    // (single-sampled, unsigned-normalised) texture, nothing else of it waiting.
+    const PendingClear* OnlyCleared(const Texture2D& back) const {
+        const PendingClear* found = nullptr;
+        for (const PendingClear& c : pending_) {
+            if (c.view->res != &back) continue;
+            if (found) return nullptr;
+            found = &c;
+        }
+        if (!found || !found->colour || back.samples != 1 || back.format->kind != Kind::Unorm ||
+            found->view->range.format->kind != Kind::Unorm)
+            return nullptr;
+        return found;
+    }
+
+    void SendColourClear(ViewState& v, const float rgba[4]) {
+        draw_->ColourMask0Full();
+        switch (v.range.format->kind) {
+        case Kind::Uint: {
+            GLuint u[4];
+            for (int i = 0; i < 4; ++i)
+                u[i] = static_cast<GLuint>(std::max(rgba[i], 0.0f));
+            KE2_GL(glClearNamedFramebufferuiv(v.fbo, GL_COLOR, 0, u));
+            break;
+        }
+        case Kind::Sint: {
+            GLint s[4];
+            for (int i = 0; i < 4; ++i)
+                s[i] = static_cast<GLint>(rgba[i]);
+            KE2_GL(glClearNamedFramebufferiv(v.fbo, GL_COLOR, 0, s));
+            break;
+        }
+        default:
+            KE2_GL(glClearNamedFramebufferfv(v.fbo, GL_COLOR, 0, rgba));
+        }
+    }
+
+    void SendDepthClear(ViewState& v, UINT flags, float depth, uint8_t stencil) {
+        draw_->DepthStencilMasksFull();
+        depth = std::clamp(depth, 0.0f, 1.0f);
+        GLint s = stencil;
+        if ((flags & D3D11_CLEAR_DEPTH) && (flags & D3D11_CLEAR_STENCIL))
+            KE2_GL(glClearNamedFramebufferfi(v.fbo, GL_DEPTH_STENCIL, 0, depth, s));
+        else if (flags & D3D11_CLEAR_DEPTH)
+            KE2_GL(glClearNamedFramebufferfv(v.fbo, GL_DEPTH, 0, &depth));
+        else
+            KE2_GL(glClearNamedFramebufferiv(v.fbo, GL_STENCIL, 0, &s));
+    }
+
     // The swap chain's window while it exists: the host may destroy it before the swap chain.
     static SDL_Window* Live(const SwapChain& s) {
         SDL_Window* w = s.windowId ? SDL_GetWindowFromID(s.windowId) : nullptr;
@@ -754,6 +837,7 @@ class GlGpu final : public Gpu {
     GLint resolveW_ = 0, resolveH_ = 0;
     bool windowSrgb_ = false;
     std::unique_ptr<GlDraw> draw_;
+    std::vector<PendingClear> pending_;
 };
 
 } // namespace

@@ -244,6 +244,31 @@ TEST_F(GlDrawPath, ClearsBetweenDrawsKeepTheDrawStates) {
     EXPECT_EQ(At(20, 20), (P{0, 0, 255, 255})); // not outside the rectangle
 }
 
+// Clears wait for what uses the target: a clear that another clear of the same view replaces is never
+// sent, and a clear still reaches the texture when its view goes first.
+TEST_F(GlDrawPath, ClearsWaitForTheirTargetsUse) {
+    Scene();
+    context_->Draw(4, 0);
+    EXPECT_EQ(Calls([&] {
+                  Clear(1, 0, 0, 1);
+                  Clear(0, 1, 0, 1);
+              }),
+              0u);
+    EXPECT_EQ(At(3, 3), (P{0, 255, 0, 255}));
+
+    D3D11_TEXTURE2D_DESC d = Tex2D(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+    Owned<ID3D11Texture2D> texture;
+    ASSERT_EQ(device_->CreateTexture2D(&d, nullptr, texture.out()), S_OK);
+    {
+        Owned<ID3D11RenderTargetView> view;
+        ASSERT_EQ(device_->CreateRenderTargetView(texture.get(), nullptr, view.out()), S_OK);
+        const float blue[4] = {0, 0, 1, 1};
+        context_->ClearRenderTargetView(view.get(), blue);
+    }
+    std::vector<uint8_t> p = ReadBack(device_.get(), context_.get(), texture.get(), 4);
+    EXPECT_EQ(Pixel(p, 4, 3, 3), (P{0, 0, 255, 255}));
+}
+
 // A discarding map gives each draw the constants it was made with, though both use one buffer.
 TEST_F(GlDrawPath, DiscardedConstantsKeepEachDrawsOwn) {
     Scene();
