@@ -1,6 +1,7 @@
 // Times device + swap chain creation and a clear + Present frame through the d3d11 layer, beside the
 // same work done with bare SDL2 and OpenGL (a context, a colour and a depth texture as the back
-// buffer, clears, a flipped blit to the window, a swap). Off-screen unless a display is there.
+// buffer, clears, a flipped blit to the window, a swap); the ratio is the frames'. Off-screen unless a
+// display is there.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -214,6 +215,7 @@ int main() {
                 "%-20s device+swap chain %7.3f ms   clear+Present frame %7.3f ms   (medians of %d rounds, "
                 "%d frames each, %dx%d)\n",
                 name, Median(r->create), Median(r->frame), kRounds - 1, kFrames, kWidth, kHeight);
+    if (ok) std::printf("ratio: %.3f\n", Median(layer.frame) / Median(bare.frame)); // the frames
     SDL_DestroyWindow(w);
     SDL_Quit();
     return ok ? 0 : 1;
