@@ -457,7 +457,14 @@ class GlGpu final : public Gpu {
         const uint8_t* src = static_cast<const uint8_t*>(data);
         std::vector<uint8_t> tmp;
         bool d24 = f.family == DXGI_FORMAT_R24G8_TYPELESS;
-        if (rowPitch != packed.rowPitch || (d > 1 && depthPitch != packed.depthPitch) || d24) {
+        // Uncompressed rows GL reads in place at the caller's pitches; the rest is packed first.
+        bool inPlace = f.block == 1 && !d24 && rowPitch % f.bytes == 0 && rowPitch >= packed.rowPitch &&
+                       (d <= 1 || (depthPitch % rowPitch == 0 && depthPitch >= rowPitch * h));
+        GLint rowLength = 0, imageHeight = 0;
+        if (inPlace) {
+            if (rowPitch != packed.rowPitch) rowLength = GLint(rowPitch / f.bytes);
+            if (d > 1 && depthPitch != packed.depthPitch) imageHeight = GLint(depthPitch / rowPitch);
+        } else if (rowPitch != packed.rowPitch || (d > 1 && depthPitch != packed.depthPitch) || d24) {
             tmp.resize(packed.size);
             for (UINT k = 0; k < d; ++k)
                 for (UINT row = 0; row < packed.blocksHigh; ++row)
@@ -466,6 +473,7 @@ class GlGpu final : public Gpu {
             if (d24) SwapD24S8(tmp.data(), tmp.size(), true);
             src = tmp.data();
         }
+        Unpack(rowLength, imageHeight);
         GLint level = static_cast<GLint>(dst.MipOf(sub));
         GLint layer = LayerOf(dst, sub, box.front);
         bool flat = dst.glTarget == GL_TEXTURE_2D;
@@ -749,6 +757,18 @@ class GlGpu final : public Gpu {
         return found;
     }
 
+    // The source layout of texture uploads (0: packed rows).
+    void Unpack(GLint rowLength, GLint imageHeight) {
+        if (rowLength != unpackRowLength_) {
+            KE2_GL(glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength));
+            unpackRowLength_ = rowLength;
+        }
+        if (imageHeight != unpackImageHeight_) {
+            KE2_GL(glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, imageHeight));
+            unpackImageHeight_ = imageHeight;
+        }
+    }
+
     void SendColourClear(ViewState& v, const float rgba[4]) {
         draw_->ColourMask0Full();
         switch (v.range.format->kind) {
@@ -838,6 +858,7 @@ class GlGpu final : public Gpu {
     bool windowSrgb_ = false;
     std::unique_ptr<GlDraw> draw_;
     std::vector<PendingClear> pending_;
+    GLint unpackRowLength_ = 0, unpackImageHeight_ = 0;
 };
 
 } // namespace

@@ -376,8 +376,8 @@ using RasterizerState = StateObject<ID3D11RasterizerState, D3D11_RASTERIZER_DESC
 using DepthStencilState = StateObject<ID3D11DepthStencilState, D3D11_DEPTH_STENCIL_DESC>;
 using SamplerState = StateObject<ID3D11SamplerState, D3D11_SAMPLER_DESC>;
 
-// Shader stages keep their code (SPIR-V); the OpenGL back end turns it into a separable program on
-// first use.
+// Shader stages keep their code (SPIR-V); the OpenGL back end turns it into a separable program when
+// the stage is made.
 struct ShaderState {
     unsigned shaderId = 0;
     D3D11_SHADER_STAGE stage = D3D11_STAGE_VS;

@@ -334,6 +334,38 @@ TEST_F(GlDrawPath, BoxedUpdatesWriteTheBoxOnly) {
             ASSERT_EQ(got, inside ? rows[y - 5][x - 2] : start[y * 8 + x]) << x << "," << y;
         }
 
+    // A volume's box, its source slices further apart than its rows.
+    D3D11_TEXTURE3D_DESC vd{4, 4, 4, 1, DXGI_FORMAT_R8_UNORM, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE,
+                            0, 0};
+    std::vector<uint8_t> cells(64, 7);
+    D3D11_SUBRESOURCE_DATA vinit{cells.data(), 4, 16};
+    Owned<ID3D11Texture3D> volume;
+    ASSERT_EQ(device_->CreateTexture3D(&vd, &vinit, volume.out()), S_OK);
+    uint8_t slab[2][3][4] = {}; // z, y, x: two slices of two rows of two texels, padded
+    for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                slab[z][y][x] = uint8_t(100 + z * 10 + y * 2 + x);
+    D3D11_BOX vbox{1, 1, 1, 3, 3, 3};
+    context_->UpdateSubresource(volume.get(), 0, &vbox, slab, 4, 12);
+    D3D11_TEXTURE3D_DESC sd = vd;
+    sd.Usage = D3D11_USAGE_STAGING;
+    sd.BindFlags = 0;
+    sd.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    Owned<ID3D11Texture3D> staging;
+    ASSERT_EQ(device_->CreateTexture3D(&sd, nullptr, staging.out()), S_OK);
+    context_->CopyResource(staging.get(), volume.get());
+    D3D11_MAPPED_SUBRESOURCE m{};
+    ASSERT_EQ(context_->Map(staging.get(), 0, D3D11_MAP_READ, 0, &m), S_OK);
+    for (UINT z = 0; z < 4; ++z)
+        for (UINT y = 0; y < 4; ++y)
+            for (UINT x = 0; x < 4; ++x) {
+                uint8_t got = static_cast<uint8_t*>(m.pData)[z * m.DepthPitch + y * m.RowPitch + x];
+                bool inside = x >= 1 && x < 3 && y >= 1 && y < 3 && z >= 1 && z < 3;
+                ASSERT_EQ(got, inside ? slab[z - 1][y - 1][x - 1] : 7) << x << "," << y << "," << z;
+            }
+    context_->Unmap(staging.get(), 0);
+
     std::vector<uint8_t> zeros(64, 0), patch(16, 0x5c);
     ID3D11Buffer* buffer = Buffer(64, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, zeros.data());
     D3D11_BOX range{16, 0, 0, 32, 1, 1};
