@@ -26,7 +26,7 @@ namespace gpubench {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kDraws = 10000, kTextures = 4, kTextureSize = 64;
-constexpr int kRounds = 15;
+constexpr int kRounds = 31;
 
 using Clock = std::chrono::steady_clock;
 

@@ -1,7 +1,7 @@
-// Times device + swap chain creation and a clear + Present frame through the d3d11 layer, beside the
-// same work done with bare SDL2 and OpenGL (a context, a colour and a depth texture as the back
-// buffer, clears, a flipped blit to the window, a swap); the ratio is the frames'. Off-screen unless a
-// display is there.
+// Times device + swap chain creation and a clear + Present frame through the d3d11 layer, beside bare
+// SDL2 and OpenGL (a context with a colour and a depth texture as the back buffer; a frame clears the
+// window's colour and depth and swaps, each frame waited for). The ratio is the frames'. Off-screen
+// unless a display is there.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -126,14 +126,10 @@ struct Bare {
     }
 
     void Frame(int i) {
-        const float c[4] = {0.0f, 40.0f / 255.0f, (i % 100) / 100.0f, 1.0f};
-        const float one = 1.0f;
-        glClearNamedFramebufferfv(fbo, GL_COLOR, 0, c);
-        glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &one);
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
-        glBlitNamedFramebuffer(fbo, 0, 0, 0, kWidth, kHeight, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                               (w == kWidth && h == kHeight) ? GL_NEAREST : GL_LINEAR);
+        // The floor: the window's own buffers cleared, and a swap.
+        glClearColor(0.0f, 40.0f / 255.0f, (i % 100) / 100.0f, 1.0f);
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
     }
 
@@ -171,9 +167,10 @@ template <class Side> void Frames(Side& s, Result& r, int round) {
         s.Frame(i);
     glFinish();
     auto t0 = Clock::now();
-    for (int i = 0; i < kFrames; ++i)
+    for (int i = 0; i < kFrames; ++i) {
         s.Frame(i);
-    glFinish();
+        glFinish(); // the layer leaves its context current
+    }
     if (round > 0) r.frame.push_back(Ms(Clock::now() - t0) / kFrames);
 }
 

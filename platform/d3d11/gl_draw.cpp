@@ -461,6 +461,7 @@ void GlDraw::ForgetShader(ShaderState& s) {
         return true;
     });
     lastPipelineKey_.fill(~0u);
+    pending_ |= kDirtyShaders;
     if (s.program) {
         if (s.program == s_.program) s_.program = ~0u;
         glDeleteProgram(s.program);
@@ -887,19 +888,28 @@ void GlDraw::Draw(Bindings& b, const DrawCall& call) {
     if (mode == GL_NONE) return;
     bool indexed = call.kind == DrawCall::Indexed || call.kind == DrawCall::IndexedIndirect;
     if (indexed && !b.indexBuffer) return;
-    if (!UseGraphicsPipeline(b)) return;
     uint32_t dirty = b.dirty | pending_;
-    if (dirty & kDirtyTargets) BindTargets(b);
+    if (dirty & kDirtyShaders) {
+        if (!UseGraphicsPipeline(b)) return; // the bits stay: the next draw tries again
+    } else {
+        UseProgram(0); // after a dispatch
+    }
+    if (dirty & kDirtyTargets) {
+        BindTargets(b);
+        outputUavs_ = false;
+        for (const auto& u : b.outputUavs)
+            outputUavs_ = outputUavs_ || u;
+    }
     if (dirty & kDirtyViewports) ApplyViewports(b);
     if (dirty & kDirtyRasterizer) ApplyRasterizer(b);
     if (dirty & kDirtyBlend) ApplyBlend(b);
     if (dirty & kDirtyDepthStencil) ApplyDepthStencil(b);
     if (dirty & kDirtyInput) BindVertexInput(b);
-    for (int s = 0; s < kGraphicsStages; ++s)
-        if (StageShader(b, s) && (dirty & ((kDirtyStage0 << s) | kDirtyTargets))) BindStageResources(b, s);
-    bool uavs = false;
-    for (const auto& u : b.outputUavs)
-        uavs = uavs || u;
+    if (dirty & (kGraphicsStageBits | kDirtyTargets))
+        for (int s = 0; s < kGraphicsStages; ++s)
+            if ((dirty & ((kDirtyStage0 << s) | kDirtyTargets)) && StageShader(b, s))
+                BindStageResources(b, s);
+    bool uavs = outputUavs_;
     if (uavs) BindUavs(b.outputUavs, KE2_STAGE_PS);
     b.dirty &= ~kGraphicsBits;
     pending_ &= ~kGraphicsBits;

@@ -165,6 +165,7 @@ class GlDraw {
     };
     std::vector<Range> storageBound_;
     bool anisotropy_ = false;
+    bool outputUavs_ = false; // the pixel stage has unordered-access views (known at kDirtyTargets)
 };
 
 } // namespace d3d11::detail

@@ -730,8 +730,10 @@ struct DispatchCall {
 class Gpu {
   public:
     virtual ~Gpu() = default;
-    // Every call on the device, its context and swap chains, in order (the recording back end logs it).
+    // Every call on the device, its context and swap chains, in order, for a back end that keeps a log
+    // (it sets `keepsLog`, so the others pay neither the call nor the text on the draw path).
     virtual void Note(const char* call, LogArgs args) = 0;
+    bool keepsLog = false;
     // Objects whose GPU form is made when they are.
     virtual void CreateState(RasterizerState& s) = 0;
     virtual void CreateState(BlendState& s) = 0;
@@ -782,7 +784,7 @@ class Gpu {
 };
 
 template <class F> void Note(Gpu& gpu, const char* call, F&& args) {
-    gpu.Note(call, LogArgs(args));
+    if (gpu.keepsLog) gpu.Note(call, LogArgs(args));
 }
 
 std::unique_ptr<Gpu> MakeGlGpu(); // null when no OpenGL 4.5 core context can be made

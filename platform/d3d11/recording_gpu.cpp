@@ -7,7 +7,7 @@ namespace {
 
 class RecordingGpu final : public Gpu {
   public:
-    RecordingGpu() : machine_(RecordingMachineNow()) {}
+    RecordingGpu() : machine_(RecordingMachineNow()) { keepsLog = true; }
 
     bool SupportsSamples(const FormatInfo&, UINT count) override {
         return count >= 1 && count <= machine_.maxSamples && (count & (count - 1)) == 0;
