@@ -1,8 +1,8 @@
 // The OpenGL back end's draw path. State objects, samplers and input layouts carry their GL form from
 // creation; at a draw, the parts of the bindings that changed are compared with what was last sent (the
-// shadow kept here) and only the differences go to GL. A stage's program is made with the stage,
-// program pipelines on first use; pipelines and framebuffers are cached by the ids of their shaders and
-// views. The binding model is d3d11/bindings.h.
+// shadow kept here) and only the differences go to GL. Stage programs and program pipelines are made
+// on first use; pipelines and framebuffers are cached by the ids of their shaders and views. The
+// binding model is d3d11/bindings.h.
 #pragma once
 #include <array>
 #include <vector>

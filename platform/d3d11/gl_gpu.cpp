@@ -679,10 +679,9 @@ class GlGpu final : public Gpu {
         draw_->Dispatch(b, call);
     }
 
-    void CreateShader(ShaderState& s) override {
-        Current();
-        draw_->Program(s);
-    }
+    // A stage's program is made when a pipeline first needs it: start-up loads thousands of stages
+    // that a run never draws with.
+    void CreateShader(ShaderState&) override {}
 
     void DestroyShader(ShaderState& s) override {
         Current();

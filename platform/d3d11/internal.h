@@ -778,7 +778,7 @@ class Gpu {
     // Each takes what `b.dirty` says changed and clears the bits it has sent.
     virtual void Draw(Bindings& b, const DrawCall& call) = 0;
     virtual void Dispatch(Bindings& b, const DispatchCall& call) = 0;
-    // A stage's program is made with it, as Direct3D compiles at creation (pipelines come at first use).
+    // A stage's program and its pipelines are made at first use (see GlDraw).
     virtual void CreateShader(ShaderState& s) = 0;
     virtual void DestroyShader(ShaderState& s) = 0;
 };
