@@ -1,0 +1,362 @@
+// Waypoints from the race tables, the centripetal Catmull-Rom centreline through them, arc-length
+// rings and a rotation-minimising road frame rolled to meet the spots' ray directions.
+#include "course.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tracks {
+
+namespace {
+
+using drovane::PickupKind;
+
+V3 ToV3(drovane::RaceVec v) {
+    return {v.x, v.y, v.z};
+}
+
+constexpr float kStraightEnd = 240.0f;
+// A spot is built 3 above its floor, along its ray where the ray can land.
+constexpr float kSpotHeight = 3.0f;
+
+float SmoothStep(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+V3 CatmullRom(V3 p0, V3 p1, V3 p2, V3 p3, float t) {
+    auto knot = [](V3 a, V3 b) { return std::max(std::sqrt(Length(b - a)), 1e-3f); };
+    const float t0 = 0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+    const float u = t1 + (t2 - t1) * t;
+    const V3 a1 = p0 * ((t1 - u) / (t1 - t0)) + p1 * ((u - t0) / (t1 - t0));
+    const V3 a2 = p1 * ((t2 - u) / (t2 - t1)) + p2 * ((u - t1) / (t2 - t1));
+    const V3 a3 = p2 * ((t3 - u) / (t3 - t2)) + p3 * ((u - t2) / (t3 - t2));
+    const V3 b1 = a1 * ((t2 - u) / (t2 - t0)) + a2 * ((u - t0) / (t2 - t0));
+    const V3 b2 = a2 * ((t3 - u) / (t3 - t1)) + a3 * ((u - t1) / (t3 - t1));
+    return b1 * ((t2 - u) / (t2 - t1)) + b2 * ((u - t1) / (t2 - t1));
+}
+
+// Parameter of the point of segment a-b nearest to p, and the distance.
+float SegmentParam(V3 a, V3 b, V3 p, float& distance) {
+    const V3 ab = b - a;
+    const float t = std::clamp(Dot(p - a, ab) / std::max(Dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+    distance = Length(a + ab * t - p);
+    return t;
+}
+
+bool OnStraight(V3 p) {
+    return std::fabs(p.x) <= 30 && std::fabs(p.y) <= 12 && std::fabs(p.z) <= kStraightEnd + 50;
+}
+
+struct DensePoint {
+    V3 at;
+    float s;
+    float halfWidth;
+};
+
+} // namespace
+
+const std::vector<TrackSpec>& TrackSpecs() {
+    static const std::vector<TrackSpec> specs = [] {
+        std::vector<TrackSpec> v;
+        v.push_back({0, "track_menu", "Menu", 36, 36, {}});
+        // The drop after checkpoint 2 and the climb to checkpoint 4 are vertical walls 160 apart:
+        // the bottom's two bends get points on arcs of radius 70.
+        v.push_back({1,
+                     "track_zezev",
+                     "Zezev Peaks",
+                     32,
+                     36,
+                     {{2, {-240, -803, 119.5f}},
+                      {2, {-240, -852.5f, 99}},
+                      {3, {-240, -852.5f, -19}},
+                      {3, {-240, -803, -39.6f}}}});
+        v.push_back({2, "track_silence", "Silence", 32, 36, {}});
+        v.back().planar = true;
+        // The run from checkpoint 12 to 13 dips where the run after checkpoint 15 crosses over it.
+        v.push_back({3, "track_phantom", "Phantom", 32, 36, {{12, {84.5f, -190, -800}}}});
+        return v;
+    }();
+    return specs;
+}
+
+std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
+    const auto cps = drovane::TrackCheckpoints(spec.track);
+    std::vector<V3> nodes = {{0, 0, kStraightEnd}};
+    for (const auto& c : cps)
+        nodes.push_back(ToV3(c.at));
+    nodes.push_back({0, 0, -kStraightEnd});
+    const size_t segments = nodes.size() - 1;
+
+    // Each spot's floor waypoint, on the segment of the checkpoint polyline nearest to it.
+    struct Placed {
+        size_t segment;
+        float t;
+        Waypoint w;
+    };
+    std::vector<Placed> placed;
+    const char* kindNames[] = {"weapon", "energy", "utility"};
+    int kindIndex = 0;
+    for (PickupKind kind : {PickupKind::Weapon, PickupKind::Energy, PickupKind::Utility}) {
+        int i = 0;
+        for (const auto& spot : drovane::TrackPickupSpots(spec.track, kind)) {
+            ++i;
+            const V3 at = ToV3(spot.at), ray = ToV3(drovane::SpotRayDirection(spot));
+            size_t best = 0;
+            float bestDistance = 1e30f, bestT = 0;
+            for (size_t k = 0; k < segments; ++k) {
+                float d;
+                const float t = SegmentParam(nodes[k], nodes[k + 1], at, d);
+                if (d < bestDistance) bestDistance = d, best = k, bestT = t;
+            }
+            const V3 along = Normalized(nodes[best + 1] - nodes[best]);
+            Waypoint w;
+            w.kind = WaypointKind::Spot;
+            char label[32];
+            std::snprintf(label, sizeof label, "%s %d", kindNames[kindIndex], i);
+            w.label = label;
+            if (std::fabs(Dot(ray, along)) < 0.7f) {
+                w.at = at + ray * kSpotHeight;
+                w.up = -ray;
+            } else {
+                w.at = at - V3{0, kSpotHeight, 0};
+            }
+            w.halfWidth = spec.halfWidth;
+            if (spec.planar) {
+                w.halfWidth = std::max(w.halfWidth, std::fabs(w.at.x) + 10);
+                w.at.x = 0;
+            }
+            if (OnStraight(w.at)) continue;
+            placed.push_back({best, bestT, w});
+        }
+        ++kindIndex;
+    }
+    for (const ShapePoint& p : spec.shape) {
+        const size_t k = static_cast<size_t>(p.after) + 1;
+        float d;
+        placed.push_back(
+            {k, SegmentParam(nodes[k], nodes[k + 1], p.at, d), {p.at, WaypointKind::Shape, {}, 0, "shape"}});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.segment != b.segment ? a.segment < b.segment : a.t < b.t;
+    });
+
+    std::vector<Waypoint> out;
+    auto straight = [&](float z) {
+        Waypoint w;
+        w.at = {0, 0, z};
+        w.kind = WaypointKind::Straight;
+        w.up = {0, 1, 0};
+        w.halfWidth = spec.straightHalfWidth;
+        w.label = "straight";
+        out.push_back(w);
+    };
+    // Collinear points 20 beyond each end keep the curve exactly straight up to the ends.
+    for (float z : {0.0f, 80.0f, 160.0f, kStraightEnd, kStraightEnd + 20})
+        straight(z);
+    size_t next = 0;
+    for (size_t k = 0; k < segments; ++k) {
+        // A checkpoint on or just beyond the straight is passed by the straight itself.
+        if (k > 0 && !OnStraight(nodes[k])) {
+            Waypoint w;
+            w.at = nodes[k];
+            w.kind = WaypointKind::Checkpoint;
+            w.label = "checkpoint " + std::to_string(k - 1);
+            out.push_back(w);
+        }
+        for (; next < placed.size() && placed[next].segment == k; ++next) {
+            // Spots close together become one waypoint wide enough for both.
+            Waypoint w = placed[next].w;
+            if (w.kind == WaypointKind::Spot && !out.empty() && out.back().kind == WaypointKind::Spot &&
+                Length(out.back().at - w.at) < 60) {
+                Waypoint& prev = out.back();
+                const float apart = Length(prev.at - w.at);
+                prev.at = (prev.at + w.at) * 0.5f;
+                prev.up = Normalized(prev.up + w.up);
+                prev.halfWidth = std::min(40.0f, std::max(prev.halfWidth, apart * 0.5f + 10));
+                prev.label += " + " + w.label;
+                continue;
+            }
+            out.push_back(w);
+        }
+    }
+    for (float z : {-kStraightEnd - 20, -kStraightEnd, -160.0f, -80.0f})
+        straight(z);
+
+    // A checkpoint with spot waypoints within 40 takes their position: the spot decides where the
+    // floor is, and the checkpoint stays within reach.
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].kind != WaypointKind::Checkpoint) continue;
+        for (size_t j : {i + 1, i - 1}) {
+            if (j >= out.size() || out[j].kind != WaypointKind::Spot) continue;
+            if (Length(out[j].at - out[i].at) >= 40) continue;
+            out[i].at = out[j].at;
+            out[i].up = out[j].up;
+            out[i].halfWidth = out[j].halfWidth;
+            out[i].label += " at " + out[j].label;
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+            if (j < i) --i;
+        }
+    }
+    // Waypoints too close together kink the curve: the later spot or shape point goes.
+    for (size_t i = 1; i < out.size();) {
+        if (Length(out[i].at - out[i - 1].at) < 25 &&
+            (out[i].kind == WaypointKind::Spot || out[i].kind == WaypointKind::Shape))
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    return out;
+}
+
+std::vector<Waypoint> OvalWaypoints() {
+    std::vector<Waypoint> out;
+    auto add = [&](V3 p, WaypointKind kind) {
+        Waypoint w;
+        w.at = p;
+        w.kind = kind;
+        w.up = kind == WaypointKind::Straight ? V3{0, 1, 0} : V3{};
+        out.push_back(w);
+    };
+    // The ends start 20 beyond the straight so the straight stays exactly straight.
+    const float end = kStraightEnd + 20;
+    for (float z : {0.0f, 80.0f, 160.0f, kStraightEnd, end})
+        add({0, 0, z}, WaypointKind::Straight);
+    for (int i = 1; i < 18; ++i) {
+        const float a = kPi * i / 18;
+        add({-300 + 300 * std::cos(a), 0, end + 300 * std::sin(a)}, WaypointKind::Shape);
+    }
+    for (float z : {end, kStraightEnd, 160.0f, 80.0f, 0.0f, -80.0f, -160.0f, -kStraightEnd, -end})
+        add({-600, 0, z}, WaypointKind::Shape);
+    for (int i = 1; i < 18; ++i) {
+        const float a = kPi + kPi * i / 18;
+        add({-300 + 300 * std::cos(a), 0, -end + 300 * std::sin(a)}, WaypointKind::Shape);
+    }
+    for (float z : {-end, -kStraightEnd, -160.0f, -80.0f})
+        add({0, 0, z}, WaypointKind::Straight);
+    return out;
+}
+
+Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints) {
+    Course c;
+    c.spec = spec;
+    c.waypoints = std::move(waypoints);
+    const std::vector<Waypoint>& w = c.waypoints;
+    const size_t n = w.size();
+    auto hw = [&](const Waypoint& p) { return p.halfWidth > 0 ? p.halfWidth : spec.halfWidth; };
+
+    // A dense polyline (about one point a unit) with its arc length; waypoint k sits at wpS[k].
+    std::vector<DensePoint> dense;
+    std::vector<float> wpS(n);
+    float s = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const V3 p0 = w[(k + n - 1) % n].at, p1 = w[k].at, p2 = w[(k + 1) % n].at, p3 = w[(k + 2) % n].at;
+        const int steps = std::max(8, static_cast<int>(std::ceil(Length(p2 - p1))));
+        wpS[k] = s;
+        for (int i = 0; i < steps; ++i) {
+            const float t = static_cast<float>(i) / steps;
+            const V3 p = CatmullRom(p0, p1, p2, p3, t);
+            if (!dense.empty()) s += Length(p - dense.back().at);
+            dense.push_back({p, s, hw(w[k]) + (hw(w[(k + 1) % n]) - hw(w[k])) * SmoothStep(t)});
+        }
+    }
+    c.length = s + Length(dense.front().at - dense.back().at);
+
+    // Rings every spec.step along the arc.
+    const int count = std::max(8, static_cast<int>(std::lround(c.length / spec.step)));
+    const float step = c.length / count;
+    c.rings.resize(static_cast<size_t>(count));
+    size_t j = 0;
+    for (int i = 0; i < count; ++i) {
+        const float target = step * i;
+        while (j + 1 < dense.size() && dense[j + 1].s < target)
+            ++j;
+        const DensePoint& a = dense[j];
+        const DensePoint& b =
+            j + 1 < dense.size() ? dense[j + 1] : DensePoint{dense[0].at, c.length, dense[0].halfWidth};
+        const float f = b.s > a.s ? std::clamp((target - a.s) / (b.s - a.s), 0.0f, 1.0f) : 0.0f;
+        Ring& r = c.rings[static_cast<size_t>(i)];
+        r.at = a.at + (b.at - a.at) * f;
+        r.halfWidth = a.halfWidth + (b.halfWidth - a.halfWidth) * f;
+        r.s = target;
+    }
+    for (int i = 0; i < count; ++i) {
+        Ring& r = c.rings[static_cast<size_t>(i)];
+        r.tangent = Normalized(c.rings[static_cast<size_t>((i + 1) % count)].at -
+                               c.rings[static_cast<size_t>((i + count - 1) % count)].at);
+    }
+
+    // Rotation-minimising frame by double reflection, starting upright at the line.
+    std::vector<V3> up(static_cast<size_t>(count) + 1);
+    up[0] = Normalized(V3{0, 1, 0} - c.rings[0].tangent * c.rings[0].tangent.y);
+    for (int i = 0; i < count; ++i) {
+        const Ring& a = c.rings[static_cast<size_t>(i)];
+        const Ring& b = c.rings[static_cast<size_t>((i + 1) % count)];
+        const V3 v1 = b.at - a.at;
+        const float c1 = Dot(v1, v1);
+        V3 rL = up[static_cast<size_t>(i)], tL = a.tangent;
+        if (c1 > 1e-9f) {
+            rL = rL - v1 * (2 / c1 * Dot(v1, rL));
+            tL = tL - v1 * (2 / c1 * Dot(v1, tL));
+        }
+        const V3 v2 = b.tangent - tL;
+        const float c2 = Dot(v2, v2);
+        V3 r = c2 > 1e-9f ? rL - v2 * (2 / c2 * Dot(v2, rL)) : rL;
+        up[static_cast<size_t>(i) + 1] = Normalized(r - b.tangent * Dot(r, b.tangent));
+    }
+
+    // Roll targets: none on the straight, the closing roll at its far end, and each spot that asks
+    // for an up across the road.
+    struct Target {
+        float s, roll;
+    };
+    std::vector<Target> targets = {{0, 0}, {kStraightEnd, 0}};
+    auto ringOf = [&](float at) {
+        return std::min(count - 1, static_cast<int>(std::lround(at / step)) % count);
+    };
+    for (size_t k = 0; k < n; ++k) {
+        if (w[k].kind == WaypointKind::Straight || Length(w[k].up) < 0.5f) continue;
+        const Ring& r = c.rings[static_cast<size_t>(ringOf(wpS[k]))];
+        if (std::fabs(Dot(w[k].up, r.tangent)) > 0.5f) continue;
+        if (wpS[k] <= kStraightEnd + 20 || wpS[k] >= c.length - kStraightEnd - 20) continue;
+        const V3 demand = Normalized(w[k].up - r.tangent * Dot(w[k].up, r.tangent));
+        float roll = SignedAngle(up[static_cast<size_t>(ringOf(wpS[k]))], demand, r.tangent);
+        while (roll - targets.back().roll > kPi)
+            roll -= 2 * kPi;
+        while (roll - targets.back().roll < -kPi)
+            roll += 2 * kPi;
+        targets.push_back({wpS[k], roll});
+    }
+    float closing = SignedAngle(up[static_cast<size_t>(count)], up[0], c.rings[0].tangent);
+    while (closing - targets.back().roll > kPi)
+        closing -= 2 * kPi;
+    while (closing - targets.back().roll < -kPi)
+        closing += 2 * kPi;
+    targets.push_back({c.length - kStraightEnd, closing});
+    targets.push_back({c.length, closing});
+
+    size_t t = 0;
+    for (int i = 0; i < count; ++i) {
+        Ring& r = c.rings[static_cast<size_t>(i)];
+        while (t + 2 < targets.size() && targets[t + 1].s <= r.s)
+            ++t;
+        const Target& a = targets[t];
+        const Target& b = targets[t + 1];
+        const float roll = a.roll + (b.roll - a.roll) * SmoothStep((r.s - a.s) / std::max(b.s - a.s, 1e-3f));
+        r.up = Normalized(RotateAbout(up[static_cast<size_t>(i)], r.tangent, roll));
+        r.right = Cross(r.up, r.tangent);
+        if (r.s <= kStraightEnd + 1 || r.s >= c.length - kStraightEnd - 1)
+            r.halfWidth = spec.straightHalfWidth;
+    }
+    return c;
+}
+
+const Ring& RingAt(const Course& c, float s) {
+    const int n = static_cast<int>(c.rings.size());
+    const float step = c.length / n;
+    int i = static_cast<int>(std::lround(s / step)) % n;
+    if (i < 0) i += n;
+    return c.rings[static_cast<size_t>(i)];
+}
+
+} // namespace tracks

@@ -1,0 +1,72 @@
+// A course: the centreline through the start straight, the checkpoints and the pickup spots,
+// resampled by arc length, with the road frame (tangent, up, right) and half-width at each ring.
+#pragma once
+#include "race/race_tables.h"
+#include "track_maths.h"
+
+#include <string>
+#include <vector>
+
+namespace tracks {
+
+// One station of the swept road: the floor's centre, the frame and the road's half-width
+// (wall inner face to wall inner face is 2 * halfWidth).
+struct Ring {
+    V3 at, tangent, up, right;
+    float s = 0;
+    float halfWidth = 32;
+};
+
+enum class WaypointKind { Straight, Checkpoint, Spot, Shape };
+
+// A control point of the centreline: floor position, and for spot waypoints the road's up they
+// ask for (zero when they ask for none) and the half-width they need.
+struct Waypoint {
+    V3 at;
+    WaypointKind kind = WaypointKind::Shape;
+    V3 up;
+    float halfWidth = 0;
+    std::string label;
+};
+
+// A point added to shape the road between checkpoint `after` (forward index) and the next.
+struct ShapePoint {
+    int after;
+    V3 at;
+};
+
+struct TrackSpec {
+    int track = 0;
+    std::string folder;
+    std::string name;
+    float halfWidth = 32;
+    float straightHalfWidth = 36;
+    std::vector<ShapePoint> shape;
+    // Rings of the collision files, ring spacing along the road.
+    float step = 5.0f;
+    // Straight in plan at x = 0: spots off the centre widen the road instead of moving it.
+    bool planar = false;
+};
+
+struct Course {
+    TrackSpec spec;
+    std::vector<Waypoint> waypoints;
+    std::vector<Ring> rings; // closed: the last ring is followed by the first
+    float length = 0;
+};
+
+// The specs of the five courses (0 menu oval, 1-3 race tracks, 10 the arena floor plan).
+const std::vector<TrackSpec>& TrackSpecs();
+
+// The waypoints of a race track: the straight, checkpoints and spots merged in driving order.
+std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec);
+// The menu oval: straights at x = 0 and x = -600 from z -240 to 240, ends of radius 300.
+std::vector<Waypoint> OvalWaypoints();
+
+// The centreline through the waypoints and its frames.
+Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints);
+
+// The ring nearest to arc length s (wrapping), and the interpolated position along the course.
+const Ring& RingAt(const Course& c, float s);
+
+} // namespace tracks

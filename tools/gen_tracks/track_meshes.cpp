@@ -1,0 +1,185 @@
+// Swept strips and the md5mesh and engine binary writers of the track generator.
+#include "track_meshes.h"
+
+#include "mesh/mesh_binary_format.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace tracks {
+
+uint32_t Mesh::Add(V3 p, float s, float t) {
+    positions.push_back(p);
+    u.push_back(s);
+    v.push_back(t);
+    return static_cast<uint32_t>(positions.size() - 1);
+}
+
+void Mesh::Triangle(uint32_t a, uint32_t b, uint32_t c, V3 facing) {
+    const V3 n = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+    if (Dot(n, n) < 1e-8f) return;
+    if (Dot(n, facing) >= 0)
+        triangles.push_back({a, b, c});
+    else
+        triangles.push_back({a, c, b});
+}
+
+void Mesh::Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d, V3 facing) {
+    Triangle(a, b, c, facing);
+    Triangle(a, c, d, facing);
+}
+
+void Mesh::Append(const Mesh& other) {
+    const uint32_t base = static_cast<uint32_t>(positions.size());
+    positions.insert(positions.end(), other.positions.begin(), other.positions.end());
+    u.insert(u.end(), other.u.begin(), other.u.end());
+    v.insert(v.end(), other.v.begin(), other.v.end());
+    for (auto t : other.triangles)
+        triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
+}
+
+void Sweep(Mesh& m, const Course& c, int stride, const std::vector<Section>& profile, Facing facing,
+           float vLength) {
+    const int n = static_cast<int>(c.rings.size());
+    const size_t width = profile.size();
+    std::vector<int> stations;
+    for (int i = 0; i < n; i += stride)
+        stations.push_back(i);
+    stations.push_back(n); // the first ring again
+    std::vector<uint32_t> previous;
+    for (size_t k = 0; k < stations.size(); ++k) {
+        const Ring& r = c.rings[static_cast<size_t>(stations[k] % n)];
+        const float s = stations[k] == n ? c.length : r.s;
+        std::vector<uint32_t> row;
+        for (const Section& p : profile) {
+            const V3 at = r.at + r.right * (p.widthFactor * r.halfWidth + p.offset) + r.up * p.height;
+            row.push_back(m.Add(at, p.u, s / vLength));
+        }
+        if (!previous.empty()) {
+            const V3 f = r.up * facing.up + r.right * facing.right;
+            for (size_t i = 0; i + 1 < width; ++i)
+                m.Quad(previous[i], previous[i + 1], row[i + 1], row[i], f);
+        }
+        previous = std::move(row);
+    }
+}
+
+Mesh CollisionFloor(const Course& c) {
+    Mesh m;
+    m.name = "track_floor";
+    Sweep(m, c, 1, {{-1, -kFloorOverhang, 0, 0}, {0, 0, 0, 0.5f}, {1, kFloorOverhang, 0, 1}}, {1, 0}, 64);
+    return m;
+}
+
+Mesh CollisionWalls(const Course& c) {
+    Mesh m;
+    m.name = "track_wall";
+    for (float side : {-1.0f, 1.0f}) {
+        std::vector<Section> wall;
+        for (float h : {-2.0f, 12.0f, 24.0f, kWallHeight})
+            wall.push_back({side, 0, h, h / kWallHeight});
+        Sweep(m, c, 1, wall, {0, -side}, kWallHeight);
+    }
+    return m;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    const std::filesystem::path tmp = path.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    return !ec;
+}
+
+namespace {
+
+void Appendf(std::string& out, const char* format, auto... args) {
+    char line[192];
+    const int n = std::snprintf(line, sizeof line, format, args...);
+    out.append(line, static_cast<size_t>(std::max(0, std::min(n, static_cast<int>(sizeof line) - 1))));
+}
+
+// Three decimals, and never "-0.000" (the same bytes whichever side of zero a value rounds from).
+double Tidy(float x) {
+    const double r = std::round(static_cast<double>(x) * 1000.0) / 1000.0;
+    return r == 0 ? 0.0 : r;
+}
+
+} // namespace
+
+bool WriteMd5Mesh(const std::filesystem::path& path, const std::vector<const Mesh*>& blocks) {
+    std::string out = "MD5Version 10\ncommandline \"\"\n\nnumJoints 1\n";
+    Appendf(out, "numMeshes %d\n\njoints {\n\t\"origin\" -1 ( 0 0 0 ) ( 0 0 0 )\n}\n",
+            static_cast<int>(blocks.size()));
+    for (const Mesh* m : blocks) {
+        Appendf(out, "\nmesh {\n\tshader \"%s\"\n\n\tnumverts %d\n", m->name.c_str(),
+                static_cast<int>(m->positions.size()));
+        for (size_t i = 0; i < m->positions.size(); ++i)
+            Appendf(out, "\tvert %d ( %.4f %.4f ) %d 1\n", static_cast<int>(i), Tidy(m->u[i]), Tidy(m->v[i]),
+                    static_cast<int>(i));
+        Appendf(out, "\n\tnumtris %d\n", static_cast<int>(m->triangles.size()));
+        for (size_t i = 0; i < m->triangles.size(); ++i)
+            Appendf(out, "\ttri %d %u %u %u\n", static_cast<int>(i), m->triangles[i][0], m->triangles[i][1],
+                    m->triangles[i][2]);
+        Appendf(out, "\n\tnumweights %d\n", static_cast<int>(m->positions.size()));
+        // The file's axes are the engine's x, z, y.
+        for (size_t i = 0; i < m->positions.size(); ++i) {
+            const V3 p = m->positions[i];
+            Appendf(out, "\tweight %d 0 1 ( %.3f %.3f %.3f )\n", static_cast<int>(i), Tidy(p.x), Tidy(p.z),
+                    Tidy(p.y));
+        }
+        out += "}\n";
+    }
+    return WriteFileAtomically(path, out);
+}
+
+bool WriteBinaryMesh(const std::filesystem::path& path, const Mesh& mesh) {
+    // Normals summed from the faces; tangent along growing u, binormal along growing v.
+    std::vector<V3> normal(mesh.positions.size()), tangent(mesh.positions.size());
+    for (const auto& t : mesh.triangles) {
+        const V3 a = mesh.positions[t[0]], b = mesh.positions[t[1]], c = mesh.positions[t[2]];
+        const V3 n = Cross(b - a, c - a);
+        const float du1 = mesh.u[t[1]] - mesh.u[t[0]], du2 = mesh.u[t[2]] - mesh.u[t[0]];
+        const float dv1 = mesh.v[t[1]] - mesh.v[t[0]], dv2 = mesh.v[t[2]] - mesh.v[t[0]];
+        const float det = du1 * dv2 - du2 * dv1;
+        const V3 tu = std::fabs(det) > 1e-12f ? ((b - a) * dv2 - (c - a) * dv1) * (1 / det) : b - a;
+        for (uint32_t k : t) {
+            normal[k] = normal[k] + n;
+            tangent[k] = tangent[k] + Normalized(tu);
+        }
+    }
+    MeshBinaryPart part;
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        const V3 n = Normalized(normal[i]);
+        const V3 t = Normalized(tangent[i] - n * Dot(tangent[i], n));
+        const V3 b = Cross(n, t);
+        BinaryVertexRecord r{};
+        const V3 p = mesh.positions[i];
+        const float xyz[3] = {p.x, p.y, p.z}, nn[3] = {n.x, n.y, n.z}, tt[3] = {t.x, t.y, t.z},
+                    bb[3] = {b.x, b.y, b.z};
+        for (int k = 0; k < 3; ++k) {
+            r.position[k] = r.previousPosition[k] = xyz[k];
+            r.normal[k] = nn[k];
+            r.tangent[k] = tt[k];
+            r.binormal[k] = bb[k];
+        }
+        r.u = mesh.u[i];
+        r.v = mesh.v[i];
+        r.tangentW = 1.0f;
+        part.vertices.push_back(r);
+        part.weightedVertices.push_back(MeshWeightedVertexRecord{r.u, r.v, 0, 0});
+    }
+    for (const auto& t : mesh.triangles)
+        part.faces.push_back(BinaryFaceRecord{{t[0], t[1], t[2]}});
+    MeshBinaryFile file;
+    file.parts.push_back(std::move(part));
+    const std::vector<uint8_t> bytes = MeshBinaryEncode(file);
+    return WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()));
+}
+
+} // namespace tracks

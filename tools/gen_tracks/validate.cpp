@@ -1,0 +1,298 @@
+// The course checks and the per-track report.
+#include "validate.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+namespace tracks {
+
+namespace {
+
+using drovane::RaceVec;
+
+constexpr float kMeshAboveFloor = 1.76f; // the bike's mesh origin, where checkpoints measure
+constexpr float kBodyAboveFloor = 2.0f;  // its body, where the lap box and pickups measure
+constexpr float kStraight = 240.0f;
+
+V3 ToV3(RaceVec v) {
+    return {v.x, v.y, v.z};
+}
+
+std::string Format(const char* format, auto... args) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+float Deg(float radians) {
+    return radians * 180.0f / kPi;
+}
+
+// One lap along a line of the road (lateral offset from the centreline), forward or reversed,
+// with the race's reached rule and off-course limit. Appends to hard what fails.
+void DriveLap(const Course& c, float lateralFactor, bool reverse, std::vector<std::string>& hard) {
+    const int track = c.spec.track;
+    const int count = drovane::CheckpointCount(track);
+    if (count == 0) return;
+    const int n = static_cast<int>(c.rings.size());
+    auto at = [&](int k) {
+        const Ring& r = c.rings[static_cast<size_t>(((k % n) + n) % n)];
+        return r.at + r.right * (lateralFactor * (r.halfWidth - 3)) + r.up * kMeshAboveFloor;
+    };
+    const V3 first = ToV3(drovane::CheckpointAt(track, reverse, 0).at);
+    float limit = 1e30f;
+    for (int slot = 0; slot < drovane::kGridSlots; ++slot)
+        limit = std::min(limit, Length(ToV3(drovane::StartGridSlot(slot, reverse)) - first) +
+                                    drovane::kGridDistanceMargin);
+    int next = 0;
+    float previous = Length(at(0) - first);
+    const char* way = reverse ? "reversed" : "forward";
+    const char* line = lateralFactor < 0 ? "left edge" : lateralFactor > 0 ? "right edge" : "centreline";
+    for (int i = 1; i <= n; ++i) {
+        const V3 p = at(reverse ? n - i : i);
+        const drovane::Checkpoint target = drovane::CheckpointAt(track, reverse, next);
+        if (next < count - 1 && target.radius >= previous) {
+            ++next;
+            previous = Length(p - ToV3(drovane::CheckpointAt(track, reverse, next).at));
+            limit = previous + drovane::kOffCourseMargin;
+            continue;
+        }
+        previous = Length(p - ToV3(target.at));
+        if (previous > limit) {
+            hard.push_back(Format("%s %s: off course %.0f from checkpoint %d (limit %.0f) at s %.0f", way,
+                                  line, previous, next, limit,
+                                  c.rings[static_cast<size_t>((reverse ? n - i : i) % n)].s));
+            return;
+        }
+    }
+    if (next < count - 1) hard.push_back(Format("%s %s: checkpoint %d never reached", way, line, next));
+}
+
+} // namespace
+
+bool RayFloor(const Mesh& floor, V3 origin, V3 direction, float reach, V3& hit, V3& normal) {
+    float best = reach;
+    bool found = false;
+    for (const auto& t : floor.triangles) {
+        const V3 a = floor.positions[t[0]], b = floor.positions[t[1]], c = floor.positions[t[2]];
+        const V3 e1 = b - a, e2 = c - a, p = Cross(direction, e2);
+        const float det = Dot(e1, p);
+        if (std::fabs(det) < 1e-9f) continue;
+        const V3 o = origin - a;
+        const float u = Dot(o, p) / det;
+        if (u < 0 || u > 1) continue;
+        const V3 q = Cross(o, e1);
+        const float v = Dot(direction, q) / det;
+        if (v < 0 || u + v > 1) continue;
+        const float d = Dot(e2, q) / det;
+        if (d < 0 || d > best) continue;
+        best = d;
+        found = true;
+        hit = origin + direction * d;
+        normal = Normalized(Cross(e1, e2));
+        if (Dot(normal, direction) > 0) normal = -normal;
+    }
+    return found;
+}
+
+Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t visualVertices) {
+    Findings f;
+    const int n = static_cast<int>(c.rings.size());
+    const float step = c.length / n;
+    const int track = c.spec.track;
+    f.length = c.length;
+    f.floorTriangles = floor.triangles.size();
+    f.wallTriangles = walls.triangles.size();
+    f.visualVertices = visualVertices;
+
+    // The start straight: flat along z at x = 0, at least 60 wide, both halves.
+    f.minWidth = 1e9f;
+    for (const Ring& r : c.rings) {
+        f.minWidth = std::min(f.minWidth, 2 * r.halfWidth);
+        f.maxWidth = std::max(f.maxWidth, 2 * r.halfWidth);
+        const bool straight = r.s <= kStraight || r.s >= c.length - kStraight;
+        if (!straight) continue;
+        if (std::fabs(r.at.x) > 0.5f || std::fabs(r.at.y) > 0.5f || r.up.y < 0.999f || r.tangent.z < 0.999f)
+            f.hard.push_back(Format("start straight not flat along z at s %.0f (%.1f, %.1f, %.1f)", r.s,
+                                    r.at.x, r.at.y, r.at.z));
+        if (2 * r.halfWidth < 60 || 2 * r.halfWidth > 80)
+            f.hard.push_back(Format("start straight %.0f wide at s %.0f", 2 * r.halfWidth, r.s));
+    }
+    if (f.minWidth < 50 || f.maxWidth > 80)
+        f.soft.push_back(Format("road width %.0f..%.0f outside 50..80", f.minWidth, f.maxWidth));
+
+    // Every checkpoint within 40 of the centreline.
+    for (const auto& cp : drovane::TrackCheckpoints(track)) {
+        float nearest = 1e30f;
+        for (const Ring& r : c.rings)
+            nearest = std::min(nearest, Length(r.at - ToV3(cp.at)));
+        f.maxCheckpointOffset = std::max(f.maxCheckpointOffset, nearest);
+        if (nearest > 40)
+            f.hard.push_back(Format("checkpoint (%.1f, %.1f, %.1f) %.0f from the centreline", cp.at.x,
+                                    cp.at.y, cp.at.z, nearest));
+    }
+
+    // The distance rule and the reached rule along three lines, both directions.
+    for (bool reverse : {false, true})
+        for (float lateral : {-1.0f, 0.0f, 1.0f})
+            DriveLap(c, lateral, reverse, f.hard);
+
+    // The lap box is met only at the line.
+    for (const Ring& r : c.rings) {
+        if (r.s < 20 || r.s > c.length - 20) continue;
+        bool inside = false;
+        for (float across = -1; across <= 1.01f && !inside; across += 0.25f)
+            for (float h : {0.5f, 2.0f, 4.0f, 8.0f}) {
+                const V3 p = r.at + r.right * (across * r.halfWidth) + r.up * h;
+                if (drovane::InStartBox({p.x, p.y, p.z})) inside = true;
+            }
+        if (inside) f.hard.push_back(Format("the course passes through the lap box at s %.0f", r.s));
+    }
+
+    // Curvature and twist.
+    float twistWindow = 0;
+    std::vector<float> roll(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Ring& r = c.rings[static_cast<size_t>(i)];
+        const Ring& a = c.rings[static_cast<size_t>((i + n - 2) % n)];
+        const Ring& b = c.rings[static_cast<size_t>((i + 2) % n)];
+        const V3 k = (b.tangent - a.tangent) * (1 / (4 * step));
+        const float side = std::fabs(Dot(k, r.right)), pitch = Dot(k, r.up);
+        if (side > 1e-6f) f.minInPlaneRadius = std::min(f.minInPlaneRadius, 1 / side);
+        if (pitch > 1e-6f) f.minConcaveRadius = std::min(f.minConcaveRadius, 1 / pitch);
+        if (pitch < -1e-6f) f.minConvexRadius = std::min(f.minConvexRadius, -1 / pitch);
+        const Ring& next = c.rings[static_cast<size_t>((i + 1) % n)];
+        roll[static_cast<size_t>(i)] = std::asin(std::clamp(Dot(next.up, r.right), -1.0f, 1.0f));
+    }
+    const int window = std::max(1, static_cast<int>(150 / step));
+    for (int i = 0; i < n; ++i) {
+        twistWindow += roll[static_cast<size_t>(i)];
+        if (i >= window) twistWindow -= roll[static_cast<size_t>(i - window)];
+        f.maxTwistPer150 = std::max(f.maxTwistPer150, std::fabs(Deg(twistWindow)));
+    }
+    const float inPlaneLimit = track == drovane::kTrackSilence ? 1e6f : 150.0f;
+    if (f.minInPlaneRadius < inPlaneLimit)
+        f.soft.push_back(Format("in-plane radius %.0f below %.0f", f.minInPlaneRadius, inPlaneLimit));
+    if (f.minConcaveRadius < 60) f.soft.push_back(Format("concave radius %.0f below 60", f.minConcaveRadius));
+    if (f.minConvexRadius < 30) f.soft.push_back(Format("convex radius %.0f below 30", f.minConvexRadius));
+    if (f.maxTwistPer150 > 90) f.soft.push_back(Format("twist %.0f degrees in 150", f.maxTwistPer150));
+
+    // Clearance: nothing of another road section in a ring's column from 30 below to 60 above.
+    const float cell = 100;
+    std::map<std::tuple<int, int, int>, std::vector<std::pair<int, V3>>> grid;
+    auto key = [&](V3 p) {
+        return std::make_tuple(static_cast<int>(std::floor(p.x / cell)),
+                               static_cast<int>(std::floor(p.y / cell)),
+                               static_cast<int>(std::floor(p.z / cell)));
+    };
+    for (int j = 0; j < n; ++j) {
+        const Ring& r = c.rings[static_cast<size_t>(j)];
+        for (float side : {-1.0f, 0.0f, 1.0f})
+            for (float h : {0.0f, kWallHeight}) {
+                if (side == 0 && h > 0) continue;
+                const V3 p = r.at + r.right * (side * r.halfWidth) + r.up * h;
+                grid[key(p)].push_back({j, p});
+            }
+    }
+    int reported = 0;
+    for (int i = 0; i < n; ++i) {
+        const Ring& r = c.rings[static_cast<size_t>(i)];
+        const auto [cx, cy, cz] = key(r.at);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto it = grid.find({cx + dx, cy + dy, cz + dz});
+                    if (it == grid.end()) continue;
+                    for (const auto& [j, p] : it->second) {
+                        const int apart = std::abs(i - j);
+                        if (std::min(apart, n - apart) * step < 200) continue;
+                        const V3 d = p - r.at;
+                        if (std::fabs(Dot(d, r.tangent)) > step * 0.6f) continue;
+                        if (std::fabs(Dot(d, r.right)) > r.halfWidth + kFloorOverhang) continue;
+                        const float h = Dot(d, r.up);
+                        f.minClearance = std::min(f.minClearance, std::fabs(h));
+                        if (h > -30 && h < 60 && reported < 5) {
+                            ++reported;
+                            f.hard.push_back(
+                                Format("road at s %.0f %.0f from the road at s %.0f along its up",
+                                       c.rings[static_cast<size_t>(j)].s, h, r.s));
+                        }
+                    }
+                }
+    }
+
+    // Pickup spots: where each placement ray lands, and whether a bike can reach it.
+    const char* kinds[] = {"weapon", "energy", "utility"};
+    int kindIndex = 0;
+    for (drovane::PickupKind kind :
+         {drovane::PickupKind::Weapon, drovane::PickupKind::Energy, drovane::PickupKind::Utility}) {
+        int index = 0;
+        for (const auto& spot : drovane::TrackPickupSpots(track, kind)) {
+            SpotResult s;
+            s.label = Format("%s %d", kinds[kindIndex], ++index);
+            s.table = s.placed = ToV3(spot.at);
+            V3 hit, normal;
+            if (RayFloor(floor, s.table, ToV3(drovane::SpotRayDirection(spot)), drovane::kPickupRayLength,
+                         hit, normal)) {
+                s.landed = true;
+                s.placed = hit + normal * drovane::kPickupSurfaceOffset;
+            }
+            const Ring* nearest = &c.rings[0];
+            float best = 1e30f;
+            for (const Ring& r : c.rings) {
+                const float d = Length(r.at - s.placed);
+                if (d < best) best = d, nearest = &r;
+            }
+            const V3 d = s.placed - nearest->at;
+            const float h = Dot(d, nearest->up), across = std::fabs(Dot(d, nearest->right));
+            s.reachable = h >= 0.05f && h <= 6 && across <= nearest->halfWidth - 8 &&
+                          std::fabs(Dot(d, nearest->tangent)) < step;
+            if (!s.reachable) f.soft.push_back("spot " + s.label + " cannot be reached");
+            f.spots.push_back(s);
+        }
+        ++kindIndex;
+    }
+
+    // Budgets.
+    if (f.floorTriangles > 40000 || f.wallTriangles > 40000)
+        f.hard.push_back(
+            Format("collision %zu / %zu triangles, over 40000", f.floorTriangles, f.wallTriangles));
+    if (f.visualVertices > 60000)
+        f.hard.push_back(Format("visuals %zu vertices, over 60000", f.visualVertices));
+    (void)kBodyAboveFloor;
+    return f;
+}
+
+std::string ReportText(const Course& c, const Findings& f) {
+    std::string out = Format("%s (track %d, %s)\n", c.spec.name.c_str(), c.spec.track, c.spec.folder.c_str());
+    out += Format("length %.0f, rings %zu, width %.0f..%.0f\n", f.length, c.rings.size(), f.minWidth,
+                  f.maxWidth);
+    out += Format("nearest other road section along a ring's up: %.0f\n", f.minClearance);
+    out += Format("radii: in-plane %.0f, concave %.0f, convex %.0f; twist %.0f deg / 150\n",
+                  f.minInPlaneRadius, f.minConcaveRadius, f.minConvexRadius, f.maxTwistPer150);
+    out += Format("farthest checkpoint from the centreline: %.1f\n", f.maxCheckpointOffset);
+    out += Format("collision triangles: floor %zu, walls %zu; visual vertices %zu\n", f.floorTriangles,
+                  f.wallTriangles, f.visualVertices);
+    int landed = 0, reachable = 0;
+    for (const SpotResult& s : f.spots) {
+        landed += s.landed;
+        reachable += s.reachable;
+    }
+    out += Format("spots: %zu, landed %d, reachable %d\n", f.spots.size(), landed, reachable);
+    for (const SpotResult& s : f.spots)
+        out += Format("  %-10s (%.1f, %.1f, %.1f) %s -> (%.1f, %.1f, %.1f)%s\n", s.label.c_str(), s.table.x,
+                      s.table.y, s.table.z, s.landed ? "lands" : "stays", s.placed.x, s.placed.y, s.placed.z,
+                      s.reachable ? "" : "  NOT REACHABLE");
+    out += "waypoints:\n";
+    for (const Waypoint& w : c.waypoints)
+        out += Format("  (%.1f, %.1f, %.1f) %s\n", w.at.x, w.at.y, w.at.z, w.label.c_str());
+    for (const std::string& h : f.hard)
+        out += "HARD: " + h + "\n";
+    for (const std::string& s : f.soft)
+        out += "note: " + s + "\n";
+    return out;
+}
+
+} // namespace tracks
