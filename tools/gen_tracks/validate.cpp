@@ -160,9 +160,12 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
         const Ring& b = c.rings[static_cast<size_t>((i + 2) % n)];
         const V3 k = (b.tangent - a.tangent) * (1 / (4 * step));
         const float side = std::fabs(Dot(k, r.right)), pitch = Dot(k, r.up);
-        if (side > 1e-6f) f.minInPlaneRadius = std::min(f.minInPlaneRadius, 1 / side);
-        if (pitch > 1e-6f) f.minConcaveRadius = std::min(f.minConcaveRadius, 1 / pitch);
-        if (pitch < -1e-6f) f.minConvexRadius = std::min(f.minConvexRadius, -1 / pitch);
+        if (side > 1e-6f && 1 / side < f.minInPlaneRadius)
+            f.minInPlaneRadius = 1 / side, f.minInPlaneAt = r.s;
+        if (pitch > 1e-6f && 1 / pitch < f.minConcaveRadius)
+            f.minConcaveRadius = 1 / pitch, f.minConcaveAt = r.s;
+        if (pitch < -1e-6f && -1 / pitch < f.minConvexRadius)
+            f.minConvexRadius = -1 / pitch, f.minConvexAt = r.s;
         const Ring& next = c.rings[static_cast<size_t>((i + 1) % n)];
         roll[static_cast<size_t>(i)] = std::asin(std::clamp(Dot(next.up, r.right), -1.0f, 1.0f));
     }
@@ -270,8 +273,10 @@ std::string ReportText(const Course& c, const Findings& f) {
     out += Format("length %.0f, rings %zu, width %.0f..%.0f\n", f.length, c.rings.size(), f.minWidth,
                   f.maxWidth);
     out += Format("nearest other road section along a ring's up: %.0f\n", f.minClearance);
-    out += Format("radii: in-plane %.0f, concave %.0f, convex %.0f; twist %.0f deg / 150\n",
-                  f.minInPlaneRadius, f.minConcaveRadius, f.minConvexRadius, f.maxTwistPer150);
+    out += Format("smallest radii: in-plane %.0f at s %.0f, concave %.0f at s %.0f, convex %.0f at s %.0f\n",
+                  f.minInPlaneRadius, f.minInPlaneAt, f.minConcaveRadius, f.minConcaveAt, f.minConvexRadius,
+                  f.minConvexAt);
+    out += Format("largest twist: %.0f degrees in 150\n", f.maxTwistPer150);
     out += Format("farthest checkpoint from the centreline: %.1f\n", f.maxCheckpointOffset);
     out += Format("collision triangles: floor %zu, walls %zu; visual vertices %zu\n", f.floorTriangles,
                   f.wallTriangles, f.visualVertices);

@@ -23,8 +23,9 @@ struct Findings {
     float length = 0, minWidth = 0, maxWidth = 0;
     float minClearance = 1e9f; // nearest other road section above or below a ring's column
     float minInPlaneRadius = 1e9f, minConcaveRadius = 1e9f, minConvexRadius = 1e9f;
-    float maxTwistPer150 = 0;      // degrees
-    float maxCheckpointOffset = 0; // centreline to checkpoint
+    float minInPlaneAt = 0, minConcaveAt = 0, minConvexAt = 0; // where (arc length)
+    float maxTwistPer150 = 0;                                  // degrees
+    float maxCheckpointOffset = 0;                             // centreline to checkpoint
     size_t floorTriangles = 0, wallTriangles = 0, visualVertices = 0;
 };
 

@@ -57,9 +57,7 @@ Course Build(const TrackSpec& spec) {
 
 } // namespace
 
-// Off until the courses pass it: Zezev Peaks has two probes without floor below (one with the wall
-// first), and the centre's wall rays escape where a straight meets a bend.
-TEST_F(TrackDrive, DISABLED_ProbesFindFloorAndWallsAndReachEveryCheckpoint) {
+TEST_F(TrackDrive, ProbesFindFloorAndWallsAndReachEveryCheckpoint) {
     ASSERT_TRUE(StartPhysics());
     for (const TrackSpec& spec : TrackSpecs()) {
         SCOPED_TRACE(spec.name);
@@ -68,7 +66,7 @@ TEST_F(TrackDrive, DISABLED_ProbesFindFloorAndWallsAndReachEveryCheckpoint) {
         ASSERT_NE(actors.wall, nullptr);
         const Course c = Build(spec);
         const int n = static_cast<int>(c.rings.size());
-        int floorMisses = 0, wallFirst = 0, wallEscapes = 0, unreached = 0;
+        int floorMisses = 0, wallFirst = 0, wallEscapes = 0, unreached = 0, wallProbes = 0;
         for (bool reverse : {false, true})
             for (float lateral : {-1.0f, 0.0f, 1.0f}) {
                 const int count = drovane::CheckpointCount(spec.track);
@@ -99,13 +97,24 @@ TEST_F(TrackDrive, DISABLED_ProbesFindFloorAndWallsAndReachEveryCheckpoint) {
                                                                  &normal, distance, true))
                         ++wallFirst;
                     // The computer's two wall rays at full reach from the centre: yaw -25 and +25,
-                    // tilted 10 up, from 3 behind; on these roads (narrower than 80) each finds a
-                    // wall, or the floor rising in front of it, wherever the road bends gently (on a
-                    // bend tighter than about 400 the inner ray passes inside the inner wall).
-                    const float bend =
-                        Length(r1.tangent - r0.tangent) / std::max(Length(r1.at - r0.at), 1e-3f);
+                    // tilted 10 up, from 3 behind; on a road narrower than 80 each finds a wall, or
+                    // the floor rising in front of it, wherever the road ahead over the rays' reach
+                    // turns (in heading or up) less than what a straight ray of 100 can spare at
+                    // that width: into a tighter bend or twist the inner ray passes inside the inner
+                    // wall.
+                    const int reach = static_cast<int>(105 / (c.length / n));
+                    float turn = 0, widest = 0;
+                    for (int k = -1; k <= reach; ++k) {
+                        const Ring& ahead =
+                            c.rings[static_cast<size_t>((((reverse ? n - i - k : i + k) % n) + n) % n)];
+                        turn = std::max({turn, std::acos(std::min(1.0f, Dot(ahead.tangent, r.tangent))),
+                                         std::acos(std::min(1.0f, Dot(ahead.up, r.up)))});
+                        widest = std::max(widest, ahead.halfWidth);
+                    }
+                    const float spare = 25 * kPi / 180 - std::asin(std::min(1.0f, widest / 98.5f));
+                    const bool bends = turn > spare - kPi / 180;
                     for (float yaw : {-25.0f, 25.0f}) {
-                        if (lateral != 0 || 2 * r.halfWidth >= 80 || bend * 400 > 1) break;
+                        if (lateral != 0 || 2 * widest >= 80 || bends) break;
                         const float y = yaw * kPi / 180, p = 10 * kPi / 180;
                         const V3 right = Cross(r.up, forward);
                         const V3 dir = right * (std::sin(y) * std::cos(p)) + r.up * std::sin(p) +
@@ -116,6 +125,7 @@ TEST_F(TrackDrive, DISABLED_ProbesFindFloorAndWallsAndReachEveryCheckpoint) {
                         d = D(dir);
                         const bool floor = iPhysxActorRaycastClosestStaticShape_Alt(
                             actors.floor, &from, &d, 100, &hit, &normal, distance, false);
+                        ++wallProbes;
                         if (!wall && !floor) ++wallEscapes;
                     }
                     // Checkpoints by the race's rule, measured at the mesh origin above the hit.
@@ -135,6 +145,9 @@ TEST_F(TrackDrive, DISABLED_ProbesFindFloorAndWallsAndReachEveryCheckpoint) {
         EXPECT_EQ(wallFirst, 0);
         EXPECT_EQ(wallEscapes, 0);
         EXPECT_EQ(unreached, 0);
+        // Both rays, both ways, at one in ten centreline probes at least: the test must not go
+        // quiet when a course changes.
+        EXPECT_GE(wallProbes, 4 * n / 10);
         // Every grid slot, both ways, has floor within 12 below it.
         for (bool reverse : {false, true})
             for (int slot = 0; slot < drovane::kGridSlots; ++slot) {
@@ -168,7 +181,8 @@ TEST_F(TrackDrive, GeneratorWritesTheSameBytesOnEveryRun) {
         EXPECT_FALSE(first.empty()) << s;
         EXPECT_EQ(std::hash<std::string>{}(first), std::hash<std::string>{}(Bytes(b / s))) << s;
         // And the build's own copy in the run tree.
-        if (std::string(s).rfind("drovane_res", 0) == 0)
+        if (std::string(s).rfind("drovane_res", 0) == 0) {
             EXPECT_EQ(std::hash<std::string>{}(first), std::hash<std::string>{}(Bytes(kRunDir / s))) << s;
+        }
     }
 }
