@@ -2,6 +2,7 @@
 // per track. Fails when a course breaks a rule the race code depends on.
 //
 // Usage: ke2_gen_tracks <run folder> <report folder>
+#include "arena.h"
 #include "course.h"
 #include "picture.h"
 #include "scenery.h"
@@ -39,6 +40,28 @@ int main(int argc, char** argv) {
         ok = WriteFileAtomically(reports / (spec.folder + ".txt"), report) && ok;
         ok = WritePicture(reports / (spec.folder + ".png"), course, findings) && ok;
         if (!findings.hard.empty()) {
+            valid = false;
+            std::fprintf(stderr, "%s", report.c_str());
+        }
+    }
+    // The arena: one closed box, md5mesh collision.
+    {
+        const Arena arena = BuildArena();
+        const std::filesystem::path collision = run / "physxactor" / "tracks" / "track_rez";
+        ok = WriteMd5Mesh(collision / "track_floor.md5mesh", {&arena.floor}) && ok;
+        ok = WriteMd5Mesh(collision / "track_wall.md5mesh", {&arena.walls}) && ok;
+        const std::filesystem::path visuals = run / "md5mesh" / "tracks" / "track_rez";
+        ok = WriteMd5Mesh(visuals / "road.md5mesh", {&arena.road}) && ok;
+        ok = WriteMd5Mesh(visuals / "world.md5mesh", {&arena.world}) && ok;
+        ok = WriteMd5Mesh(visuals / "trimbump.md5mesh", {&arena.trims}) && ok;
+        ok = WriteMd5Mesh(visuals / "trestles.md5mesh", {&arena.trestles}) && ok;
+        ok = WriteMd5Mesh(visuals / "bigglowwall.md5mesh", {&arena.glowWalls}) && ok;
+        std::vector<std::string> hard;
+        std::vector<SpotResult> spots;
+        const std::string report = ArenaReport(arena, hard, spots);
+        ok = WriteFileAtomically(reports / "track_rez.txt", report) && ok;
+        ok = WriteMeshPicture(reports / "track_rez.png", arena.floor, spots) && ok;
+        if (!hard.empty()) {
             valid = false;
             std::fprintf(stderr, "%s", report.c_str());
         }

@@ -47,6 +47,57 @@ struct View {
     float Y(float b) const { return static_cast<float>(kPanel - kMargin) - (b - minB) * scale; }
 };
 
+// The two views of everything within lo..hi (one scale for all axes).
+struct Views {
+    View top, side;
+    float scale;
+    Views(V3 lo, V3 hi) {
+        lo = lo - V3{60, 60, 60};
+        hi = hi + V3{60, 60, 60};
+        const float span = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+        scale = static_cast<float>(kPanel - 2 * kMargin) / span;
+        top = {lo.x, lo.z, scale, 0};
+        side = {lo.z, lo.y, scale, kPanel};
+    }
+    void Segment(Canvas& canvas, V3 p, V3 q, const uint8_t (&colour)[3]) const {
+        canvas.Line(top.X(p.x), top.Y(p.z), top.X(q.x), top.Y(q.z), colour);
+        canvas.Line(side.X(p.z), side.Y(p.y), side.X(q.z), side.Y(q.y), colour);
+    }
+    void Ring(Canvas& canvas, V3 p, float r, const uint8_t (&colour)[3]) const {
+        canvas.Circle(top.X(p.x), top.Y(p.z), r * scale, colour);
+        canvas.Circle(side.X(p.z), side.Y(p.y), r * scale, colour);
+    }
+};
+
+const uint8_t kRoad[3] = {150, 150, 160}, kEdge[3] = {230, 230, 240}, kCheckpoint[3] = {230, 60, 60},
+              kLanded[3] = {60, 220, 90}, kStays[3] = {240, 170, 40}, kMissed[3] = {255, 0, 255},
+              kBox[3] = {80, 140, 255}, kDivider[3] = {70, 70, 70};
+
+void Spots(Canvas& canvas, const Views& v, const std::vector<SpotResult>& spots) {
+    for (const SpotResult& s : spots) {
+        const auto& colour = !s.reachable ? kMissed : s.landed ? kLanded : kStays;
+        canvas.Circle(v.top.X(s.placed.x), v.top.Y(s.placed.z), 3, colour);
+        canvas.Circle(v.side.X(s.placed.z), v.side.Y(s.placed.y), 3, colour);
+    }
+}
+
+void StartBox(Canvas& canvas, const Views& v) {
+    const drovane::RaceVec h = drovane::kStartBoxHalf;
+    for (float sy : {-h.y, h.y})
+        for (float sx : {-h.x, h.x}) {
+            v.Segment(canvas, {sx, sy, -h.z}, {sx, sy, h.z}, kBox);
+            v.Segment(canvas, {-h.x, sy, sx > 0 ? h.z : -h.z}, {h.x, sy, sx > 0 ? h.z : -h.z}, kBox);
+            v.Segment(canvas, {sx, -h.y, sy > 0 ? h.z : -h.z}, {sx, h.y, sy > 0 ? h.z : -h.z}, kBox);
+        }
+}
+
+bool Save(const std::filesystem::path& path, Canvas& canvas) {
+    canvas.Line(kPanel, 0, kPanel, kPanel - 1, kDivider);
+    std::filesystem::create_directories(path.parent_path());
+    return stbi_write_png(path.string().c_str(), canvas.width, canvas.height, 3, canvas.rgb.data(),
+                          canvas.width * 3) != 0;
+}
+
 } // namespace
 
 bool WritePicture(const std::filesystem::path& path, const Course& c, const Findings& f) {
@@ -56,47 +107,39 @@ bool WritePicture(const std::filesystem::path& path, const Course& c, const Find
         lo = {std::min(lo.x, r.at.x), std::min(lo.y, r.at.y), std::min(lo.z, r.at.z)};
         hi = {std::max(hi.x, r.at.x), std::max(hi.y, r.at.y), std::max(hi.z, r.at.z)};
     }
-    lo = lo - V3{60, 60, 60};
-    hi = hi + V3{60, 60, 60};
-    const float span = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
-    const float scale = static_cast<float>(kPanel - 2 * kMargin) / span;
-    const View top{lo.x, lo.z, scale, 0}, side{lo.z, lo.y, scale, kPanel};
-    const uint8_t road[3] = {150, 150, 160}, edge[3] = {230, 230, 240}, checkpoint[3] = {230, 60, 60},
-                  landed[3] = {60, 220, 90}, stays[3] = {240, 170, 40}, missed[3] = {255, 0, 255},
-                  box[3] = {80, 140, 255}, divider[3] = {70, 70, 70};
-    canvas.Line(kPanel, 0, kPanel, kPanel - 1, divider);
+    const Views v(lo, hi);
     const size_t n = c.rings.size();
     for (size_t i = 0; i < n; ++i) {
         const Ring& a = c.rings[i];
         const Ring& b = c.rings[(i + 1) % n];
         for (float across = -1; across <= 1.01f; across += 0.25f) {
-            const V3 p = a.at + a.right * (across * a.halfWidth), q = b.at + b.right * (across * b.halfWidth);
             const bool rim = across < -0.99f || across > 0.99f;
-            canvas.Line(top.X(p.x), top.Y(p.z), top.X(q.x), top.Y(q.z), rim ? edge : road);
-            canvas.Line(side.X(p.z), side.Y(p.y), side.X(q.z), side.Y(q.y), rim ? edge : road);
+            v.Segment(canvas, a.at + a.right * (across * a.halfWidth),
+                      b.at + b.right * (across * b.halfWidth), rim ? kEdge : kRoad);
         }
     }
-    for (const auto& cp : drovane::TrackCheckpoints(c.spec.track)) {
-        canvas.Circle(top.X(cp.at.x), top.Y(cp.at.z), cp.radius * scale, checkpoint);
-        canvas.Circle(side.X(cp.at.z), side.Y(cp.at.y), cp.radius * scale, checkpoint);
+    for (const auto& cp : drovane::TrackCheckpoints(c.spec.track))
+        v.Ring(canvas, {cp.at.x, cp.at.y, cp.at.z}, cp.radius, kCheckpoint);
+    Spots(canvas, v, f.spots);
+    StartBox(canvas, v);
+    return Save(path, canvas);
+}
+
+bool WriteMeshPicture(const std::filesystem::path& path, const Mesh& floor,
+                      const std::vector<SpotResult>& spots) {
+    Canvas canvas;
+    V3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const V3& p : floor.positions) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    for (const SpotResult& s : f.spots) {
-        const auto& colour = !s.reachable ? missed : s.landed ? landed : stays;
-        canvas.Circle(top.X(s.placed.x), top.Y(s.placed.z), 3, colour);
-        canvas.Circle(side.X(s.placed.z), side.Y(s.placed.y), 3, colour);
-    }
-    const drovane::RaceVec h = drovane::kStartBoxHalf;
-    auto rect = [&](const View& v, float a0, float b0, float a1, float b1) {
-        canvas.Line(v.X(a0), v.Y(b0), v.X(a1), v.Y(b0), box);
-        canvas.Line(v.X(a1), v.Y(b0), v.X(a1), v.Y(b1), box);
-        canvas.Line(v.X(a1), v.Y(b1), v.X(a0), v.Y(b1), box);
-        canvas.Line(v.X(a0), v.Y(b1), v.X(a0), v.Y(b0), box);
-    };
-    rect(top, -h.x, -h.z, h.x, h.z);
-    rect(side, -h.z, -h.y, h.z, h.y);
-    std::filesystem::create_directories(path.parent_path());
-    return stbi_write_png(path.string().c_str(), canvas.width, canvas.height, 3, canvas.rgb.data(),
-                          canvas.width * 3) != 0;
+    const Views v(lo, hi);
+    for (const auto& t : floor.triangles)
+        for (int k = 0; k < 3; ++k)
+            v.Segment(canvas, floor.positions[t[k]], floor.positions[t[(k + 1) % 3]], kRoad);
+    Spots(canvas, v, spots);
+    StartBox(canvas, v);
+    return Save(path, canvas);
 }
 
 } // namespace tracks

@@ -8,5 +8,8 @@
 namespace tracks {
 
 bool WritePicture(const std::filesystem::path& path, const Course& c, const Findings& f);
+// The same views of a mesh's triangle edges, for the arena.
+bool WriteMeshPicture(const std::filesystem::path& path, const Mesh& floor,
+                      const std::vector<SpotResult>& spots);
 
 } // namespace tracks

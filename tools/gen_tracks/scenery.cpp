@@ -66,22 +66,6 @@ Mesh EdgeStrips(const Course& c, const char* name, float low, float high) {
     return m;
 }
 
-// A box in a ring's frame: centre offset (right, up, along) and half sizes.
-void Box(Mesh& m, const Ring& r, V3 centre, V3 half) {
-    const V3 o = r.at + r.right * centre.x + r.up * centre.y + r.tangent * centre.z;
-    const V3 axes[3] = {r.right, r.up, r.tangent};
-    const float h[3] = {half.x, half.y, half.z};
-    for (int a = 0; a < 3; ++a)
-        for (float sign : {-1.0f, 1.0f}) {
-            const V3 n = axes[a] * sign, u = axes[(a + 1) % 3] * h[(a + 1) % 3],
-                     v = axes[(a + 2) % 3] * h[(a + 2) % 3];
-            const V3 f = o + n * h[a];
-            const uint32_t k0 = m.Add(f - u - v, 0, 0), k1 = m.Add(f + u - v, 1, 0),
-                           k2 = m.Add(f + u + v, 1, 1), k3 = m.Add(f - u + v, 0, 1);
-            m.Quad(k0, k1, k2, k3, n);
-        }
-}
-
 // Dashes on the road surface a little above it, where the lanes run.
 Mesh LaneMarkers(const Course& c, const char* name) {
     Mesh m = Named(name);
@@ -221,10 +205,7 @@ Mesh Buildings(const Course& c, const char* name, uint64_t seed, int count) {
     V3 lo, hi;
     Bounds(c, lo, hi);
     Random random(seed);
-    Ring frame;
-    frame.right = {1, 0, 0};
-    frame.up = {0, 1, 0};
-    frame.tangent = {0, 0, 1};
+    Ring frame = WorldFrame();
     for (int placed = 0, tries = 0; placed < count && tries < 40 * count; ++tries) {
         const float x = random.Range(lo.x - 900, hi.x + 900), z = random.Range(lo.z - 900, hi.z + 900);
         const float w = random.Range(30, 80), h = random.Range(150, 700);

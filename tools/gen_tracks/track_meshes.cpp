@@ -64,6 +64,22 @@ void Sweep(Mesh& m, const Course& c, int stride, const std::vector<Section>& pro
     }
 }
 
+// A box in a ring's frame: centre offset (right, up, along) and half sizes.
+void Box(Mesh& m, const Ring& r, V3 centre, V3 half) {
+    const V3 o = r.at + r.right * centre.x + r.up * centre.y + r.tangent * centre.z;
+    const V3 axes[3] = {r.right, r.up, r.tangent};
+    const float h[3] = {half.x, half.y, half.z};
+    for (int a = 0; a < 3; ++a)
+        for (float sign : {-1.0f, 1.0f}) {
+            const V3 n = axes[a] * sign, u = axes[(a + 1) % 3] * h[(a + 1) % 3],
+                     v = axes[(a + 2) % 3] * h[(a + 2) % 3];
+            const V3 f = o + n * h[a];
+            const uint32_t k0 = m.Add(f - u - v, 0, 0), k1 = m.Add(f + u - v, 1, 0),
+                           k2 = m.Add(f + u + v, 1, 1), k3 = m.Add(f - u + v, 0, 1);
+            m.Quad(k0, k1, k2, k3, n);
+        }
+}
+
 Mesh CollisionFloor(const Course& c) {
     Mesh m;
     m.name = "track_floor";

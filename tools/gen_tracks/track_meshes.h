@@ -38,6 +38,17 @@ struct Facing {
 void Sweep(Mesh& m, const Course& c, int stride, const std::vector<Section>& profile, Facing facing,
            float vLength);
 
+// A box seen from outside, in a ring's frame: centre offset (right, up, along) and half sizes.
+void Box(Mesh& m, const Ring& r, V3 centre, V3 half);
+// The frame of the world axes at the origin.
+inline Ring WorldFrame() {
+    Ring r;
+    r.right = {1, 0, 0};
+    r.up = {0, 1, 0};
+    r.tangent = {0, 0, 1};
+    return r;
+}
+
 // The collision meshes: the floor (5 beyond each wall's inner face) and the two walls' inner
 // faces, 35 high, from 2 below the floor.
 Mesh CollisionFloor(const Course& c);

@@ -2,6 +2,7 @@
 // along the centreline and both edges, both ways, cast the race code's floor and wall rays; the
 // checkpoints are reached by the race's rule; the grid has floor. And the generator's output is
 // the same bytes on every run.
+#include "arena.h"
 #include "course.h"
 #include "physics/physics_fixture.h"
 
@@ -37,7 +38,7 @@ class TrackDrive : public PhysicsTest {
     };
     // floor first, as the track loader does, at the origin with identity orientation.
     Actors Load(const TrackSpec& spec) {
-        const bool packed = spec.track <= drovane::kTrackZezev;
+        const bool packed = spec.track <= drovane::kTrackZezev; // the others load md5mesh text
         const std::string ext = packed ? ".bin" : ".md5mesh";
         const std::filesystem::path folder = kRunDir / "drovane_res" / "physxactor" / "tracks" / spec.folder;
         D3DXVECTOR3 at(0, 0, 0);
@@ -50,6 +51,21 @@ class TrackDrive : public PhysicsTest {
         return a;
     }
 };
+
+// The grid slots, both ways, without floor within 12 below them.
+std::string GridSlotsWithoutFloor(PHYSXACTOR* floor) {
+    std::string out;
+    for (bool reverse : {false, true})
+        for (int slot = 0; slot < drovane::kGridSlots; ++slot) {
+            const drovane::RaceVec s = drovane::StartGridSlot(slot, reverse);
+            D3DXVECTOR3 origin(s.x, s.y, s.z), down(0, -1, 0), hit, normal;
+            float distance = 0;
+            if (!iPhysxActorRaycastClosestStaticShape_Alt(floor, &origin, &down, 12, &hit, &normal, distance,
+                                                          false))
+                out += (reverse ? " r" : " ") + std::to_string(slot);
+        }
+    return out;
+}
 
 Course Build(const TrackSpec& spec) {
     return BuildCourse(spec, spec.track == drovane::kTrackMenu ? OvalWaypoints() : RaceWaypoints(spec));
@@ -148,16 +164,7 @@ TEST_F(TrackDrive, ProbesFindFloorAndWallsAndReachEveryCheckpoint) {
         // Both rays, both ways, at one in ten centreline probes at least: the test must not go
         // quiet when a course changes.
         EXPECT_GE(wallProbes, 4 * n / 10);
-        // Every grid slot, both ways, has floor within 12 below it.
-        for (bool reverse : {false, true})
-            for (int slot = 0; slot < drovane::kGridSlots; ++slot) {
-                const drovane::RaceVec s = drovane::StartGridSlot(slot, reverse);
-                D3DXVECTOR3 origin(s.x, s.y, s.z), down(0, -1, 0), hit, normal;
-                float distance = 0;
-                EXPECT_TRUE(iPhysxActorRaycastClosestStaticShape_Alt(actors.floor, &origin, &down, 12, &hit,
-                                                                     &normal, distance, false))
-                    << "slot " << slot << (reverse ? " reversed" : "");
-            }
+        EXPECT_EQ(GridSlotsWithoutFloor(actors.floor), "");
         iPhysxActorDestroy(actors.floor);
         iPhysxActorDestroy(actors.wall);
     }
@@ -175,6 +182,7 @@ TEST_F(TrackDrive, GeneratorWritesTheSameBytesOnEveryRun) {
                              "drovane_res/md5mesh/tracks/track_zezev/terrain.md5mesh",
                              "drovane_res/md5mesh/tracks/track_menu/track_menu.md5mesh",
                              "drovane_res/md5mesh/tracks/track_silence/world_building.md5mesh",
+                             "drovane_res/physxactor/tracks/track_rez/track_floor.md5mesh",
                              "reports/track_zezev.png"};
     for (const char* s : samples) {
         const std::string first = Bytes(a / s);
@@ -185,4 +193,50 @@ TEST_F(TrackDrive, GeneratorWritesTheSameBytesOnEveryRun) {
             EXPECT_EQ(std::hash<std::string>{}(first), std::hash<std::string>{}(Bytes(kRunDir / s))) << s;
         }
     }
+}
+
+TEST_F(TrackDrive, ArenaIsClosedAroundEveryProbeAndTheGridHasFloor) {
+    ASSERT_TRUE(StartPhysics());
+    TrackSpec rez;
+    rez.track = drovane::kTrackRez;
+    rez.folder = "track_rez";
+    const Actors actors = Load(rez);
+    ASSERT_NE(actors.floor, nullptr);
+    ASSERT_NE(actors.wall, nullptr);
+    // From 4 off every face of the box, towards it: the floor actor answers within 12, the wall
+    // actor never first (apart from the obstacles' own footprints, which a bike cannot stand in).
+    struct Probe {
+        V3 at, towards;
+    };
+    std::vector<Probe> probes;
+    for (float a = -0.9f; a <= 0.91f; a += 0.1f)
+        for (float b = -0.9f; b <= 0.91f; b += 0.1f) {
+            const float x = a * kArenaHalfX, z = b * kArenaHalfZ,
+                        y = 40 + (b + 1) * 0.5f * (kArenaHeight - 80);
+            probes.push_back({{x, 4, z}, {0, -1, 0}});
+            probes.push_back({{x, kArenaHeight - 4, z}, {0, 1, 0}});
+            probes.push_back({{kArenaHalfX - 4, y, z}, {1, 0, 0}});
+            probes.push_back({{-kArenaHalfX + 4, y, z}, {-1, 0, 0}});
+            probes.push_back({{x, y, kArenaHalfZ - 4}, {0, 0, 1}});
+            probes.push_back({{x, y, -kArenaHalfZ + 4}, {0, 0, -1}});
+        }
+    int misses = 0, wallFirst = 0;
+    for (const Probe& p : probes) {
+        D3DXVECTOR3 origin = D(p.at), d = D(p.towards), hit, normal;
+        float distance = 0;
+        const bool inObstacle = iPhysxActorRaycastClosestStaticShape_Alt(actors.wall, &origin, &d, 12, &hit,
+                                                                         &normal, distance, false);
+        d = D(p.towards);
+        if (inObstacle) {
+            ++wallFirst;
+            continue;
+        }
+        if (!iPhysxActorRaycastClosestStaticShape_Alt(actors.floor, &origin, &d, 12, &hit, &normal, distance,
+                                                      false))
+            ++misses;
+    }
+    EXPECT_EQ(misses, 0);
+    // Only the few probes standing over a pillar, trim or glow wall meet the wall actor.
+    EXPECT_LT(wallFirst, static_cast<int>(probes.size()) / 20);
+    EXPECT_EQ(GridSlotsWithoutFloor(actors.floor), "");
 }

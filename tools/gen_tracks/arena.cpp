@@ -1,0 +1,169 @@
+// The arena's geometry: a rounded-rectangle tube along z closed by flat ends, all faces turned
+// inwards, and boxes for the wall actor.
+#include "arena.h"
+
+#include "validate.h"
+
+#include <cstdio>
+
+namespace tracks {
+
+namespace {
+
+// The tube's cross-section in (x, y), counter-clockwise seen from +z, starting at the floor's
+// centre; each point with its arc length.
+struct ProfilePoint {
+    float x, y, arc;
+    bool floor; // on the floor or its fillets
+};
+
+std::vector<ProfilePoint> Profile() {
+    std::vector<ProfilePoint> p;
+    const float r = kArenaFillet, hx = kArenaHalfX, h = kArenaHeight;
+    const int arcSteps = 8;
+    auto corner = [&](float cx, float cy, float from, bool floor) {
+        for (int i = 0; i <= arcSteps; ++i) {
+            const float a = (from + 90.0f * i / arcSteps) * kPi / 180;
+            p.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0, floor});
+        }
+    };
+    p.push_back({0, 0, 0, true});
+    corner(hx - r, r, -90, true);
+    corner(hx - r, h - r, 0, false);
+    corner(-(hx - r), h - r, 90, false);
+    corner(-(hx - r), r, 180, true);
+    p.push_back({0, 0, 0, true});
+    for (size_t i = 1; i < p.size(); ++i)
+        p[i].arc = p[i - 1].arc + std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+    return p;
+}
+
+// The tube between profile points [from, to] swept along z, facing the tube's axis.
+void Tube(Mesh& m, const std::vector<ProfilePoint>& p, size_t from, size_t to) {
+    const int steps = 37;
+    std::vector<uint32_t> previous;
+    for (int k = 0; k <= steps; ++k) {
+        const float z = -kArenaHalfZ + 2 * kArenaHalfZ * k / steps;
+        std::vector<uint32_t> row;
+        for (size_t i = from; i <= to; ++i)
+            row.push_back(m.Add({p[i].x, p[i].y, z}, p[i].arc / 64, z / 64));
+        if (!previous.empty())
+            for (size_t i = 0; i + 1 < row.size(); ++i) {
+                const V3 mid = (m.positions[row[i]] + m.positions[row[i + 1]]) * 0.5f;
+                m.Quad(previous[i], previous[i + 1], row[i + 1], row[i],
+                       V3{0, kArenaHeight / 2, mid.z} - mid);
+            }
+        previous = std::move(row);
+    }
+}
+
+// The two ends: a fan over the profile at z = +-kArenaHalfZ, facing inwards.
+void Ends(Mesh& m, const std::vector<ProfilePoint>& p) {
+    for (float side : {-1.0f, 1.0f}) {
+        const float z = side * kArenaHalfZ;
+        const uint32_t centre = m.Add({0, kArenaHeight / 2, z}, 0.5f, 0.5f);
+        std::vector<uint32_t> rim;
+        for (const ProfilePoint& q : p)
+            rim.push_back(m.Add({q.x, q.y, z}, q.x / 64, q.y / 64));
+        for (size_t i = 0; i + 1 < rim.size(); ++i)
+            m.Triangle(centre, rim[i], rim[i + 1], {0, 0, -side});
+    }
+}
+
+} // namespace
+
+Arena BuildArena() {
+    Arena a;
+    a.road.name = "road";
+    a.world.name = "world";
+    a.trims.name = "trimbump";
+    a.trestles.name = "trestles";
+    a.glowWalls.name = "bigglowwall";
+    const std::vector<ProfilePoint> p = Profile();
+    // The floor and its fillets: the first 10 points and the last 10.
+    const size_t n = p.size();
+    Tube(a.road, p, 0, 9);
+    Tube(a.road, p, n - 10, n - 1);
+    Tube(a.world, p, 9, n - 10);
+    Ends(a.world, p);
+    a.floor = a.road;
+    a.floor.Append(a.world);
+    a.floor.name = "track_floor";
+    // Pillars floor to roof, trims along the sides, glow walls across both halves, all clear of
+    // the grid (x +-30, z -230..230) and of the floor spots.
+    for (float x : {-240.0f, 240.0f})
+        for (float z : {-330.0f, 330.0f})
+            Box(a.trestles, WorldFrame(), {x, kArenaHeight / 2 - 1, z}, {12, kArenaHeight / 2 + 1, 12});
+    for (float x : {-420.0f, 420.0f})
+        Box(a.trims, WorldFrame(), {x, 6, 0}, {2, 7, 440});
+    for (float z : {-300.0f, 300.0f})
+        Box(a.glowWalls, WorldFrame(), {0, 14, z}, {110, 15, 2});
+    a.walls = a.trestles;
+    a.walls.Append(a.trims);
+    a.walls.Append(a.glowWalls);
+    a.walls.name = "track_wall";
+    return a;
+}
+
+std::string ArenaReport(const Arena& a, std::vector<std::string>& hard, std::vector<SpotResult>& spots) {
+    char line[256];
+    std::string out = "Arena - Rez (track 10, track_rez)\n";
+    std::snprintf(line, sizeof line, "box %.0f x %.0f x %.0f (fillets %.0f)\n", 2 * kArenaHalfX, kArenaHeight,
+                  2 * kArenaHalfZ, kArenaFillet);
+    out += line;
+    std::snprintf(line, sizeof line, "collision triangles: floor %zu, walls %zu\n", a.floor.triangles.size(),
+                  a.walls.triangles.size());
+    out += line;
+    // The grid, both ways, has floor within 12 below each slot.
+    for (bool reverse : {false, true})
+        for (int slot = 0; slot < drovane::kGridSlots; ++slot) {
+            const drovane::RaceVec s = drovane::StartGridSlot(slot, reverse);
+            V3 hit, normal;
+            if (!RayFloor(a.floor, {s.x, s.y, s.z}, {0, -1, 0}, 12, hit, normal)) {
+                std::snprintf(line, sizeof line, "grid slot %d%s has no floor", slot,
+                              reverse ? " reversed" : "");
+                hard.push_back(line);
+            }
+        }
+    if (a.floor.triangles.size() > 40000 || a.walls.triangles.size() > 40000)
+        hard.push_back("collision over 40000 triangles");
+    // Spots: landed where the ray meets the floor actor; reachable when within 6 of its surface.
+    const char* kinds[] = {"weapon", "energy", "utility"};
+    int kindIndex = 0;
+    for (drovane::PickupKind kind :
+         {drovane::PickupKind::Weapon, drovane::PickupKind::Energy, drovane::PickupKind::Utility}) {
+        int index = 0;
+        for (const auto& spot : drovane::TrackPickupSpots(drovane::kTrackRez, kind)) {
+            SpotResult s;
+            std::snprintf(line, sizeof line, "%s %d", kinds[kindIndex], ++index);
+            s.label = line;
+            s.table = s.placed = {spot.at.x, spot.at.y, spot.at.z};
+            const drovane::RaceVec d = drovane::SpotRayDirection(spot);
+            V3 hit, normal;
+            if (RayFloor(a.floor, s.table, {d.x, d.y, d.z}, drovane::kPickupRayLength, hit, normal)) {
+                s.landed = true;
+                s.placed = hit + normal * drovane::kPickupSurfaceOffset;
+            }
+            // Within 6 of the surface: a short ray towards the nearest face along each axis.
+            const V3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+            for (const V3& axis : axes)
+                if (RayFloor(a.floor, s.placed, axis, 6, hit, normal)) s.reachable = true;
+            const bool inside = std::fabs(s.placed.x) < kArenaHalfX && s.placed.y > 0 &&
+                                s.placed.y < kArenaHeight && std::fabs(s.placed.z) < kArenaHalfZ;
+            s.reachable = s.reachable && inside;
+            spots.push_back(s);
+        }
+        ++kindIndex;
+    }
+    for (const SpotResult& s : spots) {
+        std::snprintf(line, sizeof line, "  %-10s (%.1f, %.1f, %.1f) %s -> (%.1f, %.1f, %.1f)%s\n",
+                      s.label.c_str(), s.table.x, s.table.y, s.table.z, s.landed ? "lands" : "stays",
+                      s.placed.x, s.placed.y, s.placed.z, s.reachable ? "" : "  NOT REACHABLE");
+        out += line;
+    }
+    for (const std::string& h : hard)
+        out += "HARD: " + h + "\n";
+    return out;
+}
+
+} // namespace tracks
