@@ -58,25 +58,28 @@ struct DensePoint {
 
 const std::vector<TrackSpec>& TrackSpecs() {
     static const std::vector<TrackSpec> specs = [] {
+        auto spec = [](int track, const char* folder, const char* name) {
+            TrackSpec t;
+            t.track = track;
+            t.folder = folder;
+            t.name = name;
+            return t;
+        };
         std::vector<TrackSpec> v;
-        v.push_back({0, "track_menu", "Menu", 36, 36, {}});
-        // The drop after checkpoint 2 and the climb to checkpoint 4 are vertical walls 160 apart:
-        // the bottom's two bends get points on arcs of radius 70.
-        v.push_back({1,
-                     "track_zezev",
-                     "Zezev Peaks",
-                     32,
-                     36,
-                     {{-1, {-60, 135, 425}},
-                      {1, {-180, 135, 420}},
-                      {2, {-240, -803, 119.5f}},
-                      {2, {-240, -852.5f, 99}},
-                      {3, {-240, -852.5f, -19}},
-                      {3, {-240, -803, -39.6f}}}});
-        v.push_back({2, "track_silence", "Silence", 32, 36, {}});
+        v.push_back(spec(0, "track_menu", "Menu"));
+        v.back().halfWidth = 36;
+        v.push_back(spec(1, "track_zezev", "Zezev Peaks"));
+        // A wall ride past checkpoint 1; the drop after checkpoint 2 and the climb to checkpoint 4
+        // are vertical walls 160 apart, whose bottom's two bends get points on arcs of radius 70.
+        v.back().shape = {{-1, {-60, 135, 425}},    {1, {-180, 135, 420}},     {2, {-240, -803, 119.5f}},
+                          {2, {-240, -852.5f, 99}}, {3, {-240, -852.5f, -19}}, {3, {-240, -803, -39.6f}}};
+        // Checkpoint 10 is a hairpin of radius about 24: the road narrows to 40 there.
+        v.back().narrow = {{10, 20}};
+        v.push_back(spec(2, "track_silence", "Silence"));
         v.back().planar = true;
+        v.push_back(spec(3, "track_phantom", "Phantom"));
         // The run from checkpoint 12 to 13 dips where the run after checkpoint 15 crosses over it.
-        v.push_back({3, "track_phantom", "Phantom", 32, 36, {{12, {84.5f, -190, -800}}}});
+        v.back().shape = {{12, {84.5f, -190, -800}}};
         return v;
     }();
     return specs;
@@ -164,6 +167,7 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
             w.at = nodes[k];
             w.kind = WaypointKind::Checkpoint;
             w.label = "checkpoint " + std::to_string(k - 1);
+            w.checkpoint = static_cast<int>(k - 1);
             out.push_back(w);
         }
         for (; next < placed.size() && placed[next].segment == k; ++next) {
@@ -200,6 +204,9 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
             if (j < i) --i;
         }
     }
+    for (Waypoint& w : out)
+        for (const auto& [checkpoint, halfWidth] : spec.narrow)
+            if (w.checkpoint == checkpoint) w.halfWidth = halfWidth;
     // Waypoints too close together kink the curve: the later spot or shape point goes.
     for (size_t i = 1; i < out.size();) {
         if (Length(out[i].at - out[i - 1].at) < 25 &&

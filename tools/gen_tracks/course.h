@@ -27,6 +27,7 @@ struct Waypoint {
     V3 up;
     float halfWidth = 0;
     std::string label;
+    int checkpoint = -1; // forward index, for checkpoint waypoints
 };
 
 // A point added to shape the road between checkpoint `after` (forward index) and the next.
@@ -46,6 +47,8 @@ struct TrackSpec {
     float step = 5.0f;
     // Straight in plan at x = 0: spots off the centre widen the road instead of moving it.
     bool planar = false;
+    // Half-widths at checkpoints (forward index) where a hairpin leaves no room for more.
+    std::vector<std::pair<int, float>> narrow;
 };
 
 struct Course {
@@ -55,7 +58,7 @@ struct Course {
     float length = 0;
 };
 
-// The specs of the five courses (0 menu oval, 1-3 race tracks, 10 the arena floor plan).
+// The swept courses: the menu oval and the three race tracks (the arena is built apart).
 const std::vector<TrackSpec>& TrackSpecs();
 
 // The waypoints of a race track: the straight, checkpoints and spots merged in driving order.

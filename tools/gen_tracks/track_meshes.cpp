@@ -83,7 +83,9 @@ void Box(Mesh& m, const Ring& r, V3 centre, V3 half) {
 Mesh CollisionFloor(const Course& c) {
     Mesh m;
     m.name = "track_floor";
-    Sweep(m, c, 1, {{-1, -kFloorOverhang, 0, 0}, {0, 0, 0, 0.5f}, {1, kFloorOverhang, 0, 1}}, {1, 0}, 64);
+    // One quad across: no edge runs along the road under a bike that drives straight (a ray
+    // exactly on a shared edge is where a cast is least sure to hit).
+    Sweep(m, c, 1, {{-1, -kFloorOverhang, 0, 0}, {1, kFloorOverhang, 0, 1}}, {1, 0}, 64);
     return m;
 }
 

@@ -49,8 +49,8 @@ inline Ring WorldFrame() {
     return r;
 }
 
-// The collision meshes: the floor (5 beyond each wall's inner face) and the two walls' inner
-// faces, 35 high, from 2 below the floor.
+// The collision meshes: the floor (5 beyond each wall's inner face, one quad across) and the two
+// walls' inner faces, 35 high, from 2 below the floor.
 Mesh CollisionFloor(const Course& c);
 Mesh CollisionWalls(const Course& c);
 constexpr float kWallHeight = 35.0f;

@@ -2,6 +2,7 @@
 #include "validate.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <tuple>
@@ -72,26 +73,83 @@ void DriveLap(const Course& c, float lateralFactor, bool reverse, std::vector<st
 
 } // namespace
 
+namespace {
+
+// Distance along the ray to triangle t of m, or -1 when it misses.
+float RayTriangle(const Mesh& m, const std::array<uint32_t, 3>& t, V3 origin, V3 direction) {
+    const V3 a = m.positions[t[0]], b = m.positions[t[1]], c = m.positions[t[2]];
+    const V3 e1 = b - a, e2 = c - a, p = Cross(direction, e2);
+    const float det = Dot(e1, p);
+    if (std::fabs(det) < 1e-9f) return -1;
+    const V3 o = origin - a;
+    const float u = Dot(o, p) / det;
+    if (u < 0 || u > 1) return -1;
+    const V3 q = Cross(o, e1);
+    const float v = Dot(direction, q) / det;
+    if (v < 0 || u + v > 1) return -1;
+    return Dot(e2, q) / det;
+}
+
+// The triangles of a swept mesh by station, from the first vertex of each (rows of `perStation`
+// vertices, `stations` rows per sweep).
+std::vector<std::vector<size_t>> ByStation(const Mesh& m, size_t perStation, size_t stations, size_t n) {
+    std::vector<std::vector<size_t>> out(n);
+    for (size_t i = 0; i < m.triangles.size(); ++i) {
+        uint32_t low = std::min({m.triangles[i][0], m.triangles[i][1], m.triangles[i][2]});
+        out[(low % (perStation * stations)) / perStation % n].push_back(i);
+    }
+    return out;
+}
+
+// Floor rays as the race casts them, 12 down the road's up from 4 above it, halfway between
+// rings, on the centre and both edges: each must meet this floor, and no wall before it.
+void FloorRays(const Course& c, const Mesh& floor, const Mesh& walls, std::vector<std::string>& hard) {
+    const size_t n = c.rings.size();
+    // One sweep of the floor, one per wall.
+    const auto floorAt = ByStation(floor, floor.positions.size() / (n + 1), n + 1, n),
+               wallsAt = ByStation(walls, walls.positions.size() / (2 * (n + 1)), n + 1, n);
+    int reported = 0;
+    for (size_t i = 0; i < n && reported < 5; ++i) {
+        const Ring& r0 = c.rings[i];
+        const Ring& r1 = c.rings[(i + 1) % n];
+        const V3 at = (r0.at + r1.at) * 0.5f, up = Normalized(r0.up + r1.up),
+                 right = Normalized(r0.right + r1.right);
+        const float half = std::min(r0.halfWidth, r1.halfWidth);
+        for (float across : {0.25f, -(half - 3), half - 3}) {
+            const V3 origin = at + right * across + up * 4, down = -up;
+            float nearestFloor = 1e30f, nearestWall = 1e30f;
+            for (size_t k = i + n - 10; k <= i + n + 10; ++k) {
+                for (size_t t : floorAt[k % n]) {
+                    const float d = RayTriangle(floor, floor.triangles[t], origin, down);
+                    if (d >= 0 && d < nearestFloor) nearestFloor = d;
+                }
+                for (size_t t : wallsAt[k % n]) {
+                    const float d = RayTriangle(walls, walls.triangles[t], origin, down);
+                    if (d >= 0 && d < nearestWall) nearestWall = d;
+                }
+            }
+            if (nearestFloor > 12 || nearestWall < nearestFloor) {
+                hard.push_back(Format("floor ray at s %.0f, %.0f across: %s", r0.s, across,
+                                      nearestFloor > 12 ? "no floor within 12" : "a wall before the floor"));
+                ++reported;
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool RayFloor(const Mesh& floor, V3 origin, V3 direction, float reach, V3& hit, V3& normal) {
     float best = reach;
     bool found = false;
     for (const auto& t : floor.triangles) {
-        const V3 a = floor.positions[t[0]], b = floor.positions[t[1]], c = floor.positions[t[2]];
-        const V3 e1 = b - a, e2 = c - a, p = Cross(direction, e2);
-        const float det = Dot(e1, p);
-        if (std::fabs(det) < 1e-9f) continue;
-        const V3 o = origin - a;
-        const float u = Dot(o, p) / det;
-        if (u < 0 || u > 1) continue;
-        const V3 q = Cross(o, e1);
-        const float v = Dot(direction, q) / det;
-        if (v < 0 || u + v > 1) continue;
-        const float d = Dot(e2, q) / det;
+        const float d = RayTriangle(floor, t, origin, direction);
         if (d < 0 || d > best) continue;
         best = d;
         found = true;
         hit = origin + direction * d;
-        normal = Normalized(Cross(e1, e2));
+        const V3 a = floor.positions[t[0]], b = floor.positions[t[1]], c = floor.positions[t[2]];
+        normal = Normalized(Cross(b - a, c - a));
         if (Dot(normal, direction) > 0) normal = -normal;
     }
     return found;
@@ -225,6 +283,8 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
                     }
                 }
     }
+
+    FloorRays(c, floor, walls, f.hard);
 
     // Pickup spots: where each placement ray lands, and whether a bike can reach it.
     const char* kinds[] = {"weapon", "energy", "utility"};
