@@ -137,6 +137,35 @@ void FloorRays(const Course& c, const Mesh& floor, const Mesh& walls, std::vecto
     }
 }
 
+// Floor triangles face the ring's up, wall triangles face the road, and each wall stands at least
+// 30 above the floor along the up. A strip's quad is turned by the frame of its later row.
+void Winding(const Course& c, const Mesh& floor, const Mesh& walls, std::vector<std::string>& hard) {
+    const size_t n = c.rings.size();
+    const size_t floorRow = floor.positions.size() / (n + 1),
+                 wallRow = walls.positions.size() / (2 * (n + 1));
+    size_t wrong = 0, wrongWalls = 0;
+    for (const auto& t : floor.triangles) {
+        const Ring& r = c.rings[(std::max({t[0], t[1], t[2]}) / floorRow) % n];
+        const V3 a = floor.positions[t[0]];
+        if (Dot(Cross(floor.positions[t[1]] - a, floor.positions[t[2]] - a), r.up) <= 0) ++wrong;
+    }
+    float lowest = 1e30f;
+    for (const auto& t : walls.triangles) {
+        const uint32_t high = std::max({t[0], t[1], t[2]});
+        const Ring& r = c.rings[(high % (wallRow * (n + 1))) / wallRow % n];
+        const V3 a = walls.positions[t[0]];
+        const V3 normal = Cross(walls.positions[t[1]] - a, walls.positions[t[2]] - a);
+        if (Dot(normal, r.at - a) <= 0) ++wrongWalls;
+    }
+    for (size_t k = 0; k + wallRow <= walls.positions.size(); k += wallRow) {
+        const Ring& r = c.rings[(k % (wallRow * (n + 1))) / wallRow % n];
+        lowest = std::min(lowest, Dot(walls.positions[k + wallRow - 1] - r.at, r.up));
+    }
+    if (wrong || wrongWalls)
+        hard.push_back(Format("%zu floor and %zu wall triangles face away from the road", wrong, wrongWalls));
+    if (lowest < 30) hard.push_back(Format("a wall only %.0f high", lowest));
+}
+
 } // namespace
 
 bool RayFloor(const Mesh& floor, V3 origin, V3 direction, float reach, V3& hit, V3& normal) {
@@ -285,6 +314,7 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
     }
 
     FloorRays(c, floor, walls, f.hard);
+    Winding(c, floor, walls, f.hard);
 
     // Pickup spots: where each placement ray lands, and whether a bike can reach it.
     const char* kinds[] = {"weapon", "energy", "utility"};
