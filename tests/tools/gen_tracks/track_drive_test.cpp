@@ -4,6 +4,7 @@
 // the same bytes on every run.
 #include "arena.h"
 #include "course.h"
+#include "mesh/md5mesh.h"
 #include "physics/physics_fixture.h"
 
 #include <cstdlib>
@@ -239,4 +240,46 @@ TEST_F(TrackDrive, ArenaIsClosedAroundEveryProbeAndTheGridHasFloor) {
     // Only the few probes standing over a pillar, trim or glow wall meet the wall actor.
     EXPECT_LT(wallFirst, static_cast<int>(probes.size()) / 20);
     EXPECT_EQ(GridSlotsWithoutFloor(actors.floor), "");
+}
+
+// Every mesh file the track loads names, read by the engine's md5mesh parser: the block counts
+// the materials expect, one block in each collision file, and the visual budget per track.
+TEST(TrackFiles, EveryNamedMeshParsesWithItsBlocks) {
+    const std::filesystem::path md5 = kRunDir / "drovane_res" / "md5mesh" / "tracks";
+    const std::filesystem::path collision = kRunDir / "drovane_res" / "physxactor" / "tracks";
+    const struct {
+        const char* folder;
+        std::vector<const char*> files;
+    } tracks[] = {
+        {"track_menu", {"track_menu.md5mesh"}},
+        {"track_zezev",
+         {"road.md5mesh", "inwall.md5mesh", "outwall.md5mesh", "terrain.md5mesh", "electric.md5mesh",
+          "glow_test.md5mesh", "metal_test.md5mesh"}},
+        {"track_silence",
+         {"world_tunnel.md5mesh", "world_water.md5mesh", "road.md5mesh", "world_building.md5mesh",
+          "world_mountain.md5mesh", "world_roadside.md5mesh", "world_wall.md5mesh"}},
+        {"track_phantom", {"road.md5mesh", "world.md5mesh"}},
+        {"track_rez",
+         {"road.md5mesh", "world.md5mesh", "trimbump.md5mesh", "trestles.md5mesh", "bigglowwall.md5mesh"}},
+    };
+    for (const auto& t : tracks) {
+        size_t vertices = 0;
+        for (const char* name : t.files) {
+            Md5MeshFile file;
+            ASSERT_TRUE(Md5MeshParse(Bytes(md5 / t.folder / name), file)) << t.folder << "/" << name;
+            EXPECT_EQ(file.blocks.size(), std::string(t.folder) == "track_menu" ? 9u : 1u) << name;
+            for (const Md5MeshBlock& b : file.blocks) {
+                EXPECT_FALSE(b.faces.empty()) << t.folder << "/" << name;
+                vertices += b.weightedVertices.size();
+            }
+        }
+        EXPECT_LE(vertices, 60000u) << t.folder;
+        if (std::string(t.folder) == "track_menu" || std::string(t.folder) == "track_zezev") continue;
+        for (const char* name : {"track_floor.md5mesh", "track_wall.md5mesh"}) {
+            Md5MeshFile file;
+            ASSERT_TRUE(Md5MeshParse(Bytes(collision / t.folder / name), file)) << t.folder << "/" << name;
+            EXPECT_EQ(file.blocks.size(), 1u) << t.folder << "/" << name;
+            EXPECT_LE(file.blocks[0].faces.size(), 40000u) << t.folder << "/" << name;
+        }
+    }
 }
