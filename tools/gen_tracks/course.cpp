@@ -124,7 +124,10 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
                 w.at = at + ray * kSpotHeight;
                 w.up = -ray;
             } else {
+                // A spot whose ray runs along the road stays where it is: the road passes under it,
+                // upright.
                 w.at = at - V3{0, kSpotHeight, 0};
+                w.up = {0, 1, 0};
             }
             w.halfWidth = spec.halfWidth;
             if (spec.planar) {
