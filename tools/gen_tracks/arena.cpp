@@ -155,6 +155,14 @@ std::string ArenaReport(const Arena& a, std::vector<std::string>& hard, std::vec
         }
         ++kindIndex;
     }
+    int landed = 0, reachable = 0;
+    for (const SpotResult& s : spots) {
+        landed += s.landed;
+        reachable += s.reachable;
+    }
+    std::snprintf(line, sizeof line, "spots: %zu, landed %d, reachable %d\n", spots.size(), landed,
+                  reachable);
+    out += line;
     for (const SpotResult& s : spots) {
         std::snprintf(line, sizeof line, "  %-10s (%.1f, %.1f, %.1f) %s -> (%.1f, %.1f, %.1f)%s\n",
                       s.label.c_str(), s.table.x, s.table.y, s.table.z, s.landed ? "lands" : "stays",

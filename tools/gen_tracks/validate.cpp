@@ -362,10 +362,12 @@ std::string ReportText(const Course& c, const Findings& f) {
     std::string out = Format("%s (track %d, %s)\n", c.spec.name.c_str(), c.spec.track, c.spec.folder.c_str());
     out += Format("length %.0f, rings %zu, width %.0f..%.0f\n", f.length, c.rings.size(), f.minWidth,
                   f.maxWidth);
-    out += Format("nearest other road section along a ring's up: %.0f\n", f.minClearance);
-    out += Format("smallest radii: in-plane %.0f at s %.0f, concave %.0f at s %.0f, convex %.0f at s %.0f\n",
-                  f.minInPlaneRadius, f.minInPlaneAt, f.minConcaveRadius, f.minConcaveAt, f.minConvexRadius,
-                  f.minConvexAt);
+    // Figures that never met anything read "none".
+    auto figure = [](float v) { return v >= 1e8f ? std::string("none") : Format("%.0f", v); };
+    out += "nearest other road section along a ring's up: " + figure(f.minClearance) + "\n";
+    out += "smallest radii: in-plane " + figure(f.minInPlaneRadius) + Format(" at s %.0f", f.minInPlaneAt) +
+           ", concave " + figure(f.minConcaveRadius) + Format(" at s %.0f", f.minConcaveAt) + ", convex " +
+           figure(f.minConvexRadius) + Format(" at s %.0f\n", f.minConvexAt);
     out += Format("largest twist: %.0f degrees in 150\n", f.maxTwistPer150);
     out += Format("farthest checkpoint from the centreline: %.1f\n", f.maxCheckpointOffset);
     out += Format("collision triangles: floor %zu, walls %zu; visual vertices %zu\n", f.floorTriangles,
