@@ -6,39 +6,21 @@
 //
 // Usage: ke2_gen_meshes <run folder>
 #include "mesh/mesh_binary_format.h"
+#include "vec.h"
+#include "writers.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-
-struct Vec {
-    float x, y, z;
-};
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec operator*(Vec a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-Vec Cross(Vec a, Vec b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec Normalized(Vec a) {
-    const float l = std::sqrt(Dot(a, a));
-    return l > 0 ? a * (1.0f / l) : a;
-}
+using Vec = assetkit::Vec3;
+using assetkit::Cross;
+using assetkit::Dot;
+using assetkit::Normalized;
 
 void Set(float (&out)[3], Vec v) {
     out[0] = v.x;
@@ -252,15 +234,7 @@ bool Write(const std::filesystem::path& path, MeshBinaryPart part) {
     MeshBinaryFile file;
     file.parts.push_back(std::move(part));
     const std::vector<uint8_t> bytes = MeshBinaryEncode(file);
-    std::filesystem::create_directories(path.parent_path());
-    const std::filesystem::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return false;
-    }
-    std::filesystem::rename(tmp, path);
-    return true;
+    return assetkit::WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace
