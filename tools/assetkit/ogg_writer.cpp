@@ -8,7 +8,14 @@
 
 namespace assetkit {
 
-std::string OggVorbis(const std::vector<int16_t>& pcm, int channels, long rate, float quality, int serial) {
+std::string OggVorbis(const std::vector<int16_t>& input, int channels, long rate, float quality, int serial,
+                      bool loop) {
+    // The last block of a stream is coded against padding, which bends the final samples. A loop
+    // goes on into its own start instead, and its granule positions end the stream at its length.
+    const int64_t length = channels > 0 ? static_cast<int64_t>(input.size() / channels) : 0;
+    std::vector<int16_t> pcm = input;
+    if (loop)
+        pcm.insert(pcm.end(), input.begin(), input.begin() + std::min<int64_t>(length, 4096) * channels);
     vorbis_info info;
     vorbis_info_init(&info);
     if (channels < 1 || vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
@@ -42,6 +49,7 @@ std::string OggVorbis(const std::vector<int16_t>& pcm, int channels, long rate, 
 
     const size_t frames = pcm.size() / channels;
     const size_t step = 1024;
+    bool ended = false;
     for (size_t at = 0;; at += step) {
         const size_t n = std::min(step, frames - std::min(frames, at));
         if (n == 0) { // the end of the stream
@@ -57,6 +65,13 @@ std::string OggVorbis(const std::vector<int16_t>& pcm, int channels, long rate, 
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
             while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                if (ended) continue;
+                // The first packet that completes the loop's length ends the stream there.
+                if (loop && packet.granulepos >= length) {
+                    packet.granulepos = length;
+                    packet.e_o_s = 1;
+                    ended = true;
+                }
                 ogg_stream_packetin(&stream, &packet);
                 flushPages(false);
             }

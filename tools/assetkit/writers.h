@@ -27,8 +27,10 @@ std::vector<int16_t> Interleave16(const std::vector<std::vector<float>>& channel
 std::string WavFile(const std::vector<std::vector<float>>& channels, uint32_t rate);
 
 // Interleaved 16-bit PCM to an Ogg Vorbis stream at a VBR quality (-0.1..1), with a fixed serial so
-// the bytes are the same on every run. The decoded length equals the input's. Empty on failure.
-std::string OggVorbis(const std::vector<int16_t>& pcm, int channels, long rate, float quality, int serial);
+// the bytes are the same on every run. The decoded length equals the input's; a loop's end is coded
+// as leading into its start. Empty on failure.
+std::string OggVorbis(const std::vector<int16_t>& pcm, int channels, long rate, float quality, int serial,
+                      bool loop = false);
 
 // A zip archive of named members (deflated, fixed date) written to path.
 struct ZipMember {
