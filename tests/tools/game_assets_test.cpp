@@ -1,6 +1,7 @@
-// The game's generated content in the run tree: every sound, music piece, announcer line and font
-// file the game names is there under its name; sounds made as 3D sounds are mono; looped sounds join
-// end to start without a step; levels stay under -3 dBFS; the lengths the game's timing needs.
+// The game's generated content in the run tree: every sound, music piece, announcer line, font and
+// model file the game names is there under its name; sounds made as 3D sounds are mono; looped sounds join
+// end to start without a step; levels stay under -3 dBFS; the lengths the game's timing needs. The
+// models are checked in game_models_test.cpp.
 #include "audio/sound_files.h"
 #include "ke2_files.h"
 
@@ -152,6 +153,35 @@ TEST(GameAssets, EveryNamedFileIsInTheRunTree) {
     std::vector<std::string> paths = AllSounds();
     for (const char* font : {"_res\\fonts\\Ubuntu.ttf", "_res\\fonts\\Neuropol.ttf"})
         paths.push_back(font);
+    // The models the game loads: the particles' bike hull and its collision triangles, and the
+    // craft, pickups and weapons of the race presentation.
+    for (const char* model : {"particle\\bike.md5mesh",
+                              "particle\\CTG.bin",
+                              "bikes\\bike_arvo\\bike.md5mesh",
+                              "bikes\\bike_tesk\\bike.md5mesh",
+                              "bikes\\wheel.md5mesh",
+                              "bikes\\engine_flame.md5mesh",
+                              "bikes\\shadow.md5mesh",
+                              "bikes\\shield.md5mesh",
+                              "pickups\\weapon.md5mesh",
+                              "pickups\\energy.md5mesh",
+                              "pickups\\utility.md5mesh",
+                              "weapons\\primary.md5mesh",
+                              "weapons\\missile.md5mesh",
+                              "weapons\\explosion.md5mesh",
+                              "weapons\\shoxwave.md5mesh",
+                              "weapons\\rail.md5mesh",
+                              "weapons\\emburst.md5mesh",
+                              "weapons\\warp.md5mesh",
+                              "weapons\\lockon.md5mesh",
+                              "weapons\\display_primary.md5mesh",
+                              "weapons\\display_missile.md5mesh",
+                              "weapons\\display_shoxwave.md5mesh",
+                              "weapons\\display_emburst.md5mesh",
+                              "weapons\\display_rail.md5mesh",
+                              "weapons\\display_utility.md5mesh",
+                              "weapons\\display_extra.md5mesh"})
+        paths.push_back(std::string("drovane_res\\md5mesh\\") + model);
     for (std::string p : paths)
         EXPECT_TRUE(iFileExists(p.data())) << p;
 }

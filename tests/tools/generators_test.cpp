@@ -40,10 +40,17 @@ TEST_F(Generators, SampleFilesComeOutTheSameOnASecondRun) {
          "HumanPosition/37.wav",
          {"drovane_res/sound/voice_lumo/HumanPosition/37.wav"}},
         {KE2_GEN_GAME_AUDIO, "music", "tq_nullvoid", {"drovane_res/sound/music/tq_nullvoid.ogg"}},
+        {KE2_GEN_MODELS,
+         nullptr,
+         nullptr,
+         {"drovane_res/md5mesh/bikes/bike_tesk/bike.md5mesh", "drovane_res/md5mesh/particle/CTG.bin"}},
     };
     for (const Case& c : cases) {
-        const std::string cmd = std::string("\"") + c.tool + "\" " + c.kind + " \"" + dir_ + "\" \"" + dir_ +
-                                "/list.txt\" \"" + c.filter + "\"";
+        // The audio tool takes a kind and a filter; the model tool makes all its files.
+        std::string cmd = std::string("\"") + c.tool + "\" ";
+        if (c.kind) cmd += std::string(c.kind) + " ";
+        cmd += "\"" + dir_ + "\" \"" + dir_ + "/list.txt\"";
+        if (c.filter) cmd += std::string(" \"") + c.filter + "\"";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         for (const char* file : c.files) {
             const std::string again = Slurp(std::filesystem::path(dir_) / file);

@@ -1,0 +1,152 @@
+// The generated models read by the engine's md5mesh parser: the bikes' blocks, size and budget, the
+// closed, outward-facing hulls the particles use, the collision triangle file within its limit.
+#include "mesh/md5mesh.h"
+#include "vec.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+namespace {
+
+using assetkit::Vec3;
+
+const std::string kModels = "drovane_res/md5mesh/";
+
+std::string Slurp(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+Md5MeshFile Load(const std::string& path) {
+    Md5MeshFile file;
+    EXPECT_TRUE(Md5MeshParse(Slurp(kModels + path), file)) << path;
+    for (Md5MeshBlock& b : file.blocks)
+        Md5MeshBlockFinish(b, file.joints, Md5SmoothingCrease(0.67f));
+    return file;
+}
+
+Vec3 At(const Md5MeshBlock& b, uint32_t i) {
+    const D3DXVECTOR3& p = b.vertices[i].position;
+    return {p.x, p.y, p.z};
+}
+
+// Six times the enclosed volume, positive when the faces point outwards.
+double SignedVolume(const Md5MeshBlock& b) {
+    double v = 0;
+    for (const MESHFACE& f : b.faces)
+        v += assetkit::Dot(At(b, f.index[0]), assetkit::Cross(At(b, f.index[1]), At(b, f.index[2])));
+    return v;
+}
+
+TEST(GameModels, EveryModelParsesWithTexturedBlocks) {
+    const char* paths[] = {"bikes/bike_arvo/bike.md5mesh",
+                           "bikes/bike_tesk/bike.md5mesh",
+                           "bikes/wheel.md5mesh",
+                           "bikes/engine_flame.md5mesh",
+                           "bikes/shadow.md5mesh",
+                           "bikes/shield.md5mesh",
+                           "pickups/weapon.md5mesh",
+                           "pickups/energy.md5mesh",
+                           "pickups/utility.md5mesh",
+                           "weapons/primary.md5mesh",
+                           "weapons/missile.md5mesh",
+                           "weapons/explosion.md5mesh",
+                           "weapons/shoxwave.md5mesh",
+                           "weapons/rail.md5mesh",
+                           "weapons/emburst.md5mesh",
+                           "weapons/warp.md5mesh",
+                           "weapons/lockon.md5mesh",
+                           "weapons/display_primary.md5mesh",
+                           "weapons/display_missile.md5mesh",
+                           "weapons/display_shoxwave.md5mesh",
+                           "weapons/display_emburst.md5mesh",
+                           "weapons/display_rail.md5mesh",
+                           "weapons/display_utility.md5mesh",
+                           "weapons/display_extra.md5mesh",
+                           "particle/bike.md5mesh"};
+    for (const char* path : paths) {
+        const Md5MeshFile file = Load(path);
+        ASSERT_FALSE(file.blocks.empty()) << path;
+        for (const Md5MeshBlock& b : file.blocks) {
+            EXPECT_FALSE(b.faces.empty()) << path;
+            for (const MESHVERTEX& v : b.vertices) {
+                EXPECT_TRUE(v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1) << path;
+                EXPECT_TRUE(std::isfinite(v.normal.x) && std::isfinite(v.normal.y) &&
+                            std::isfinite(v.normal.z))
+                    << path;
+            }
+        }
+    }
+}
+
+TEST(GameModels, BikesHaveTheirSixBlocksAtCraftSizeAndBudget) {
+    for (const char* path : {"bikes/bike_arvo/bike.md5mesh", "bikes/bike_tesk/bike.md5mesh"}) {
+        const Md5MeshFile file = Load(path);
+        ASSERT_EQ(file.blocks.size(), 6u) << path; // body, canopy, nozzle, headlight, rider, helmet
+        size_t triangles = 0;
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const Md5MeshBlock& b : file.blocks) {
+            triangles += b.faces.size();
+            for (const MESHVERTEX& v : b.vertices) {
+                lo = {std::fmin(lo.x, v.position.x), std::fmin(lo.y, v.position.y),
+                      std::fmin(lo.z, v.position.z)};
+                hi = {std::fmax(hi.x, v.position.x), std::fmax(hi.y, v.position.y),
+                      std::fmax(hi.z, v.position.z)};
+            }
+        }
+        EXPECT_GE(triangles, 2500u) << path;
+        EXPECT_LE(triangles, 4000u) << path;
+        EXPECT_NEAR(hi.z - lo.z, 9.0f, 1.0f) << path;
+        EXPECT_LE(hi.x - lo.x, 4.0f) << path;
+        EXPECT_NEAR(lo.x, -hi.x, 1e-3f) << path; // symmetric about the centre line
+        // Hovering: nothing reaches the floor 1.76 below the origin.
+        EXPECT_GT(lo.y, -1.76f) << path;
+        // The hull and the helmet are closed shells facing out.
+        EXPECT_GT(SignedVolume(file.blocks[0]), 0) << path;
+        EXPECT_GT(SignedVolume(file.blocks[5]), 0) << path;
+    }
+}
+
+TEST(GameModels, ParticleHullIsClosedFacingOutAndWithinItsBudget) {
+    const Md5MeshFile file = Load("particle/bike.md5mesh");
+    ASSERT_EQ(file.blocks.size(), 1u);
+    const Md5MeshBlock& b = file.blocks[0];
+    EXPECT_LE(b.faces.size(), 1000u);
+    EXPECT_GT(SignedVolume(b), 0);
+    // Closed: welded by position, every edge is shared by exactly two faces, once each way.
+    std::map<std::tuple<long, long, long>, int> weld;
+    auto id = [&](uint32_t i) {
+        const Vec3 p = At(b, i);
+        const auto key =
+            std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
+        return weld.emplace(key, static_cast<int>(weld.size())).first->second;
+    };
+    std::map<std::pair<int, int>, int> edges;
+    for (const MESHFACE& f : b.faces)
+        for (int k = 0; k < 3; ++k)
+            ++edges[{id(f.index[k]), id(f.index[(k + 1) % 3])}];
+    for (const auto& [e, n] : edges) {
+        EXPECT_EQ(n, 1) << "edge " << e.first << "-" << e.second;
+        const auto back = edges.find({e.second, e.first});
+        EXPECT_TRUE(back != edges.end() && back->second == 1) << "open edge " << e.first << "-" << e.second;
+    }
+}
+
+TEST(GameModels, CollisionTrianglesFitTheGroupLimit) {
+    const std::string ctg = Slurp(kModels + "particle/CTG.bin");
+    ASSERT_GE(ctg.size(), 4u);
+    int32_t n;
+    std::memcpy(&n, ctg.data(), 4);
+    EXPECT_GT(n, 0);
+    EXPECT_LE(n, 64);
+    EXPECT_EQ(ctg.size(), 4u + 84u * static_cast<uint32_t>(n));
+}
+
+} // namespace
