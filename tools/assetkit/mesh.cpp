@@ -64,16 +64,23 @@ void Sweep(MeshPart& part, const std::vector<std::vector<Vec3>>& rings, const Sw
             part.Add(rings[i][j % n], o.uv.U(static_cast<float>(j) / n),
                      o.uv.V(static_cast<float>(i) / (m - 1)));
     auto at = [&](size_t i, size_t j) { return static_cast<uint32_t>(base + i * (n + 1) + j); };
+    Vec3 centroid;
+    for (Vec3 c : centres)
+        centroid = centroid + c * (1.0f / m);
     for (size_t i = 0; i + 1 < m; ++i)
         for (size_t j = 0; j < n; ++j) {
             const Vec3 mid =
                 (rings[i][j] + rings[i][(j + 1) % n] + rings[i + 1][j] + rings[i + 1][(j + 1) % n]) * 0.25f;
-            // Away from the nearest point of the centre line segment.
+            // Away from the nearest point of the centre line segment; for a face nearly across the
+            // line (a step in radius), away from the middle of the whole sweep.
             const Vec3 axis = centres[i + 1] - centres[i];
             const float len2 = Dot(axis, axis);
             float t = len2 > 0 ? Dot(mid - centres[i], axis) / len2 : 0.5f;
             t = std::fmin(1.0f, std::fmax(0.0f, t));
             Vec3 out = mid - Lerp(centres[i], centres[i + 1], t);
+            const Vec3 normal =
+                Normalized(Cross(rings[i][(j + 1) % n] - rings[i][j], rings[i + 1][j] - rings[i][j]));
+            if (std::fabs(Dot(normal, Normalized(out))) < 0.35f) out = mid - centroid;
             if (o.inward) out = out * -1.0f;
             part.Quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j), out);
         }

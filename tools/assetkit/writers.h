@@ -40,3 +40,8 @@ struct ZipMember {
 bool ZipWrite(const std::filesystem::path& path, const std::vector<ZipMember>& members);
 
 } // namespace assetkit
+
+namespace assetkit {
+// An 8-bit RGB image (rows top to bottom) as a PNG file, for contact sheets.
+std::string PngRgb(const std::vector<uint8_t>& rgb, int width, int height);
+} // namespace assetkit

@@ -4,10 +4,11 @@
 // bike's collision triangles for them (CTG). Engine space: y up, the bike's nose towards +z, its
 // origin at the point the game places 1.76 above the floor.
 //
-// usage: ke2_gen_models <run folder> <list file>
+// usage: ke2_gen_models <run folder> <list file> [contact sheet.png]
 #include "mesh.h"
 #include "writers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -249,11 +250,96 @@ MeshPart Sphere(float r, int columns, int rings, const UvRect& uv = {}) {
     return p;
 }
 
+// A contact sheet of the models: each in a tile, seen from above the front quarter, flat-shaded
+// per block, back faces in dark red (none should show).
+struct Sheet {
+    static constexpr int kTile = 240, kColumns = 6;
+    std::vector<std::vector<MeshPart>> models;
+
+    std::string Png() const {
+        const int rows = static_cast<int>((models.size() + kColumns - 1) / kColumns);
+        const int w = kTile * kColumns, h = kTile * rows;
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 24);
+        const float yaw = 2.4f, pitch = -0.45f;
+        auto view = [&](Vec3 p) {
+            const float x = p.x * std::cos(yaw) - p.z * std::sin(yaw),
+                        z = p.x * std::sin(yaw) + p.z * std::cos(yaw);
+            return Vec3{x, p.y * std::cos(pitch) - z * std::sin(pitch),
+                        p.y * std::sin(pitch) + z * std::cos(pitch)};
+        };
+        const Vec3 colours[] = {{0.85f, 0.3f, 0.25f}, {0.45f, 0.75f, 1.0f}, {1.0f, 0.6f, 0.2f},
+                                {1.0f, 1.0f, 0.6f},   {0.35f, 0.8f, 0.4f},  {0.9f, 0.9f, 0.9f}};
+        for (size_t m = 0; m < models.size(); ++m) {
+            const int ox = static_cast<int>(m % kColumns) * kTile,
+                      oy = static_cast<int>(m / kColumns) * kTile;
+            Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+            for (const MeshPart& p : models[m])
+                for (const MeshVertex& v : p.vertices) {
+                    const Vec3 q = view(v.position);
+                    lo = {std::fmin(lo.x, q.x), std::fmin(lo.y, q.y), std::fmin(lo.z, q.z)};
+                    hi = {std::fmax(hi.x, q.x), std::fmax(hi.y, q.y), std::fmax(hi.z, q.z)};
+                }
+            const float scale = 0.85f * kTile / std::fmax(1e-3f, std::fmax(hi.x - lo.x, hi.y - lo.y));
+            const Vec3 mid = (lo + hi) * 0.5f;
+            std::vector<float> depth(static_cast<size_t>(kTile) * kTile, 1e30f);
+            for (size_t b = 0; b < models[m].size(); ++b) {
+                const MeshPart& part = models[m][b];
+                for (const auto& t : part.triangles) {
+                    Vec3 s[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const Vec3 q = view(part.vertices[t[k]].position) - mid;
+                        s[k] = {kTile * 0.5f + q.x * scale, kTile * 0.5f - q.y * scale, q.z};
+                    }
+                    const Vec3 n = Normalized(
+                        Cross(view(part.vertices[t[1]].position) - view(part.vertices[t[0]].position),
+                              view(part.vertices[t[2]].position) - view(part.vertices[t[0]].position)));
+                    const bool front = n.z < 0; // towards the viewer, who looks along +z
+                    const float light =
+                        0.25f + 0.75f * std::fmax(0.0f, Dot(n, Normalized(Vec3{-0.4f, 0.7f, -0.6f})));
+                    const Vec3 c = front ? colours[b % 6] * light : Vec3{0.35f, 0.0f, 0.0f};
+                    const float area =
+                        (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[1].y - s[0].y) * (s[2].x - s[0].x);
+                    if (std::fabs(area) < 1e-6f) continue;
+                    const int x0 =
+                        std::max(0, static_cast<int>(std::fmin(s[0].x, std::fmin(s[1].x, s[2].x))));
+                    const int x1 = std::min(
+                        kTile - 1, static_cast<int>(std::fmax(s[0].x, std::fmax(s[1].x, s[2].x))) + 1);
+                    const int y0 =
+                        std::max(0, static_cast<int>(std::fmin(s[0].y, std::fmin(s[1].y, s[2].y))));
+                    const int y1 = std::min(
+                        kTile - 1, static_cast<int>(std::fmax(s[0].y, std::fmax(s[1].y, s[2].y))) + 1);
+                    for (int y = y0; y <= y1; ++y)
+                        for (int x = x0; x <= x1; ++x) {
+                            const float px = x + 0.5f, py = y + 0.5f;
+                            const float w0 =
+                                ((s[1].x - px) * (s[2].y - py) - (s[1].y - py) * (s[2].x - px)) / area;
+                            const float w1 =
+                                ((s[2].x - px) * (s[0].y - py) - (s[2].y - py) * (s[0].x - px)) / area;
+                            const float w2 = 1 - w0 - w1;
+                            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                            const float z = w0 * s[0].z + w1 * s[1].z + w2 * s[2].z;
+                            float& d = depth[static_cast<size_t>(y) * kTile + x];
+                            if (z >= d) continue;
+                            d = z;
+                            uint8_t* out = &rgb[(static_cast<size_t>(oy + y) * w + ox + x) * 3];
+                            out[0] = static_cast<uint8_t>(255 * std::fmin(1.0f, c.x));
+                            out[1] = static_cast<uint8_t>(255 * std::fmin(1.0f, c.y));
+                            out[2] = static_cast<uint8_t>(255 * std::fmin(1.0f, c.z));
+                        }
+                }
+            }
+        }
+        return PngRgb(rgb, w, h);
+    }
+};
+
 struct Output {
     std::filesystem::path root;
     std::string list;
     bool ok = true;
+    Sheet sheet;
     void Write(const std::string& path, const std::vector<MeshPart>& parts) {
+        sheet.models.push_back(parts);
         size_t tris = 0;
         for (const MeshPart& p : parts)
             tris += p.triangles.size();
@@ -266,8 +352,8 @@ struct Output {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <run folder> <list file>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <run folder> <list file> [contact sheet.png]\n", argv[0]);
         return 2;
     }
     Output out;
@@ -380,6 +466,7 @@ int main(int argc, char** argv) {
     out.list += m + "particle/CTG.bin\t" + std::to_string(coarse.triangles.size()) + " triangles\n";
     out.ok = out.ok && ctgOk;
     if (!WriteFile(argv[2], out.list)) out.ok = false;
+    if (argc == 4 && !WriteFile(argv[3], out.sheet.Png())) out.ok = false;
     if (!out.ok) std::fprintf(stderr, "%s: writing a model failed\n", argv[0]);
     return out.ok ? 0 : 1;
 }
