@@ -44,6 +44,7 @@ struct BikeDesign {
     float finSweep, finHeight;             // tail fins
     float cockpitZ;                        // where the canopy sits along the hull
     float noseDrop;                        // how far the nose sinks below the spine
+    float wingSpan;                        // blades out from the pods (0: none)
 };
 
 // The hull: sections along z, full width over the middle, a long tapering nose and a cut tail.
@@ -85,6 +86,20 @@ MeshPart Fin(Vec3 root, float side, float sweep, float height, float chord, cons
         const Vec3 c = root + Vec3{side * height * 0.35f * t, height * t, -sweep * t};
         const float len = chord * (1.0f - 0.65f * t), thick = 0.08f * (1.0f - 0.6f * t) + 0.01f;
         rs.push_back(Ring(c, {0, 0, 1}, {1, 0, 0}, len * 0.5f, thick, 2.5f, 10));
+    }
+    MeshPart p;
+    Sweep(p, rs, {uv, true, true});
+    return p;
+}
+
+// A flat blade swept back and out from a pod, lifting a little at its tip.
+MeshPart Wing(Vec3 root, float side, float span, float sweep, float chord, const UvRect& uv) {
+    std::vector<std::vector<Vec3>> rs;
+    for (int i = 0; i <= 4; ++i) {
+        const float t = i / 4.0f;
+        const Vec3 c = root + Vec3{side * span * t, 0.12f * t * t, -sweep * t};
+        rs.push_back(Ring(c, {0, 0, 1}, {0, 1, 0}, chord * 0.5f * (1.0f - 0.55f * t),
+                          0.06f * (1.0f - 0.5f * t) + 0.01f, 2.5f, 10));
     }
     MeshPart p;
     Sweep(p, rs, {uv, true, true});
@@ -145,6 +160,9 @@ std::vector<MeshPart> Bike(const BikeDesign& d) {
         MeshPart strutPart;
         Sweep(strutPart, strut, {kAtlasFins, true, true});
         body.Append(strutPart);
+        if (d.wingSpan > 0)
+            body.Append(Wing({s * (d.podOffset + r * 0.6f), -0.45f, podZ + 0.4f}, s, d.wingSpan, 1.0f, 1.4f,
+                             kAtlasFins));
         body.Append(Fin({s * d.halfWidth * 0.35f, -0.1f + d.halfHeight * 0.6f, -d.length * 0.5f + 1.6f}, s,
                         d.finSweep, d.finHeight, 1.6f, kAtlasFins));
     }
@@ -360,9 +378,12 @@ int main(int argc, char** argv) {
     out.root = argv[1];
     const std::string m = "drovane_res/md5mesh/";
 
-    // Arvo: long, slim and rounded with far-set pods; Tesk: wider, flatter and squarer.
-    const BikeDesign arvo{"bike_arvo", 9.0f, 1.35f, 0.55f, 2.6f, 1.2f, 0.36f, 3.4f, 1.2f, 0.9f, 0.2f, 0.25f};
-    const BikeDesign tesk{"bike_tesk", 8.8f, 1.55f, 0.48f, 4.0f, 1.3f, 0.4f, 3.0f, 0.8f, 0.7f, 0.0f, 0.1f};
+    // Arvo: long, slim and rounded with tall fins; Tesk: wider, flatter and squarer, its cockpit
+    // further forward, with blades out from its pods.
+    const BikeDesign arvo{"bike_arvo", 9.0f, 1.35f, 0.55f, 2.6f,  1.2f, 0.36f,
+                          3.4f,        1.2f, 0.9f,  0.2f,  0.25f, 0.0f};
+    const BikeDesign tesk{"bike_tesk", 8.8f, 1.5f,  0.45f, 4.0f, 1.25f, 0.4f,
+                          3.0f,        0.8f, 0.55f, 0.8f,  0.1f, 0.5f};
     for (const BikeDesign& d : {arvo, tesk})
         out.Write(m + "bikes/" + d.name + "/bike.md5mesh", Bike(d));
 
