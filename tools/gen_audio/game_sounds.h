@@ -35,7 +35,7 @@ std::vector<assetkit::synth::Buffer> RenderMusic(const MusicSpec& spec);
 struct VoiceLine {
     std::string path;
     std::vector<std::pair<double, std::string>> words; // start time (s) and text
-    double seconds;                                    // 0: as long as the speech
+    double seconds;                                    // at least this long
 };
 std::vector<VoiceLine> VoiceLines();
 // The line spoken by espeak-ng with the announcer's fixed voice, resampled to 44,100 Hz, trimmed,

@@ -129,7 +129,7 @@ Buffer RenderVoice(const VoiceLine& line) {
         for (size_t i = 0; i < word.size(); ++i)
             out[at + i] += word[i];
     }
-    if (line.seconds > 0) out.resize(Frames(line.seconds), 0.0f);
+    if (out.size() < Frames(line.seconds)) out.resize(Frames(line.seconds), 0.0f);
     // A gentle high-pass (about 80 Hz) against rumble and offset.
     double prevIn = 0, prevOut = 0;
     const double a = 1.0 / (1.0 + kTau * 80 / kRate);
