@@ -15,7 +15,8 @@ using RakNet::BitUnpacker;
 namespace {
 
 // Wire forms of the entries: the flat index, then the value; the first field of a value travels
-// in one pass with the index.
+// in one pass with the index. The readers are either checked or trusted (see BasicBitUnpacker).
+#define KE2_UNPACK inline __attribute__((always_inline))
 void PackEntry(BitPacker& w, int32_t flat, int32_t v) {
     w.Compressed(flat, v);
 }
@@ -43,37 +44,50 @@ void PackEntry(BitPacker& w, int32_t flat, const std::string& s) {
     w.Compressed(flat), w.String(s.data(), static_cast<uint16_t>(std::min(s.size(), kNetMaxText)));
 }
 
-bool UnpackEntry(BitUnpacker& r, int32_t& flat, int32_t& v) {
+template <typename Reader> KE2_UNPACK bool UnpackEntry(Reader& r, int32_t& flat, int32_t& v) {
     return r.Compressed(flat, v);
 }
-bool UnpackEntry(BitUnpacker& r, int32_t& flat, float& v) {
+template <typename Reader> KE2_UNPACK bool UnpackEntry(Reader& r, int32_t& flat, float& v) {
     return r.CompressedAndFloat(flat, v);
 }
-bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXVECTOR2& v) {
+template <typename Reader> KE2_UNPACK bool UnpackEntry(Reader& r, int32_t& flat, D3DXVECTOR2& v) {
     return r.CompressedAndFloat(flat, v.x) && r.Float(v.y);
 }
-bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXVECTOR3& v) {
+template <typename Reader> KE2_UNPACK bool UnpackEntry(Reader& r, int32_t& flat, D3DXVECTOR3& v) {
     return r.CompressedAndFloat(flat, v.x) && r.Float(v.y) && r.Float(v.z);
 }
-bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXVECTOR4& v) {
+template <typename Reader> KE2_UNPACK bool UnpackEntry(Reader& r, int32_t& flat, D3DXVECTOR4& v) {
     return r.CompressedAndFloat(flat, v.x) && r.Float(v.y) && r.Float(v.z) && r.Float(v.w);
 }
-bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXQUATERNION& q) {
+template <typename Reader> KE2_UNPACK bool UnpackEntry(Reader& r, int32_t& flat, D3DXQUATERNION& q) {
     return r.Compressed(flat) && r.NormQuat(q.w, q.x, q.y, q.z);
 }
-bool UnpackEntry(BitUnpacker& r, int32_t& flat, D3DXMATRIX& m) {
+template <typename Reader> KE2_UNPACK bool UnpackEntry(Reader& r, int32_t& flat, D3DXMATRIX& m) {
     if (!r.CompressedAndFloat(flat, m.m[0][0])) return false;
     for (int i = 1; i < 16; ++i)
         if (!r.Float(m.m[i / 4][i % 4])) return false;
     return true;
 }
-bool UnpackEntry(BitUnpacker& r, int32_t& flat, std::string& s) {
+template <typename Reader> bool UnpackEntry(Reader& r, int32_t& flat, std::string& s) {
     const char* text;
     size_t n;
     if (!r.Compressed(flat) || !r.String(text, n, kNetMaxText + 1)) return false;
     s.assign(text, n);
     return true;
 }
+
+#undef KE2_UNPACK
+
+// Largest wire size of one entry in bits when it is bounded (texts are not); a reader with this
+// many bits and its look-ahead left reads the entry unchecked.
+template <typename T> constexpr size_t kMaxEntryBits = 0;
+template <> constexpr size_t kMaxEntryBits<int32_t> = 34 + 34;
+template <> constexpr size_t kMaxEntryBits<float> = 34 + 32;
+template <> constexpr size_t kMaxEntryBits<D3DXVECTOR2> = 34 + 2 * 32;
+template <> constexpr size_t kMaxEntryBits<D3DXVECTOR3> = 34 + 3 * 32;
+template <> constexpr size_t kMaxEntryBits<D3DXVECTOR4> = 34 + 4 * 32;
+template <> constexpr size_t kMaxEntryBits<D3DXQUATERNION> = 34 + 52;
+template <> constexpr size_t kMaxEntryBits<D3DXMATRIX> = 34 + 16 * 32;
 
 template <typename T> T Zero() {
     if constexpr (std::is_same_v<T, std::string>)
@@ -223,15 +237,34 @@ bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[
         if (!in.Compressed(counts[t]) || counts[t] < 0 || counts[t] > limits_.Entries(t)) return false;
     bool ok = true;
     ForEachRecord([&](auto t, auto& rec) {
+        if (!ok) return;
         int32_t begin = std::max(ranges[t].begin, 0), end = std::min(ranges[t].end, limits_.Entries(t));
         int32_t* index = rec.receivedIndices.data();
         auto* staged = rec.stagedValues.data();
+        using T = std::decay_t<decltype(*staged)>;
+        uint32_t span = end > begin ? static_cast<uint32_t>(end - begin) : 0;
+        uint32_t outside = 0; // any index outside the range, noted without a branch
+        int32_t k = 0, n = counts[t];
+        if constexpr (kMaxEntryBits < T >> 0) {
+            // Entries that lie well inside the message are read without per-field checks.
+            RakNet::BasicBitUnpacker<false> r(in);
+            size_t roomyBelow = in.RoomyBelow(kMaxEntryBits<T>);
+            for (; k < n && r.Offset() < roomyBelow; ++k) {
+                int32_t flat;
+                UnpackEntry(r, flat, staged[k]);
+                index[k] = flat;
+                outside |=
+                    static_cast<uint32_t>(static_cast<uint32_t>(flat) - static_cast<uint32_t>(begin) >= span);
+            }
+            in = BitUnpacker(r);
+        }
         BitUnpacker r = in; // a copy whose address is never taken stays in registers
-        for (int32_t k = 0, n = counts[t]; ok && k < n; ++k) {
+        for (; ok && k < n; ++k) {
             int32_t flat = -1;
             ok = UnpackEntry(r, flat, staged[k]) && flat >= begin && flat < end;
             index[k] = flat;
         }
+        ok = ok && !outside;
         in = r;
     });
     if (!ok) return false;

@@ -143,17 +143,25 @@ class BitPacker {
     unsigned fill_ = 0; // bits in reg_, from the top; below 32 between calls
 };
 
-class BitUnpacker {
+// With Checked false the reader trusts its caller to have made sure, through RoomyBelow, that every
+// field it reads lies inside the data: no read checks what is left, and every look is one load.
+template <bool Checked> class BasicBitUnpacker {
   public:
     // Reads bits [offsetBits, lengthBits) of data.
-    BitUnpacker(const unsigned char* data, size_t lengthBits, size_t offsetBits)
+    BasicBitUnpacker(const unsigned char* data, size_t lengthBits, size_t offsetBits)
         : data_(data), bits_(lengthBits), at_(offsetBits < lengthBits ? offsetBits : lengthBits) {}
+    template <bool C>
+    explicit BasicBitUnpacker(const BasicBitUnpacker<C>& other)
+        : data_(other.data_), bits_(other.bits_), at_(other.at_) {}
 
     size_t Offset() const { return at_; }
     size_t Unread() const { return bits_ - at_; }
+    // Offsets below this one leave room for fields of up to bits in all and their look-ahead: an
+    // unchecked reader may read them from there.
+    size_t RoomyBelow(size_t bits) const { return bits_ >= bits + 64 ? bits_ - bits - 63 : 0; }
 
     KE2_BITS_INLINE bool Bits(uint64_t& value, unsigned count) { // count at most 57
-        if (Unread() < count) return false;
+        if (Checked && Unread() < count) return false;
         value = count ? Peek() >> (64 - count) : 0;
         at_ += count;
         return true;
@@ -177,44 +185,44 @@ class BitUnpacker {
         return true;
     }
     KE2_BITS_INLINE bool Compressed(int32_t& v) {
-        if (Unread() < 2) return false;
+        if (Checked && Unread() < 2) return false;
         unsigned taken = SignedTop(Peek(), v);
-        if (taken > Unread()) return false;
+        if (Checked && taken > Unread()) return false;
         at_ += taken;
         return true;
     }
     // Two fields from one look at the bits when they fit (the writer's pairs, or any two fields).
     KE2_BITS_INLINE bool Compressed(int32_t& a, int32_t& b) {
-        if (Unread() < 2) return false;
+        if (Checked && Unread() < 2) return false;
         uint64_t reg = Peek();
         unsigned ta = SignedTop(reg, a);
         if (ta > 23) { // the second may reach past the bits looked at
-            if (ta > Unread()) return false;
+            if (Checked && ta > Unread()) return false;
             at_ += ta;
             return Compressed(b);
         }
         unsigned tb = SignedTop(reg << ta, b);
-        if (ta + tb > Unread()) return false;
+        if (Checked && ta + tb > Unread()) return false;
         at_ += ta + tb;
         return true;
     }
     KE2_BITS_INLINE bool CompressedAndFloat(int32_t& a, float& b) {
-        if (Unread() < 2) return false;
+        if (Checked && Unread() < 2) return false;
         uint64_t reg = Peek();
         unsigned ta = SignedTop(reg, a);
         if (ta > 25) {
-            if (ta > Unread()) return false;
+            if (Checked && ta > Unread()) return false;
             at_ += ta;
             return Float(b);
         }
-        if (ta + 32 > Unread()) return false;
+        if (Checked && ta + 32 > Unread()) return false;
         uint32_t u = static_cast<uint32_t>((reg << ta) >> 32);
         std::memcpy(&b, &u, 4);
         at_ += ta + 32;
         return true;
     }
     bool NormQuat(float& w, float& x, float& y, float& z) {
-        if (Unread() < 52) return false;
+        if (Checked && Unread() < 52) return false;
         uint64_t reg = Peek();
         at_ += 52;
         float fx = static_cast<uint16_t>(reg >> 44) / 65535.0f;
@@ -229,8 +237,9 @@ class BitUnpacker {
         return true;
     }
     // A string of fewer than capacity characters: where its characters start and how many there
-    // are. Fails, consuming nothing, when it is longer or cut short.
+    // are. Fails, consuming nothing, when it is longer or cut short. Only for a checked reader.
     bool String(const char*& text, size_t& length, size_t capacity) {
+        static_assert(Checked, "a text's length is known only once read");
         size_t start = at_;
         uint16_t n;
         if (!U16(n)) return false;
@@ -247,6 +256,8 @@ class BitUnpacker {
     }
 
   private:
+    template <bool C> friend class BasicBitUnpacker;
+
     // A signed compressed value from the top of reg: its sign bit, then the unsigned form.
     static KE2_BITS_INLINE unsigned SignedTop(uint64_t reg, int32_t& v) {
         uint32_t magnitude;
@@ -258,7 +269,7 @@ class BitUnpacker {
     KE2_BITS_INLINE uint64_t Peek() const {
         size_t byte = at_ >> 3, bytes = (bits_ + 7) >> 3;
         uint64_t r;
-        if (byte + 8 <= bytes) {
+        if (!Checked || byte + 8 <= bytes) {
             std::memcpy(&r, data_ + byte, 8);
             r = __builtin_bswap64(r);
         } else {
@@ -273,6 +284,8 @@ class BitUnpacker {
     size_t bits_;
     size_t at_;
 };
+
+using BitUnpacker = BasicBitUnpacker<true>;
 
 #undef KE2_BITS_INLINE
 

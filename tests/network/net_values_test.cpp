@@ -168,6 +168,56 @@ TEST(NetValues, BadOrCutMessagesStoreNothing) {
     EXPECT_EQ(rx.Got<int32_t>(7), 66);
 }
 
+// Long batches are read without per-field checks while the message has room: an index outside
+// the range anywhere, or a cut anywhere, must still refuse the whole message.
+TEST(NetValues, LongBatchesWithOneBadIndexOrCutAnywhereStoreNothing) {
+    NetworkLimits l;
+    l.maxClients = 2;
+    for (int& w : l.width)
+        w = 300;
+    Tables rx(l);
+    NetFlatRange client0[kNetTypeCount];
+    for (int t = 0; t < kNetTypeCount; ++t)
+        client0[t] = {0, 300};
+    // 200 entries of one type, the one at position bad (if any) in client 1's range.
+    auto batch = [&](int type, int bad) {
+        Tables tx(l);
+        for (int k = 0; k < 200; ++k) {
+            int32_t flat = k == bad ? 300 + k : k;
+            if (type == kNetInt) tx.t.Queue<int32_t>(flat, k * 1000 - 70000);
+            if (type == kNetVec3) tx.t.Queue(flat, D3DXVECTOR3(float(k), 1, 2));
+            if (type == kNetQuat) tx.t.Queue(flat, D3DXQUATERNION(0, 0.6f, 0, 0.8f));
+            if (type == kNetMatrix) tx.t.Queue(flat, Matrix(float(k)));
+        }
+        BitStream msg;
+        tx.t.WritePending(msg, 140);
+        return msg;
+    };
+    auto stored = [&](int type) { // entry 5 of the type holds what the batch sent
+        if (type == kNetInt) return rx.Got<int32_t>(5) == 5 * 1000 - 70000;
+        if (type == kNetVec3) return rx.Got<D3DXVECTOR3>(5).x == 5.0f;
+        if (type == kNetQuat) return rx.Got<D3DXQUATERNION>(5).y > 0.5f;
+        return rx.Got<D3DXMATRIX>(5)._11 == 5.0f;
+    };
+    for (int type : {kNetInt, kNetVec3, kNetQuat, kNetMatrix}) {
+        for (int bad : {0, 1, 100, 198, 199})
+            EXPECT_FALSE(rx.Read(batch(type, bad), client0)) << type << " " << bad;
+        BitStream good = batch(type, -1);
+        for (uint32_t cut = 1; cut < good.GetNumberOfBytesUsed(); ++cut) {
+            std::vector<unsigned char> bytes(good.GetData(), good.GetData() + cut); // ASan sees past it
+            BitStream in(bytes.data(), cut, false);
+            in.IgnoreBytes(1);
+            ASSERT_FALSE(rx.t.ReadMessage(in, client0)) << type << " " << cut;
+        }
+        EXPECT_FALSE(stored(type)) << type;
+        ASSERT_TRUE(rx.Read(good, client0)) << type;
+        EXPECT_TRUE(stored(type)) << type;
+    }
+    EXPECT_EQ(rx.Got<int32_t>(199), 199 * 1000 - 70000);
+    EXPECT_EQ(rx.Got<D3DXVECTOR3>(150).x, 150.0f);
+    EXPECT_EQ(rx.Got<D3DXMATRIX>(199)._44, 214.0f);
+}
+
 TEST(NetValues, QueuesRefuseIndicesOutsideTheTableAndEntriesBeyondTheirRoom) {
     Tables a;
     EXPECT_FALSE(a.t.Queue<int32_t>(-1, 1));
