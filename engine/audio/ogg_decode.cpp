@@ -1,3 +1,4 @@
+// The Ogg Vorbis decoder of sounds: a whole file into 16-bit PCM through libvorbisfile.
 #include "audio/sound_files.h"
 #include "core/helpers.h"
 #include "win32/files.h"
@@ -46,6 +47,12 @@ bool OggFileDecode(const char* path, std::string& pcm, WAVEFORMATEX& format) {
     vorbis_info* info = ov_info(&state, -1);
     int channels = info ? info->channels : 0;
     long rate = info ? info->rate : 0;
+    // Checked before decoding: the voice is made from these, and up to 255 channels decode.
+    if (channels < 1 || rate < 1 || rate > static_cast<long>(kMostSoundRate) ||
+        !SoundChannelsAndRatePlayable(static_cast<uint32_t>(channels), static_cast<uint32_t>(rate))) {
+        ov_clear(&state);
+        return false;
+    }
     pcm.clear();
     char block[4096];
     int section = 0;

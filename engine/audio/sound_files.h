@@ -22,8 +22,18 @@ inline HRESULT HResultFromErrno(int error) {
     return error ? static_cast<HRESULT>(0x80070000u | (static_cast<uint32_t>(error) & 0xFFFFu)) : E_FAIL;
 }
 
+// What a sound card plays: 1 to 8 channels at 1 Hz to 384 kHz. The mixer sizes its buffers from
+// these fields, so a file's format is checked against them before a voice is made from it.
+constexpr uint32_t kMostSoundChannels = 8, kMostSoundRate = 384000;
+bool SoundChannelsAndRatePlayable(uint32_t channels, uint32_t rate);
+// The whole format block (18 + cbSize bytes) plays: channels and rate as above, and a block
+// alignment that matches the samples (PCM and float: channels x bytes per sample; MS ADPCM: the
+// samples per block its header announces).
+bool WaveFormatPlayable(const std::vector<uint8_t>& block);
+
 // A RIFF WAVE file read chunk by chunk: Open parses up to the start of the "data" chunk, Read copies
-// from it. Chunks are walked with RIFF's rules (sizes padded to even bytes).
+// from it. Chunks are walked with RIFF's rules (sizes padded to even bytes). A format no sound card
+// plays fails Open.
 class WaveFileReader {
   public:
     ~WaveFileReader() { Close(); }

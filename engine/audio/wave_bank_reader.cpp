@@ -1,5 +1,8 @@
+// The XACT3 wave bank reader of sound banks: header, bank data, entry table and the entries' voice formats.
 #include "audio/sound_files.h"
 #include "win32/files.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,10 +26,18 @@ HRESULT WaveBankReader::Open(const char* path) {
         Release();
         return hr;
     };
+    // Every segment read must lie inside the file: its length sizes the entry table.
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0) return fail(HResultFromErrno(errno));
+    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+    auto inside = [fileSize](uint64_t offset, uint64_t length) {
+        return offset <= fileSize && length <= fileSize - offset;
+    };
     if (std::fread(&header, 1, sizeof(header), f) != sizeof(header)) return fail(HResultFromErrno(EIO));
     if (std::memcmp(header.dwSignature, "WBND", 4) != 0 || header.dwHeaderVersion > WAVEBANK_HEADER_VERSION)
         return fail(E_FAIL);
-    if (std::fseek(f, static_cast<long>(header.Segments[0].dwOffset), SEEK_SET) != 0 ||
+    if (!inside(header.Segments[0].dwOffset, sizeof(data)) ||
+        std::fseek(f, static_cast<long>(header.Segments[0].dwOffset), SEEK_SET) != 0 ||
         std::fread(&data, 1, sizeof(data), f) != sizeof(data))
         return fail(HResultFromErrno(EIO));
     // The metadata segment must hold exactly the entries the bank declares: a longer segment is
@@ -35,6 +46,7 @@ HRESULT WaveBankReader::Open(const char* path) {
     if (data.dwEntryCount != metaLength / sizeof(WaveBankEntry) ||
         static_cast<uint64_t>(data.dwEntryCount) * sizeof(WaveBankEntry) != metaLength)
         return fail(E_FAIL);
+    if (!inside(header.Segments[1].dwOffset, metaLength)) return fail(HResultFromErrno(EIO));
     entries.resize(data.dwEntryCount);
     if (std::fseek(f, static_cast<long>(header.Segments[1].dwOffset), SEEK_SET) != 0 ||
         std::fread(entries.data(), 1, metaLength, f) != metaLength)

@@ -1,3 +1,4 @@
+// The RIFF WAVE reader of sounds, and the check that a format is one a sound card plays.
 #include "audio/sound_files.h"
 #include "win32/files.h"
 
@@ -33,7 +34,38 @@ bool FindChunk(FILE* f, const char* id, long end, uint32_t* size) {
     }
 }
 
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+constexpr uint16_t kWaveFormatIeeeFloat = 3, kWaveFormatExtensible = 0xFFFE;
+
 } // namespace
+
+bool SoundChannelsAndRatePlayable(uint32_t channels, uint32_t rate) {
+    return channels >= 1 && channels <= kMostSoundChannels && rate >= 1 && rate <= kMostSoundRate;
+}
+
+bool WaveFormatPlayable(const std::vector<uint8_t>& block) {
+    if (block.size() < sizeof(WAVEFORMATEX)) return false;
+    const uint16_t tag = Le16(&block[0]), channels = Le16(&block[2]), align = Le16(&block[12]),
+                   bits = Le16(&block[14]);
+    const uint32_t rate = Le16(&block[4]) | static_cast<uint32_t>(Le16(&block[6])) << 16;
+    if (!SoundChannelsAndRatePlayable(channels, rate) || align == 0) return false;
+    switch (tag) {
+    case WAVE_FORMAT_PCM:
+    case kWaveFormatIeeeFloat:
+    case kWaveFormatExtensible:
+        return bits != 0 && bits % 8 == 0 && align == channels * (bits / 8);
+    case WAVE_FORMAT_ADPCM: {
+        // Each channel's block starts with a 7-byte header holding two samples; two more a byte.
+        if (align % channels != 0 || align / channels < 7 || block.size() < 22) return false;
+        return Le16(&block[18]) == (align / channels - 7) * 2 + 2;
+    }
+    default:
+        return true;
+    }
+}
 
 HRESULT WaveFileReader::Open(const char* path) {
     if (!path) return E_INVALIDARG;
@@ -76,6 +108,7 @@ HRESULT WaveFileReader::Open(const char* path) {
         format_.resize(18u + extra);
         if (extra && !ReadExact(file_, format_.data() + 18, extra)) return fail();
     }
+    if (!WaveFormatPlayable(format_)) return fail();
 
     if (std::fseek(file_, 12, SEEK_SET) != 0) return fail();
     uint32_t dataSize = 0;

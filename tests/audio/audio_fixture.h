@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -20,6 +23,32 @@
 #include <vector>
 
 namespace ke2test {
+
+// How far the process's peak resident memory rose while fn ran, in MB.
+inline double PeakMemoryGrowthMb(const std::function<void()>& fn) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    fn();
+    getrusage(RUSAGE_SELF, &after);
+    return static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+}
+
+// A 148-byte wave bank (header and bank data, nothing more) whose metadata segment claims
+// 178,956,970 entries: 4 GB of entry table.
+inline std::string WaveBankClaimingFourGigabytes() {
+    std::string s = gen_audio::WaveBank({}, 4);
+    const uint32_t entries = 178956970u, length = entries * 24u;
+    std::memcpy(&s[24], &length, 4);  // Segments[1].dwLength
+    std::memcpy(&s[56], &entries, 4); // dwEntryCount
+    return s;
+}
+
+// A PCM WAV file whose format announces any channel count and rate (block alignment to match).
+inline std::string WaveWithFormat(uint16_t channels, uint32_t rate) {
+    const uint16_t align = static_cast<uint16_t>(channels * 2);
+    return gen_audio::WaveFile(gen_audio::FormatBlock(1, channels, rate, rate * align, align, 16),
+                               gen_audio::Chunk("data", std::string(64, '\0')));
+}
 
 class AudioTest : public TempDirTest {
   protected:

@@ -160,6 +160,15 @@ TEST_F(SoundBankTest, CreationFailuresMakeNoBank) {
                            "file: \n\"missing.xwb\".");
     EXPECT_EQ(log[1].text, "Failed to wavebank data: \nbad.xwb");
     EXPECT_EQ(log[2].text, "Failed creation of WaveBank file: \nbad.xwb.");
+
+    WriteFile("huge.xwb", ke2test::WaveBankClaimingFourGigabytes());
+    char hugePath[] = "huge.xwb";
+    SOUNDBANK* huge = nullptr;
+    EXPECT_LT(ke2test::PeakMemoryGrowthMb([&] { huge = iSoundBankCreate(hugePath, false); }), 100.0);
+    EXPECT_EQ(huge, nullptr);
+    log = win32::MessageBoxLog();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[3].text, "Failed to wavebank data: \nhuge.xwb");
 }
 
 TEST_F(SoundBankTest, OneEntryBanksAndUnplayableEntriesEndTheirRequest) {

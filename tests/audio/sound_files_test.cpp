@@ -1,4 +1,5 @@
 #include "../../tools/gen_audio/audio_writer.h"
+#include "audio_fixture.h"
 #include "audio/sound_files.h"
 #include "support/test_support.h"
 #include "win32/files.h"
@@ -104,6 +105,40 @@ TEST_F(SoundFilesTest, MalformedRiffFilesFailToOpen) {
     EXPECT_EQ(reader.Open("missing.wav"), E_FAIL);
 }
 
+TEST_F(SoundFilesTest, OnlyFormatsASoundCardPlaysOpen) {
+    const std::string adpcm = AdpcmExtra(500);
+    struct Case {
+        const char* what;
+        std::string format;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"8 channels at 384 kHz", FormatBlock(1, 8, 384000, 384000 * 16, 16, 16), true},
+        {"mono at 1 Hz", FormatBlock(1, 1, 1, 1, 1, 8), true},
+        {"float stereo", FormatBlock(3, 2, 48000, 48000 * 8, 8, 32), true},
+        {"65,535 channels", FormatBlock(1, 65535, 22050, 44100, 2, 16), false},
+        {"50 channels at 4.2 GHz", FormatBlock(1, 50, 4200000000u, 0, 100, 16), false},
+        {"no channels", FormatBlock(1, 0, 22050, 0, 0, 16), false},
+        {"9 channels", FormatBlock(1, 9, 22050, 22050 * 18, 18, 16), false},
+        {"0 Hz", FormatBlock(1, 1, 0, 0, 2, 16), false},
+        {"384,001 Hz", FormatBlock(1, 1, 384001, 768002, 2, 16), false},
+        {"PCM block align short of the samples", FormatBlock(1, 2, 22050, 44100, 2, 16), false},
+        {"PCM of 0 bits", FormatBlock(1, 1, 22050, 0, 0, 0), false},
+        {"MS ADPCM", FormatBlock(2, 1, 22050, 11289, 256, 4, adpcm), true},
+        {"MS ADPCM samples per block that do not fill the block",
+         FormatBlock(2, 1, 22050, 11289, 128, 4, adpcm), false},
+        {"MS ADPCM block shorter than its header", FormatBlock(2, 2, 22050, 11289, 12, 4, AdpcmExtra(2)),
+         false},
+        {"other tag, no block align", FormatBlock(0x11, 1, 8000, 4000, 0, 4, "\x01\x02"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("format.wav", WaveFile(c.format, Chunk("data", std::string(64, '\0'))));
+        WaveFileReader reader;
+        EXPECT_EQ(reader.Open("format.wav") >= 0, c.opens);
+    }
+}
+
 TEST_F(SoundFilesTest, OggDecodesToSixteenBitPcmOfTheTone) {
     std::string pcm;
     WAVEFORMATEX format{};
@@ -122,6 +157,39 @@ TEST_F(SoundFilesTest, OggDecodesToSixteenBitPcmOfTheTone) {
         power += std::pow(want[i], 2);
     }
     EXPECT_LT(error / power, 0.01);
+}
+
+// The Ogg file with its identification header rewritten to another channel count and rate, the
+// first page's checksum made good again.
+std::string OggWithFormat(std::string ogg, uint8_t channels, uint32_t rate) {
+    const size_t segments = static_cast<uint8_t>(ogg[26]), packet = 27 + segments;
+    size_t pageEnd = packet;
+    for (size_t i = 0; i < segments; ++i)
+        pageEnd += static_cast<uint8_t>(ogg[27 + i]);
+    ogg[packet + 11] = static_cast<char>(channels);
+    std::memcpy(&ogg[packet + 12], &rate, 4);
+    std::memset(&ogg[22], 0, 4);
+    uint32_t crc = 0;
+    for (size_t i = 0; i < pageEnd; ++i) {
+        crc ^= static_cast<uint32_t>(static_cast<uint8_t>(ogg[i])) << 24;
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    std::memcpy(&ogg[22], &crc, 4);
+    return ogg;
+}
+
+TEST_F(SoundFilesTest, OggOfARateNoCardPlaysFails) {
+    std::string good;
+    ASSERT_TRUE(win32::ReadWholeFile(Generated("tone_10s_44100_stereo.ogg").c_str(), good));
+    std::string pcm;
+    WAVEFORMATEX format{};
+    WriteFile("same.ogg", OggWithFormat(good, 2, 44100));
+    EXPECT_TRUE(OggFileDecode("same.ogg", pcm, format)) << "the checksum is made good";
+    WriteFile("fast.ogg", OggWithFormat(good, 2, 4200000000u));
+    std::string nothing;
+    EXPECT_FALSE(OggFileDecode("fast.ogg", nothing, format));
+    EXPECT_TRUE(nothing.empty()) << "refused before decoding";
 }
 
 TEST_F(SoundFilesTest, DamagedOrMissingOggFails) {
@@ -184,6 +252,15 @@ TEST_F(SoundFilesTest, WaveBankHeaderChecks) {
     }
     WaveBankReader reader;
     EXPECT_LT(reader.Open("missing.xwb"), 0);
+}
+
+TEST_F(SoundFilesTest, WaveBankSegmentsPastTheFileAllocateNothing) {
+    WriteFile("huge.xwb", ke2test::WaveBankClaimingFourGigabytes());
+    WaveBankReader reader;
+    HRESULT hr = S_OK;
+    EXPECT_LT(ke2test::PeakMemoryGrowthMb([&] { hr = reader.Open("huge.xwb"); }), 100.0);
+    EXPECT_LT(hr, 0);
+    EXPECT_EQ(reader.EntryCount(), 0u);
 }
 
 TEST_F(SoundFilesTest, WaveBankEntriesAndFormats) {

@@ -61,6 +61,19 @@ TEST_F(AudioTest, CreationFailuresSayWhyAndKeepNothing) {
     EXPECT_EQ(Record(ke2::HandleFromSlot<SOUND>(3)).oggPcm.size(), 0u);
 }
 
+TEST_F(AudioTest, WavFormatsNoSoundCardPlaysMakeNoVoice) {
+    const std::string wide = Local("wide.wav", ke2test::WaveWithFormat(65535, 22050));
+    const std::string fast = Local("fast.wav", ke2test::WaveWithFormat(50, 4200000000u));
+    EXPECT_EQ(Create(wide), nullptr);
+    EXPECT_EQ(Create(fast, true), nullptr);
+    auto log = win32::MessageBoxLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].text, "Failed to open WAV file: \nwide.wav");
+    EXPECT_EQ(log[1].text, "Failed to open WAV file: \nfast.wav");
+    EXPECT_EQ(SoundTable().HighWater(), 1);
+    EXPECT_NE(Create(Local("eight.wav", ke2test::WaveWithFormat(8, 48000))), nullptr);
+}
+
 TEST_F(AudioTest, LengthDefaultsPathAndDestroy) {
     SOUND* s = Create(Generated("tone_1s_44100_stereo.wav"));
     ASSERT_NE(s, nullptr);
