@@ -5,6 +5,8 @@
 #include "core/settings.h"
 #include "fuzz_support.h"
 
+#include <cstdlib>
+
 namespace ke2fuzz {
 
 inline void SoundEngineStart() {
@@ -12,6 +14,10 @@ inline void SoundEngineStart() {
     gObjectLimits.Sound = 4;
     AudioStartup();
     SoundTableAllocate();
+    std::atexit([] { // everything released before the leak check
+        SoundTableRelease();
+        AudioShutdown();
+    });
 }
 
 } // namespace ke2fuzz
