@@ -21,9 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GetPrivateProfileStringA(k[0], k[1], "", text, 2, p);
         GetPrivateProfileIntA(k[0], k[1], 7, p);
     }
-    WritePrivateProfileStringA("a", "b", "c", p);
-    WritePrivateProfileStringA("DISPLAY SETTINGS", "Windowed", nullptr, p);
-    WritePrivateProfileStringA("OBJECT LIMITS", nullptr, nullptr, p);
+    // One write an input (each syncs the file to disk): a key set, a key removed or a section removed.
+    switch (size % 3) {
+    case 0:
+        WritePrivateProfileStringA("a", "b", "c", p);
+        break;
+    case 1:
+        WritePrivateProfileStringA("DISPLAY SETTINGS", "Windowed", nullptr, p);
+        break;
+    default:
+        WritePrivateProfileStringA("OBJECT LIMITS", nullptr, nullptr, p);
+        break;
+    }
     GetPrivateProfileStringA("a", "b", "", text, sizeof text, p);
     return 0;
 }
