@@ -27,8 +27,8 @@ inline HRESULT HResultFromErrno(int error) {
 constexpr uint32_t kMostSoundChannels = 8, kMostSoundRate = 384000;
 bool SoundChannelsAndRatePlayable(uint32_t channels, uint32_t rate);
 // The whole format block (18 + cbSize bytes) plays: channels and rate as above, and a block
-// alignment that matches the samples (PCM and float: channels x bytes per sample; MS ADPCM: the
-// samples per block its header announces).
+// alignment that matches the samples (PCM and float: channels x bytes per sample; MS ADPCM, mono or
+// stereo: the samples per block its header announces).
 bool WaveFormatPlayable(const std::vector<uint8_t>& block);
 
 // A RIFF WAVE file read chunk by chunk: Open parses up to the start of the "data" chunk, Read copies

@@ -58,8 +58,9 @@ bool WaveFormatPlayable(const std::vector<uint8_t>& block) {
     case kWaveFormatExtensible:
         return bits != 0 && bits % 8 == 0 && align == channels * (bits / 8);
     case WAVE_FORMAT_ADPCM: {
-        // Each channel's block starts with a 7-byte header holding two samples; two more a byte.
-        if (align % channels != 0 || align / channels < 7 || block.size() < 22) return false;
+        // Mono or stereo only: the mixer's decoder knows no other layout. Each channel's block
+        // starts with a 7-byte header holding two samples; two more a byte.
+        if (channels > 2 || align % channels != 0 || align / channels < 7 || block.size() < 22) return false;
         return Le16(&block[18]) == (align / channels - 7) * 2 + 2;
     }
     default:

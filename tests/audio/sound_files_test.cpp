@@ -129,6 +129,7 @@ TEST_F(SoundFilesTest, OnlyFormatsASoundCardPlaysOpen) {
          FormatBlock(2, 1, 22050, 11289, 128, 4, adpcm), false},
         {"MS ADPCM block shorter than its header", FormatBlock(2, 2, 22050, 11289, 12, 4, AdpcmExtra(2)),
          false},
+        {"MS ADPCM of 3 channels", FormatBlock(2, 3, 22050, 11289, 768, 4, adpcm), false},
         {"other tag, no block align", FormatBlock(0x11, 1, 8000, 4000, 0, 4, "\x01\x02"), false},
     };
     for (const Case& c : cases) {

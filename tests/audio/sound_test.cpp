@@ -64,12 +64,17 @@ TEST_F(AudioTest, CreationFailuresSayWhyAndKeepNothing) {
 TEST_F(AudioTest, WavFormatsNoSoundCardPlaysMakeNoVoice) {
     const std::string wide = Local("wide.wav", ke2test::WaveWithFormat(65535, 22050));
     const std::string fast = Local("fast.wav", ke2test::WaveWithFormat(50, 4200000000u));
+    // The mixer's MS ADPCM decoder reads mono and stereo blocks only: three channels crash it.
+    const std::string adpcm =
+        Local("three.wav", gen_audio::AdpcmWave(3, 22050, 768, std::string(768 * 4, '\x11')));
     EXPECT_EQ(Create(wide), nullptr);
     EXPECT_EQ(Create(fast, true), nullptr);
+    EXPECT_EQ(Create(adpcm), nullptr);
     auto log = win32::MessageBoxLog();
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].text, "Failed to open WAV file: \nwide.wav");
     EXPECT_EQ(log[1].text, "Failed to open WAV file: \nfast.wav");
+    EXPECT_EQ(log[2].text, "Failed to open WAV file: \nthree.wav");
     EXPECT_EQ(SoundTable().HighWater(), 1);
     EXPECT_NE(Create(Local("eight.wav", ke2test::WaveWithFormat(8, 48000))), nullptr);
 }
