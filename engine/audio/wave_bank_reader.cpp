@@ -77,8 +77,11 @@ HRESULT WaveBankReader::GetFormat(uint32_t index, ADPCMWAVEFORMAT* out) const {
         w.nAvgBytesPerSec = blockAlign * rate;
         return S_OK;
     case WAVEBANKMINIFORMAT_TAG_ADPCM: {
-        // A channel count of 0 has no block layout.
-        if (channels == 0) return E_FAIL;
+        // A channel count of 0 has no block layout, and the mixer decodes mono and stereo only.
+        if (channels == 0 || channels > 2) {
+            *out = {};
+            return E_FAIL;
+        }
         w.wFormatTag = WAVE_FORMAT_ADPCM;
         w.cbSize = 32;
         w.wBitsPerSample = 4;

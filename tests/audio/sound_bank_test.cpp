@@ -181,9 +181,14 @@ TEST_F(SoundBankTest, OneEntryBanksAndUnplayableEntriesEndTheirRequest) {
     SOUNDBANK* xma = Bank("xma.xwb", {60000}, false, MiniFormat(1, 2, 48000, 0, false));
     iSoundBankStreamPlay(xma, 0, 0, true, false, 8);
     EXPECT_TRUE(WaitFor([] { return !StreamChannelRunning(8); }, 2.0)) << "the channel frees itself";
+    // MS ADPCM beyond stereo: the mixer would crash decoding it.
+    SOUNDBANK* adpcm = Bank("adpcm.xwb", {60000}, false, MiniFormat(2, 3, 22050, 48, false));
+    iSoundBankStreamPlay(adpcm, 0, 0, false, false, 9);
+    EXPECT_TRUE(WaitFor([] { return !StreamChannelRunning(9); }, 2.0));
     auto log = win32::MessageBoxLog();
-    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].text, "Couldn't get wave format for entry 0::xma.xwb \n");
+    EXPECT_EQ(log[1].text, "Couldn't get wave format for entry 0::adpcm.xwb \n");
 }
 
 TEST_F(SoundBankTest, ThreeDimensionalBanksFollowTheListener) {

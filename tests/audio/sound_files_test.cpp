@@ -305,6 +305,8 @@ TEST_F(SoundFilesTest, MiniFormatsOfEveryKind) {
         {MiniFormat(3, 2, 44100, (7 << 5) | 17, true), S_OK, WAVE_FORMAT_WMAUDIO3, 2, 0, 0},
         {MiniFormat(1, 2, 44100, 0, false), E_FAIL, 0, 0, 0, 0},  // XMA
         {MiniFormat(2, 0, 22050, 48, false), E_FAIL, 0, 0, 0, 0}, // ADPCM without channels
+        {MiniFormat(2, 3, 22050, 48, false), E_FAIL, 0, 0, 0, 0}, // ADPCM of three: crashes the mixer
+        {MiniFormat(2, 2, 22050, 48, false), S_OK, WAVE_FORMAT_ADPCM, 2, 140, 140u * 22050 / 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mini);
