@@ -1,5 +1,6 @@
-// Ogg Vorbis files as iSoundCreate takes them: decoded whole, then a voice made from the format
-// (SDL's dummy device). Without an audio engine the decoder alone.
+// Ogg Vorbis files as iSoundCreate takes them: decoded whole, then played through a voice of their
+// format (SDL's dummy device) until the mixer has decoded some. Without an audio engine the decoder
+// alone.
 #include "audio/audio_internal.h"
 #include "audio/sound_files.h"
 #include "ke2_sound.h"
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> mended = PageChecksumsMended(data, size);
     std::string path = ke2fuzz::WriteInput("input.ogg", mended.data(), mended.size());
     if (AudioOn()) {
-        if (SOUND* sound = iSoundCreate(path.data(), false)) iSoundDestroy(sound);
+        if (SOUND* sound = iSoundCreate(path.data(), false)) ke2fuzz::SoundPlayBriefly(sound);
     } else {
         std::string pcm;
         WAVEFORMATEX format{};

@@ -6,8 +6,6 @@
 #include "sound_fuzz.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ke2fuzz::SoundEngineStart();
@@ -33,12 +31,7 @@ void EntryPlay(const ADPCMWAVEFORMAT& format, const WaveBankReader& bank, uint32
         buffer.Flags = XAUDIO2_END_OF_STREAM;
         voice->SubmitSourceBuffer(&buffer);
         voice->Start(0);
-        for (int wait = 0; wait < 50; ++wait) {
-            XAUDIO2_VOICE_STATE state{};
-            voice->GetState(&state);
-            if (state.SamplesPlayed > 0 || state.BuffersQueued == 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ke2fuzz::MixerPlayedSome(voice);
         voice->Stop(0);
     }
     voice->DestroyVoice();
