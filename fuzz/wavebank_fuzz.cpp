@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i <= std::min(count, 64u); ++i) {
         bank.PlayRegion(i);
         ADPCMWAVEFORMAT format{};
-        if (bank.GetFormat(i, &format) >= 0 && i < 2 && AudioOn()) EntryPlay(format, bank, i, data, size);
+        bank.GetFormat(i, &format);
+        if (bank.GetVoiceFormat(i, &format) >= 0 && i < 2 && AudioOn())
+            EntryPlay(format, bank, i, data, size);
     }
     return 0;
 }

@@ -170,7 +170,7 @@ void StreamChannelThread(int c) {
             entry = b->entryIndex;
             if (!b->voiceActive) {
                 ADPCMWAVEFORMAT format{};
-                if (b->waveBank.GetFormat(entry, &format) < 0) {
+                if (b->waveBank.GetVoiceFormat(entry, &format) < 0) {
                     SoundMessage("Couldn't get wave format for entry %d::%s \n", static_cast<int>(entry),
                                  b->path.c_str());
                     b->loop = false;

@@ -26,10 +26,11 @@ inline HRESULT HResultFromErrno(int error) {
 // these fields, so a file's format is checked against them before a voice is made from it.
 constexpr uint32_t kMostSoundChannels = 8, kMostSoundRate = 384000;
 bool SoundChannelsAndRatePlayable(uint32_t channels, uint32_t rate);
-// The whole format block (18 + cbSize bytes) plays: channels and rate as above, and a block
-// alignment that matches the samples (PCM and float: channels x bytes per sample; MS ADPCM, mono or
-// stereo: the samples per block its header announces).
-bool WaveFormatPlayable(const std::vector<uint8_t>& block);
+// The whole format block (18 + cbSize bytes) plays: a format the mixer decodes (PCM, float, PCM or
+// float inside WAVE_FORMAT_EXTENSIBLE, MS ADPCM mono or stereo, WMA), channels and rate as above,
+// and a block alignment that matches the samples (PCM and float: channels x bytes per sample; MS
+// ADPCM: the samples per block its header announces).
+bool WaveFormatPlayable(const uint8_t* block, size_t size);
 
 // A RIFF WAVE file read chunk by chunk: Open parses up to the start of the "data" chunk, Read copies
 // from it. Chunks are walked with RIFF's rules (sizes padded to even bytes). A format no sound card
@@ -106,6 +107,9 @@ struct WaveBankReader {
     HRESULT Open(const char* path);
     // The voice format of an entry, into room for an ADPCMWAVEFORMAT (50 bytes).
     HRESULT GetFormat(uint32_t index, ADPCMWAVEFORMAT* format) const;
+    // GetFormat, and E_FAIL as well for a format that is not one a sound card plays: what a voice
+    // is made from.
+    HRESULT GetVoiceFormat(uint32_t index, ADPCMWAVEFORMAT* format) const;
     uint32_t EntryCount() const { return static_cast<uint32_t>(entries.size()); }
     WaveBankRegion PlayRegion(uint32_t index) const {
         return index < entries.size() ? entries[index].PlayRegion : WaveBankRegion{0, 0};

@@ -106,3 +106,13 @@ HRESULT WaveBankReader::GetFormat(uint32_t index, ADPCMWAVEFORMAT* out) const {
         return E_FAIL;
     }
 }
+
+HRESULT WaveBankReader::GetVoiceFormat(uint32_t index, ADPCMWAVEFORMAT* out) const {
+    HRESULT hr = GetFormat(index, out);
+    if (hr < 0) return hr;
+    if (!WaveFormatPlayable(reinterpret_cast<const uint8_t*>(out), sizeof(WAVEFORMATEX) + out->wfx.cbSize)) {
+        *out = {};
+        return E_FAIL;
+    }
+    return S_OK;
+}

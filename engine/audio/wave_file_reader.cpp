@@ -46,25 +46,37 @@ bool SoundChannelsAndRatePlayable(uint32_t channels, uint32_t rate) {
     return channels >= 1 && channels <= kMostSoundChannels && rate >= 1 && rate <= kMostSoundRate;
 }
 
-bool WaveFormatPlayable(const std::vector<uint8_t>& block) {
-    if (block.size() < sizeof(WAVEFORMATEX)) return false;
+bool WaveFormatPlayable(const uint8_t* block, size_t size) {
+    if (!block || size < sizeof(WAVEFORMATEX)) return false;
     const uint16_t tag = Le16(&block[0]), channels = Le16(&block[2]), align = Le16(&block[12]),
                    bits = Le16(&block[14]);
     const uint32_t rate = Le16(&block[4]) | static_cast<uint32_t>(Le16(&block[6])) << 16;
     if (!SoundChannelsAndRatePlayable(channels, rate) || align == 0) return false;
+    auto samplesFill = [&] { return bits != 0 && bits % 8 == 0 && align == channels * (bits / 8); };
     switch (tag) {
     case WAVE_FORMAT_PCM:
     case kWaveFormatIeeeFloat:
-    case kWaveFormatExtensible:
-        return bits != 0 && bits % 8 == 0 && align == channels * (bits / 8);
+        return samplesFill();
+    case kWaveFormatExtensible: {
+        // Only PCM or float samples inside: the sub-format GUID at byte 24 is one of those two.
+        static constexpr uint8_t kBaseGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        if (size < 40) return false;
+        const uint16_t sub = Le16(&block[24]);
+        return (sub == WAVE_FORMAT_PCM || sub == kWaveFormatIeeeFloat) &&
+               std::memcmp(&block[26], kBaseGuidTail, sizeof(kBaseGuidTail)) == 0 && samplesFill();
+    }
     case WAVE_FORMAT_ADPCM: {
         // Mono or stereo only: the mixer's decoder knows no other layout. Each channel's block
         // starts with a 7-byte header holding two samples; two more a byte.
-        if (channels > 2 || align % channels != 0 || align / channels < 7 || block.size() < 22) return false;
+        if (channels > 2 || align % channels != 0 || align / channels < 7 || size < 22) return false;
         return Le16(&block[18]) == (align / channels - 7) * 2 + 2;
     }
-    default:
+    case WAVE_FORMAT_WMAUDIO2:
         return true;
+    default:
+        // No decoder in the mixer (WMA Pro and XMA among them): it would call none.
+        return false;
     }
 }
 
@@ -109,7 +121,7 @@ HRESULT WaveFileReader::Open(const char* path) {
         format_.resize(18u + extra);
         if (extra && !ReadExact(file_, format_.data() + 18, extra)) return fail();
     }
-    if (!WaveFormatPlayable(format_)) return fail();
+    if (!WaveFormatPlayable(format_.data(), format_.size())) return fail();
 
     if (std::fseek(file_, 12, SEEK_SET) != 0) return fail();
     uint32_t dataSize = 0;

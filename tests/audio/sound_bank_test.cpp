@@ -185,10 +185,15 @@ TEST_F(SoundBankTest, OneEntryBanksAndUnplayableEntriesEndTheirRequest) {
     SOUNDBANK* adpcm = Bank("adpcm.xwb", {60000}, false, MiniFormat(2, 3, 22050, 48, false));
     iSoundBankStreamPlay(adpcm, 0, 0, false, false, 9);
     EXPECT_TRUE(WaitFor([] { return !StreamChannelRunning(9); }, 2.0));
+    // PCM of no channels: the mixer divides by its block alignment.
+    SOUNDBANK* none = Bank("none.xwb", {60000}, false, MiniFormat(0, 0, 0, 0, false));
+    iSoundBankStreamPlay(none, 0, 0, false, false, 10);
+    EXPECT_TRUE(WaitFor([] { return !StreamChannelRunning(10); }, 2.0));
     auto log = win32::MessageBoxLog();
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].text, "Couldn't get wave format for entry 0::xma.xwb \n");
     EXPECT_EQ(log[1].text, "Couldn't get wave format for entry 0::adpcm.xwb \n");
+    EXPECT_EQ(log[2].text, "Couldn't get wave format for entry 0::none.xwb \n");
 }
 
 TEST_F(SoundBankTest, ThreeDimensionalBanksFollowTheListener) {

@@ -55,7 +55,7 @@ TEST_F(SoundFilesTest, PcmWavesDecodeToTheirSamples) {
 
 TEST_F(SoundFilesTest, NonPcmFormatsKeepEveryExtraByte) {
     WriteFile("two_extra.wav",
-              WaveFile(FormatBlock(0x11, 1, 8000, 4000, 256, 4, "\x01\x02"), Chunk("data", "abcd")));
+              WaveFile(FormatBlock(3, 1, 8000, 32000, 4, 32, "\x01\x02"), Chunk("data", "abcd")));
     WaveFileReader reader;
     ASSERT_EQ(reader.Open("two_extra.wav"), S_OK);
     ASSERT_EQ(reader.FormatBlock().size(), 20u);
@@ -107,6 +107,15 @@ TEST_F(SoundFilesTest, MalformedRiffFilesFailToOpen) {
 
 TEST_F(SoundFilesTest, OnlyFormatsASoundCardPlaysOpen) {
     const std::string adpcm = AdpcmExtra(500);
+    // WAVE_FORMAT_EXTENSIBLE's extra bytes: valid bits, channel mask, the sub-format GUID.
+    auto extensible = [](uint16_t sub) {
+        std::string e;
+        Put16(e, 16);
+        Put32(e, 3);
+        Put16(e, sub);
+        e += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+        return e;
+    };
     struct Case {
         const char* what;
         std::string format;
@@ -130,6 +139,14 @@ TEST_F(SoundFilesTest, OnlyFormatsASoundCardPlaysOpen) {
         {"MS ADPCM block shorter than its header", FormatBlock(2, 2, 22050, 11289, 12, 4, AdpcmExtra(2)),
          false},
         {"MS ADPCM of 3 channels", FormatBlock(2, 3, 22050, 11289, 768, 4, adpcm), false},
+        {"PCM inside WAVE_FORMAT_EXTENSIBLE", FormatBlock(0xFFFE, 2, 44100, 176400, 4, 16, extensible(1)),
+         true},
+        {"an unknown sub-format inside WAVE_FORMAT_EXTENSIBLE",
+         FormatBlock(0xFFFE, 2, 44100, 176400, 4, 16, extensible(0x11)), false},
+        {"WMA", FormatBlock(0x161, 2, 44100, 4000, 2230, 16), true},
+        // The mixer has no decoder for these and calls a null one.
+        {"WMA Pro", FormatBlock(0x162, 2, 44100, 4000, 2230, 16), false},
+        {"IMA ADPCM", FormatBlock(0x11, 1, 8000, 4000, 256, 4, "\x01\x02"), false},
         {"other tag, no block align", FormatBlock(0x11, 1, 8000, 4000, 0, 4, "\x01\x02"), false},
     };
     for (const Case& c : cases) {
