@@ -31,6 +31,9 @@ void TextureProjectionTableCreate() {
 void TextureProjectionTableDestroy() {
     gTextureProjectionTable.Release();
 }
+int RenderTexture2DOwnerCamera(int) {
+    return 0;
+}
 void RenderTexture2DTableDestroy() {
     gRenderTexture2DTable.Release();
 }

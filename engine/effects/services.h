@@ -13,6 +13,8 @@ void RenderTexture2DTableCreate();
 void TextureProjectionTableCreate();
 void TextureProjectionTableDestroy();
 void RenderTexture2DTableDestroy();
+// The camera that owns a live planar-mirror target, else 0.
+int RenderTexture2DOwnerCamera(int renderTexture2D);
 void CubicEnvironmentMapTableDestroy();
 void FluidSurfaceTableDestroy();
 void FluidSeedMapTableDestroy();

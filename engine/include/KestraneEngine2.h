@@ -11,4 +11,6 @@
 #include "ke2_shadows.h"
 #include "ke2_mesh.h"
 #include "ke2_materials.h"
+#include "ke2_lights.h"
+#include "ke2_camera.h"
 #include "ke2_sound.h"

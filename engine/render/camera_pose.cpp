@@ -1,5 +1,6 @@
-// Stand-in camera poses (see camera_pose.h).
+// Camera poses for the listener, read from the camera table (a test may give a slot its own).
 #include "render/camera_pose.h"
+#include "render/camera_record.h"
 #include "render/services.h"
 
 #include <map>
@@ -15,11 +16,13 @@ bool CameraPoseGet(int camera, CameraPose* pose) {
         *pose = it->second;
         return true;
     }
-    CameraFrameInfo info;
-    if (!CameraFrameInfoGet(camera, &info)) return false;
-    *pose = CameraPose{};
-    pose->inUse = info.inUse;
-    pose->freed = info.freed;
+    if (camera >= gCameraTable.Limit()) return false;
+    const CameraRecord& c = gCameraTable.Slot(camera);
+    pose->inUse = c.inUse;
+    pose->freed = c.freed;
+    pose->headsetEyeCamera = c.eyeCamera;
+    pose->location = c.location;
+    pose->orientation = c.orientation;
     return true;
 }
 

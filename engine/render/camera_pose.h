@@ -1,5 +1,4 @@
-// What the listener reads of a camera: its flags and pose. Stand-in until the camera table keeps
-// poses of its own; the scene renderer replaces this file's source with real accessors.
+// What the listener reads of a camera: its flags and pose, from the camera table.
 #pragma once
 #include "d3dx/d3dx_types.h"
 
@@ -13,7 +12,7 @@ struct CameraPose {
 
 // False for a slot outside the camera table.
 bool CameraPoseGet(int camera, CameraPose* pose);
-// Test and stand-in hook: gives a slot a live pose of its own (until cleared).
+// Test hook: gives a slot a pose of its own (until cleared).
 void CameraPoseStandInSet(int camera, const CameraPose& pose);
 void CameraPoseStandInClear();
 
