@@ -25,3 +25,7 @@ KE2_API void iCameraLocationSet(CAMERA* camera, D3DXVECTOR3* location);
 KE2_API void iCameraLocation(CAMERA* camera, D3DXVECTOR3* location);
 // The viewport's size in pixels.
 KE2_API void iCameraViewPortDimensions(CAMERA* camera, float& width, float& height);
+
+// True unless the sphere lies wholly outside one plane of the camera's last view (a camera not yet
+// drawn has planes that pass everything near the origin). False for a handle outside the table.
+KE2_API bool iCameraFrustumCheck(CAMERA* camera, D3DXVECTOR3* centre, float radius);

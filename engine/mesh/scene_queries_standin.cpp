@@ -1,25 +1,9 @@
-// Stand-in for the camera, texture and mouse queries of the scene renderer and the input module,
-// which replace it: no camera record has a view yet and no texture can exist.
-#include "core/settings.h"
+// Stand-in for the texture queries of the scene renderer and the cursor of the input module, which
+// replace it: no texture can exist yet.
 #include "core/window.h"
 #include "mesh/scene_queries.h"
-#include "render/services.h"
 #include "win32/window.h"
 
-bool CameraPickViewGet(int, CameraPickView*) {
-    return false;
-}
-bool CameraFrustumSphereCheck(int, const D3DXVECTOR3&, float) {
-    return true;
-}
-int CameraTableSize() {
-    return gObjectLimits.Camera;
-}
-bool CameraSlotLive(int camera) {
-    CameraFrameInfo info;
-    return camera > 0 && camera < CameraHighWater() && CameraFrameInfoGet(camera, &info) && info.inUse &&
-           !info.freed;
-}
 bool Texture2DSlotLive(intptr_t) {
     return false;
 }

@@ -186,9 +186,7 @@ bool CameraFrameInfoGet(int camera, CameraFrameInfo* info) {
 
 void CameraRenderTargetSet(int) {}
 void CameraRender(int) {}
-void MeshInstancesFrustumCull(int) {}
 void MeshesRender() {}
 void PointLightVisualsPlace() {}
-void MeshInstancesCullReset() {}
 void CameraTextureUpdate(int) {}
 void MeshWorldMatrixFlagsReset() {}
