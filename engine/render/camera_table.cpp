@@ -184,8 +184,6 @@ bool CameraFrameInfoGet(int camera, CameraFrameInfo* info) {
     return true;
 }
 
-void CameraRenderTargetSet(int) {}
-void CameraRender(int) {}
 void MeshesRender() {}
 void PointLightVisualsPlace() {}
 void CameraTextureUpdate(int) {}

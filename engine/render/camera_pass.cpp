@@ -1,0 +1,87 @@
+// The camera pass: the view build, the target rule and the plain path of one camera's frame. The
+// post-processed path belongs to the post-process module (its stages stand in until it lands).
+#include "render/camera_pass.h"
+
+#include "core/device.h"
+#include "d3dx/d3dx_math.h"
+#include "render/camera_record.h"
+#include "render/draw_constants.h"
+#include "render/frustum_culling.h"
+#include "render/services.h"
+
+#include <cstring>
+
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+} // namespace
+
+void CameraViewBuild(int camera) {
+    CameraRecord* c = CameraSlot(camera);
+    if (!c) return;
+    const D3DXVECTOR3 eye = c->location;
+    D3DXVECTOR3 forward{0, 0, 1}, up{0, 1, 0};
+    D3DXMATRIX rotation;
+    D3DXMatrixRotationQuaternion(&rotation, &c->orientation);
+    D3DXVec3TransformCoord(&forward, &forward, &rotation);
+    D3DXVec3TransformCoord(&up, &up, &rotation);
+    const D3DXVECTOR3 target = eye + forward;
+    D3DXMATRIX view, projection;
+    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+    // Eye cameras take the headset's matrices; no headset library exists on this platform, so no
+    // camera is ever an eye camera here.
+    const float width = c->viewport.Width, height = c->viewport.Height;
+    if (c->fieldOfView >= 0) {
+        D3DXMatrixPerspectiveFovLH(&projection, c->fieldOfView * kPi / 180.0f, width / height,
+                                   c->nearDistance, c->farDistance);
+    } else {
+        const float s = -c->fieldOfView;
+        D3DXMatrixOrthoLH(&projection, s * width, s * height, 1.0f, c->farDistance);
+    }
+    D3DXMATRIX viewProjection, inverseProjection, inverseView, inverseViewProjection;
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    D3DXMatrixInverse(&inverseProjection, nullptr, &projection);
+    D3DXMatrixInverse(&inverseView, nullptr, &view);
+    D3DXMatrixInverse(&inverseViewProjection, nullptr, &viewProjection);
+    D3DXMatrixIdentity(&c->worldMatrix);
+
+    c->viewMatrix = view;
+    c->inverseViewMatrix = inverseView;
+    c->previousProjectionMatrix = c->projectionMatrix;
+    c->projectionMatrix = projection;
+    c->inverseProjectionMatrix = inverseProjection;
+    c->previousViewProjectionMatrix = c->viewProjectionMatrix;
+    c->viewProjectionMatrix = viewProjection;
+    c->inverseViewProjectionMatrix = inverseViewProjection;
+    c->lookAtPoint = target;
+    CameraFrustumPlanesUpdate(&c->viewProjectionMatrix, camera);
+
+    gPassCameraTarget = c->lookAtPoint;
+    gPassView = c->viewMatrix;
+    gPassViewInverse = c->inverseViewMatrix;
+    gPassProjection = c->projectionMatrix;
+    gPassProjectionPrevious = c->previousProjectionMatrix;
+    gPassProjectionInverse = c->inverseProjectionMatrix;
+    gPassViewProjection = c->viewProjectionMatrix;
+    gPassViewProjectionPrevious = c->previousViewProjectionMatrix;
+    gPassViewProjectionInverse = c->inverseViewProjectionMatrix;
+    gPassCameraPosition = c->location;
+    std::memcpy(gPassFrustumPlanes, c->frustumPlanes, sizeof gPassFrustumPlanes);
+}
+
+// The plain rows of the target rule: a camera draws into the back buffer with the device's depth.
+// Texture cameras (and destroyed slots) take their viewport only until camera textures exist.
+void CameraRenderTargetSet(int camera) {
+    CameraRecord* c = CameraSlot(camera);
+    if (!c || !gD3DDeviceContext) return;
+    gD3DDeviceContext->RSSetViewports(1, &c->viewport);
+    if (c->freed || c->rendersToTexture) return;
+    gD3DDeviceContext->OMSetRenderTargets(1, &gBackBufferTargetView, gBackBufferDepthView);
+}
+
+// Only the plain path draws today: the post-processed path is the post-process module's.
+void CameraRender(int camera) {
+    const CameraRecord* c = CameraSlot(camera);
+    if (!c || c->postProcessApplied) return;
+    CameraRenderTargetSet(camera);
+    CameraViewBuild(camera);
+}
