@@ -34,3 +34,10 @@ KE2_API void iLightPointSpotEulerOrientationSet(float x, float y, float z, int i
 KE2_API void iLightPointSpotOrientation(D3DXQUATERNION* out, int index);
 KE2_API void iLightPointSpotDirection(D3DXVECTOR3* out, int index);
 KE2_API int iLightPointCount();
+
+// The closest-light search: fills each mesh instance's light slots with the lights fixed for its
+// enabled slots, or with the nearest N lights (N = enabled slots) in table order. The host calls
+// it from a thread of its own, registered once; the engine holds it back while meshes change and
+// a pass in a frame that changed them does nothing.
+KE2_API void iKestraneEngine_LightPointSearch();
+KE2_API void iKestraneEngine_LightPointSearch_ThreadHandleSet(void* thread);

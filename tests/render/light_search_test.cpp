@@ -1,0 +1,109 @@
+// The closest point-light search: fixed slots, the nearest N in table order, ties, untouched slots
+// and the pass skipped in a frame that changed the mesh table.
+#include "render_fixture.h"
+
+#include "core/globals.h"
+
+namespace {
+
+class LightSearchTest : public rendertest::RenderTest {
+  protected:
+    void Limits() override {
+        WriteFile("_res\\settings\\arrays.ini", "[OBJECT LIMITS]\r\nPointLight=10\r\n");
+    }
+    void SetUp() override {
+        RenderTest::SetUp();
+        FarLights();
+    }
+    // Lights on the x axis, far from the origin unless a test moves them.
+    static void FarLights() {
+        for (int k = 0; k < iLightPointCount(); ++k) {
+            D3DXVECTOR3 at{100.0f + 10 * k, 0, 0};
+            iLightPointLocationSet(&at, k);
+        }
+    }
+    static void At(int light, float x, float y, float z) {
+        D3DXVECTOR3 v{x, y, z};
+        iLightPointLocationSet(&v, light);
+    }
+    static std::vector<int> Slots(const MeshInstanceState& inst) {
+        return std::vector<int>(inst.closestPointLights, inst.closestPointLights + inst.lightSlotCount);
+    }
+};
+
+TEST_F(LightSearchTest, FixedSlotsArePackedToTheFront) {
+    MD5MESH* quad = Quad();
+    gMeshListChanged = false;
+    iMeshPointLightEnableSet(quad, false, false, 0, true, 5, false, 0, true, 2, false);
+    iLightPointRangeSet(7.5f, 2);
+    iLightPointMakeSpotLightSet(true, 2);
+    iKestraneEngine_LightPointSearch();
+    const MeshInstanceState& inst = Record(quad).instances[0];
+    EXPECT_EQ(Slots(inst), (std::vector<int>{5, 2}));
+    EXPECT_EQ(inst.lightRanges[1], 7.5f);
+    EXPECT_EQ(inst.lightLocations[0], gPointLightTable[5].location);
+    EXPECT_EQ(inst.spotFlags[0], 0);
+    EXPECT_EQ(inst.spotFlags[1], 1);
+    EXPECT_EQ(inst.spotDirections[1].w, 1.0f); // the cone angle
+}
+
+TEST_F(LightSearchTest, NearestLightsComeInTableOrderWithTiesToTheLowerIndex) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, D3DXVECTOR3>> lights;
+        int enabled;
+        std::vector<int> expected;
+    } cases[] = {
+        {"two nearest", {{7, {3, 0, 0}}, {2, {0, 4, 0}}}, 2, {2, 7}},
+        {"a tie", {{6, {0, 0, 5}}, {3, {0, -5, 0}}, {8, {1, 0, 0}}}, 2, {3, 8}},
+        {"one of three", {{9, {0, 0, 1}}, {4, {0, 0, 1}}, {1, {2, 0, 0}}}, 1, {4}},
+        {"four",
+         {{0, {1, 0, 0}}, {9, {2, 0, 0}}, {5, {3, 0, 0}}, {4, {4, 0, 0}}, {3, {5, 0, 0}}},
+         4,
+         {0, 4, 5, 9}},
+    };
+    for (const auto& c : cases) {
+        FarLights();
+        MD5MESH* quad = Quad();
+        gMeshListChanged = false;
+        for (const auto& [light, at] : c.lights)
+            At(light, at.x, at.y, at.z);
+        iMeshPointLightEnableSet(quad, true, c.enabled > 0, 0, c.enabled > 1, 0, c.enabled > 2, 0,
+                                 c.enabled > 3, 0, false);
+        iKestraneEngine_LightPointSearch();
+        EXPECT_EQ(Slots(Record(quad).instances[0]), c.expected) << c.name;
+        iMeshDestroy(quad);
+    }
+}
+
+TEST_F(LightSearchTest, SlotsStayWithNoSlotEnabledOrWhileMeshesChanged) {
+    MD5MESH* quad = Quad();
+    gMeshListChanged = false;
+    At(3, 0, 0, 1);
+    iMeshPointLightEnableSet(quad, true, true, 0, false, 0, false, 0, false, 0, false);
+    iKestraneEngine_LightPointSearch();
+    ASSERT_EQ(Slots(Record(quad).instances[0]), (std::vector<int>{3}));
+
+    iMeshPointLightEnableSet(quad, true, false, 0, false, 0, false, 0, false, 0, false);
+    At(1, 0, 0, 0.5f);
+    iKestraneEngine_LightPointSearch();
+    EXPECT_EQ(Slots(Record(quad).instances[0]), (std::vector<int>{3}));
+
+    iMeshPointLightEnableSet(quad, true, true, 0, false, 0, false, 0, false, 0, false);
+    gMeshListChanged = true;
+    iKestraneEngine_LightPointSearch();
+    EXPECT_EQ(Slots(Record(quad).instances[0]), (std::vector<int>{3}));
+    gMeshListChanged = false;
+    iKestraneEngine_LightPointSearch();
+    EXPECT_EQ(Slots(Record(quad).instances[0]), (std::vector<int>{1}));
+}
+
+TEST_F(LightSearchTest, AFixedIndexOutsideTheTableTakesTheLastLight) {
+    MD5MESH* quad = Quad();
+    gMeshListChanged = false;
+    iMeshPointLightEnableSet(quad, false, true, 1000, true, -3, false, 0, false, 0, false);
+    iKestraneEngine_LightPointSearch();
+    EXPECT_EQ(Slots(Record(quad).instances[0]), (std::vector<int>{9, 0}));
+}
+
+} // namespace
