@@ -1,7 +1,7 @@
 // The closest point-light search, run by the host's worker thread between the gate's holds.
 //
-// The nearest lights are found in one pass over the table per instance, keeping the best N by
-// distance (ties to the lower index), so no light can be chosen twice however far the lights are.
+// The nearest lights are found through a grid of the lights built once a pass, keeping the best N
+// by distance (ties to the lower index), so no light can be chosen twice however far it is.
 #include "render/light_search.h"
 
 #include "core/globals.h"
@@ -11,6 +11,7 @@
 #include "render/lights.h"
 
 #include <algorithm>
+#include <cmath>
 
 std::mutex gLightSlotsMutex;
 
@@ -33,30 +34,62 @@ void SlotFill(MeshInstanceState& inst, int slot, int light) {
 }
 } // namespace
 
-int InstanceLightsChoose(const MeshInstanceState& inst, int chosen[4]) {
-    if (!inst.pointLightAuto) {
-        int m = 0;
-        for (int k = 0; k < 4; ++k)
-            if (inst.pointLightSlotEnabled[k])
-                chosen[m++] = PointLightIndexClamp(inst.pointLightFixedIndex[k]);
-        return m;
-    }
-    int n = 0;
-    for (int k = 0; k < 4; ++k)
-        n += inst.pointLightSlotEnabled[k] ? 1 : 0;
-    if (n == 0) return -1;
+LightGrid::LightGrid() = default;
+
+void LightGrid::Build() {
     const int count = static_cast<int>(gPointLightTable.size());
-    n = std::min(n, count);
+    positions.resize(static_cast<size_t>(count));
+    D3DXVECTOR3 lo{0, 0, 0}, hi{0, 0, 0};
+    for (int k = 0; k < count; ++k) {
+        const D3DXVECTOR4& at = gPointLightTable[k].location;
+        positions[k] = {at.x, at.y, at.z};
+        if (k == 0) lo = hi = positions[k];
+        lo = {std::min(lo.x, at.x), std::min(lo.y, at.y), std::min(lo.z, at.z)};
+        hi = {std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z)};
+    }
+    origin = lo;
+    // About two lights a cell over the longest extent's share; flat or linear layouts get one
+    // layer on their thin axes.
+    const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    const int perAxis = std::clamp(static_cast<int>(std::cbrt(count / 2.0f)), 1, 63);
+    cell = extent > 0 && std::isfinite(extent) ? extent / static_cast<float>(perAxis) : 1.0f;
+    const float size[3] = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+    for (int a = 0; a < 3; ++a)
+        dims[a] = std::clamp(static_cast<int>(size[a] / cell) + 1, 1, 64);
+    cellStart.assign(static_cast<size_t>(dims[0]) * dims[1] * dims[2] + 1, 0);
+    lights.resize(static_cast<size_t>(count));
+    std::vector<int> cellOf(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        cellOf[k] = CellIndex(positions[k]);
+        ++cellStart[cellOf[k] + 1];
+    }
+    for (size_t c = 1; c < cellStart.size(); ++c)
+        cellStart[c] += cellStart[c - 1];
+    std::vector<int> fill(cellStart.begin(), cellStart.end() - 1);
+    for (int k = 0; k < count; ++k)
+        lights[fill[cellOf[k]]++] = k; // table order inside a cell
+}
+
+int LightGrid::Axis(float v, int a) const {
+    const float o = a == 0 ? origin.x : a == 1 ? origin.y : origin.z;
+    const float f = (v - o) / cell;
+    if (!(f > 0)) return 0; // NaN and below the grid
+    return std::min(static_cast<int>(f), dims[a] - 1);
+}
+
+int LightGrid::CellIndex(const D3DXVECTOR3& p) const {
+    return (Axis(p.z, 2) * dims[1] + Axis(p.y, 1)) * dims[0] + Axis(p.x, 0);
+}
+
+namespace {
+// The best n so far, ordered by distance and then by index.
+struct Nearest {
+    int n, found = 0;
     float best[4];
-    int found = 0;
-    const D3DXVECTOR3& p = inst.location;
-    for (int light = 0; light < count; ++light) {
-        const D3DXVECTOR4& at = gPointLightTable[light].location;
-        const float dx = at.x - p.x, dy = at.y - p.y, dz = at.z - p.z;
-        const float d = dx * dx + dy * dy + dz * dz;
-        // Strictly closer only: an equal distance keeps the lower index ahead.
+    int* chosen;
+    void Offer(float d, int light) {
         int j = found < n ? found++ : n;
-        while (j > 0 && d < best[j - 1]) {
+        while (j > 0 && (d < best[j - 1] || (d == best[j - 1] && light < chosen[j - 1]))) {
             if (j < n) {
                 best[j] = best[j - 1];
                 chosen[j] = chosen[j - 1];
@@ -68,19 +101,65 @@ int InstanceLightsChoose(const MeshInstanceState& inst, int chosen[4]) {
             chosen[j] = light;
         }
     }
-    std::sort(chosen, chosen + n);
-    return n;
+};
+} // namespace
+
+int InstanceLightsChoose(const MeshInstanceState& inst, const LightGrid& grid, int chosen[4]) {
+    if (!inst.pointLightAuto) {
+        int m = 0;
+        for (int k = 0; k < 4; ++k)
+            if (inst.pointLightSlotEnabled[k])
+                chosen[m++] = PointLightIndexClamp(inst.pointLightFixedIndex[k]);
+        return m;
+    }
+    int n = 0;
+    for (int k = 0; k < 4; ++k)
+        n += inst.pointLightSlotEnabled[k] ? 1 : 0;
+    if (n == 0) return -1;
+    n = std::min(n, static_cast<int>(grid.positions.size()));
+    Nearest best{n, 0, {}, chosen};
+    const D3DXVECTOR3& p = inst.location;
+    const int c[3] = {grid.Axis(p.x, 0), grid.Axis(p.y, 1), grid.Axis(p.z, 2)};
+    const int reach = std::max({grid.dims[0], grid.dims[1], grid.dims[2]});
+    for (int r = 0; r <= reach; ++r) {
+        // Every point of a cell r cells away lies at least (r - 1) cells away (the position clamped
+        // into the grid is never farther from a cell inside it).
+        if (best.found == n && r >= 2) {
+            const float bound = static_cast<float>(r - 1) * grid.cell;
+            if (best.best[n - 1] < bound * bound) break;
+        }
+        for (int z = c[2] - r; z <= c[2] + r; ++z) {
+            if (z < 0 || z >= grid.dims[2]) continue;
+            for (int y = c[1] - r; y <= c[1] + r; ++y) {
+                if (y < 0 || y >= grid.dims[1]) continue;
+                const bool faceZY = std::abs(z - c[2]) == r || std::abs(y - c[1]) == r;
+                for (int x = c[0] - r; x <= c[0] + r; x += (faceZY || r == 0) ? 1 : 2 * r) {
+                    if (x < 0 || x >= grid.dims[0]) continue;
+                    const int cellIndex = (z * grid.dims[1] + y) * grid.dims[0] + x;
+                    for (int i = grid.cellStart[cellIndex]; i < grid.cellStart[cellIndex + 1]; ++i) {
+                        const int light = grid.lights[i];
+                        const D3DXVECTOR3 d = grid.positions[light] - p;
+                        best.Offer(d.x * d.x + d.y * d.y + d.z * d.z, light);
+                    }
+                }
+            }
+        }
+    }
+    std::sort(chosen, chosen + best.found);
+    return best.found;
 }
 
 void iKestraneEngine_LightPointSearch() {
     ke2::LightSearchPass pass;
     if (!pass || gMeshListChanged) return;
+    LightGrid grid;
+    grid.Build();
     for (int slot = 1; slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot) {
         MeshRecord* m = gMeshTable.Get(slot);
         if (!m || !Searched(*m)) continue;
         for (MeshInstanceState& inst : m->instances) {
             int chosen[4];
-            const int n = InstanceLightsChoose(inst, chosen);
+            const int n = InstanceLightsChoose(inst, grid, chosen);
             if (n < 0) continue;
             std::lock_guard<std::mutex> lock(gLightSlotsMutex);
             for (int j = 0; j < n; ++j)

@@ -3,6 +3,10 @@
 #include "render_fixture.h"
 
 #include "core/globals.h"
+#include "render/light_search.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -104,6 +108,64 @@ TEST_F(LightSearchTest, AFixedIndexOutsideTheTableTakesTheLastLight) {
     iMeshPointLightEnableSet(quad, false, true, 1000, true, -3, false, 0, false, 0, false);
     iKestraneEngine_LightPointSearch();
     EXPECT_EQ(Slots(Record(quad).instances[0]), (std::vector<int>{9, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// The nearest n by a scan of every light: distance, then index.
+std::vector<int> Scan(const D3DXVECTOR3& p, int n) {
+    std::vector<std::pair<float, int>> all;
+    for (int k = 0; k < static_cast<int>(gPointLightTable.size()); ++k) {
+        const D3DXVECTOR4& at = gPointLightTable[k].location;
+        const float dx = at.x - p.x, dy = at.y - p.y, dz = at.z - p.z;
+        all.push_back({dx * dx + dy * dy + dz * dz, k});
+    }
+    std::sort(all.begin(), all.end());
+    std::vector<int> out;
+    for (int j = 0; j < n; ++j)
+        out.push_back(all[j].second);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class LightGridTest : public rendertest::RenderTest {
+  protected:
+    void Limits() override {
+        WriteFile("_res\\settings\\arrays.ini", "[OBJECT LIMITS]\r\nPointLight=300\r\n");
+    }
+};
+
+TEST_F(LightGridTest, TheGridFindsWhatAScanOfEveryLightFinds) {
+    uint32_t seed = 12345;
+    auto rnd = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    // A spread scene, a flat one with lights sharing places (ties), and instances outside the lights.
+    for (int layout = 0; layout < 3; ++layout) {
+        for (int k = 0; k < iLightPointCount(); ++k) {
+            D3DXVECTOR3 at{rnd(-100, 100), layout == 1 ? 0.0f : rnd(-100, 100), rnd(-100, 100)};
+            if (layout == 1) at = {std::round(at.x / 20) * 20, 0, std::round(at.z / 20) * 20};
+            iLightPointLocationSet(&at, k);
+        }
+        LightGrid grid;
+        grid.Build();
+        for (int i = 0; i < 400; ++i) {
+            MeshInstanceState inst;
+            const float reach = layout == 2 ? 400.0f : 120.0f;
+            inst.location = {rnd(-reach, reach), rnd(-reach, reach), rnd(-reach, reach)};
+            if (layout == 1 && i % 2) inst.location = {std::round(inst.location.x / 10) * 10, 0, 0};
+            inst.pointLightAuto = 1;
+            const int n = 1 + i % 4;
+            for (int s = 0; s < n; ++s)
+                inst.pointLightSlotEnabled[s] = 1;
+            int chosen[4];
+            ASSERT_EQ(InstanceLightsChoose(inst, grid, chosen), n);
+            ASSERT_EQ(std::vector<int>(chosen, chosen + n), Scan(inst.location, n)) << layout << " " << i;
+        }
+    }
 }
 
 } // namespace
