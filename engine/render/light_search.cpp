@@ -16,6 +16,8 @@
 std::mutex gLightSlotsMutex;
 
 namespace {
+constexpr float kLightsPerCellInverse = 1.0f; // about one light a cell
+
 bool Searched(const MeshRecord& m) {
     return !m.isSprite && !m.isBoundingBoxMesh && !m.isSkyBoxMesh && !m.isSkyDomeMesh &&
            !m.isPointLightVisual && !m.subSurfaceObject;
@@ -48,12 +50,18 @@ void LightGrid::Build() {
         hi = {std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z)};
     }
     origin = lo;
-    // About two lights a cell over the longest extent's share; flat or linear layouts get one
-    // layer on their thin axes.
-    const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
-    const int perAxis = std::clamp(static_cast<int>(std::cbrt(count / 2.0f)), 1, 63);
-    cell = extent > 0 && std::isfinite(extent) ? extent / static_cast<float>(perAxis) : 1.0f;
+    // About one light a cell of the volume the lights span (thin axes count at a 64th of the
+    // longest), at most 64 cells an axis.
     const float size[3] = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+    const float extent = std::max({size[0], size[1], size[2]});
+    if (extent > 0 && std::isfinite(extent)) {
+        float volume = 1;
+        for (float e : size)
+            volume *= std::max(e, extent / 64);
+        cell = std::max(std::cbrt(volume / std::max(1.0f, count * kLightsPerCellInverse)), extent / 63);
+    } else {
+        cell = 1.0f;
+    }
     for (int a = 0; a < 3; ++a)
         dims[a] = std::clamp(static_cast<int>(size[a] / cell) + 1, 1, 64);
     cellStart.assign(static_cast<size_t>(dims[0]) * dims[1] * dims[2] + 1, 0);
@@ -122,11 +130,23 @@ int InstanceLightsChoose(const MeshInstanceState& inst, const LightGrid& grid, i
     const int c[3] = {grid.Axis(p.x, 0), grid.Axis(p.y, 1), grid.Axis(p.z, 2)};
     const int reach = std::max({grid.dims[0], grid.dims[1], grid.dims[2]});
     for (int r = 0; r <= reach; ++r) {
-        // Every point of a cell r cells away lies at least (r - 1) cells away (the position clamped
-        // into the grid is never farther from a cell inside it).
-        if (best.found == n && r >= 2) {
-            const float bound = static_cast<float>(r - 1) * grid.cell;
-            if (best.best[n - 1] < bound * bound) break;
+        // Every light of shell r lies outside the block of shells below it, so no closer than
+        // the nearest face of that block (the position clamped into the grid is never farther
+        // from a cell inside it).
+        if (best.found == n && r >= 1) {
+            float bound = INFINITY;
+            const float q[3] = {std::clamp(p.x, grid.origin.x, grid.origin.x + grid.dims[0] * grid.cell),
+                                std::clamp(p.y, grid.origin.y, grid.origin.y + grid.dims[1] * grid.cell),
+                                std::clamp(p.z, grid.origin.z, grid.origin.z + grid.dims[2] * grid.cell)};
+            const float o[3] = {grid.origin.x, grid.origin.y, grid.origin.z};
+            for (int a = 0; a < 3; ++a) {
+                const float low = o[a] + static_cast<float>(c[a] - r + 1) * grid.cell;
+                const float high = o[a] + static_cast<float>(c[a] + r) * grid.cell;
+                // A side of the block at the grid's edge has no cells beyond it.
+                if (c[a] - r + 1 > 0) bound = std::min(bound, q[a] - low);
+                if (c[a] + r < grid.dims[a]) bound = std::min(bound, high - q[a]);
+            }
+            if (bound == INFINITY || (bound > 0 && best.best[n - 1] < bound * bound)) break;
         }
         for (int z = c[2] - r; z <= c[2] + r; ++z) {
             if (z < 0 || z >= grid.dims[2]) continue;
@@ -152,15 +172,32 @@ int InstanceLightsChoose(const MeshInstanceState& inst, const LightGrid& grid, i
 void iKestraneEngine_LightPointSearch() {
     ke2::LightSearchPass pass;
     if (!pass || gMeshListChanged) return;
+    // Slots already holding the chosen lights, unchanged since the last pass, are left alone.
+    static uint32_t lastGeneration = ~0u;
+    const uint32_t generation = gPointLightGeneration;
+    const bool lightsSame = generation == lastGeneration;
+    lastGeneration = generation;
     LightGrid grid;
     grid.Build();
     for (int slot = 1; slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot) {
         MeshRecord* m = gMeshTable.Get(slot);
         if (!m || !Searched(*m)) continue;
-        for (MeshInstanceState& inst : m->instances) {
+        const size_t count = m->instances.size();
+        for (size_t i = 0; i < count; ++i) {
+            // The records are large: fetch the fields read of the instances a few ahead.
+            if (i + 4 < count) {
+                const MeshInstanceState& ahead = m->instances[i + 4];
+                __builtin_prefetch(&ahead.location);
+                __builtin_prefetch(&ahead.pointLightSlotEnabled);
+                __builtin_prefetch(&ahead.closestPointLights);
+            }
+            MeshInstanceState& inst = m->instances[i];
             int chosen[4];
             const int n = InstanceLightsChoose(inst, grid, chosen);
             if (n < 0) continue;
+            if (lightsSame && inst.lightSlotCount == n &&
+                std::equal(chosen, chosen + n, inst.closestPointLights))
+                continue;
             std::lock_guard<std::mutex> lock(gLightSlotsMutex);
             for (int j = 0; j < n; ++j)
                 SlotFill(inst, j, chosen[j]);

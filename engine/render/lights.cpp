@@ -8,6 +8,7 @@
 
 DirectionalLightRecord gDirectionalLights[kDirectionalLightCount];
 std::vector<PointLightRecord> gPointLightTable;
+std::atomic<uint32_t> gPointLightGeneration{0};
 
 namespace {
 // The table is sized at set-up; before it (or after the teardown) calls address a spare record
@@ -17,9 +18,14 @@ PointLightRecord gSparePointLight;
 DirectionalLightRecord& Directional(int index) {
     return gDirectionalLights[DirectionalLightIndexClamp(index)];
 }
-PointLightRecord& Point(int index) {
+const PointLightRecord& Point(int index) {
     if (gPointLightTable.empty()) return gSparePointLight;
     return gPointLightTable[PointLightIndexClamp(index)];
+}
+// A light about to change: the search learns that its slots may be stale.
+PointLightRecord& Changed(int index) {
+    ++gPointLightGeneration;
+    return const_cast<PointLightRecord&>(Point(index));
 }
 
 D3DXVECTOR4 DirectionFrom(const D3DXQUATERNION& q) {
@@ -55,6 +61,7 @@ int PointLightIndexClamp(int index) {
 }
 
 void PointLightTableAllocate() {
+    ++gPointLightGeneration;
     gPointLightTable.assign(gObjectLimits.PointLight < 4 ? 4 : gObjectLimits.PointLight, {});
 }
 void PointLightTableFree() {
@@ -95,19 +102,19 @@ void iLightDirectionalOrientation(D3DXQUATERNION* out, int index) {
 }
 
 void iLightPointSet(D3DXVECTOR3* location, D3DXVECTOR4* color, int index) {
-    PointLightRecord& l = Point(index);
+    PointLightRecord& l = Changed(index);
     l.location = {location->x, location->y, location->z, 1};
     ColorStore(*color, &l.color, &l.colorAlpha);
 }
 void iLightPointLocationSet(D3DXVECTOR3* location, int index) {
-    Point(index).location = {location->x, location->y, location->z, 1};
+    Changed(index).location = {location->x, location->y, location->z, 1};
 }
 void iLightPointLocation(D3DXVECTOR3* out, int index) {
     const D3DXVECTOR4& p = Point(index).location;
     *out = {p.x, p.y, p.z};
 }
 void iLightPointColorSet(D3DXVECTOR4* color, int index) {
-    PointLightRecord& l = Point(index);
+    PointLightRecord& l = Changed(index);
     ColorStore(*color, &l.color, &l.colorAlpha);
 }
 void iLightPointColor(D3DXVECTOR4* out, int index) {
@@ -115,31 +122,31 @@ void iLightPointColor(D3DXVECTOR4* out, int index) {
     *out = {c.x, c.y, c.z, 1};
 }
 void iLightPointRangeSet(float range, int index) {
-    Point(index).range = range;
+    Changed(index).range = range;
 }
 float iLightPointRange(int index) {
     return Point(index).range;
 }
 void iLightPointFallOffSet(float fallOff, int index) {
-    Point(index).fallOff = fallOff;
+    Changed(index).fallOff = fallOff;
 }
 float iLightPointFallOff(int index) {
     return Point(index).fallOff;
 }
 void iLightPointMakeSpotLightSet(bool spotLight, int index) {
-    Point(index).isSpotLight = spotLight ? 1 : 0;
+    Changed(index).isSpotLight = spotLight ? 1 : 0;
 }
 void iLightPointSpotConeAngleSet(float angle, int index) {
-    PointLightRecord& l = Point(index);
+    PointLightRecord& l = Changed(index);
     if (l.isSpotLight) l.spotConeAngle = angle;
 }
 void iLightPointSpotOrientationSet(D3DXQUATERNION* orientation, int index) {
-    SpotOrientationStore(Point(index), *orientation);
+    SpotOrientationStore(Changed(index), *orientation);
 }
 void iLightPointSpotEulerOrientationSet(float x, float y, float z, int index) {
     D3DXQUATERNION q;
     iQuaternionFromEulerAngles(&q, x, y, z);
-    SpotOrientationStore(Point(index), q);
+    SpotOrientationStore(Changed(index), q);
 }
 void iLightPointSpotOrientation(D3DXQUATERNION* out, int index) {
     *out = Point(index).spotOrientation;

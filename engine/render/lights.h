@@ -2,6 +2,8 @@
 #pragma once
 #include "d3dx/d3dx_types.h"
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 // Four float4 in this order; the draw constants pass the first three.
@@ -27,6 +29,8 @@ struct PointLightRecord {
 constexpr int kDirectionalLightCount = 4;
 extern DirectionalLightRecord gDirectionalLights[kDirectionalLightCount]; // never reset
 extern std::vector<PointLightRecord> gPointLightTable; // indices 0 .. count - 1, all lights
+// Raised by every change of a point light (and the table's allocation).
+extern std::atomic<uint32_t> gPointLightGeneration;
 
 // Out-of-range indices address the first or last light.
 int DirectionalLightIndexClamp(int index);
