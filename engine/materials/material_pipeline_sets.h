@@ -15,7 +15,39 @@ enum MaterialKind : int32_t {
     kMaterialTessellationDisplacement = 8,
 };
 
-constexpr int kSmoothVariants = 15, kEmissiveVariants = 6;
+// The variant within its kind, numbered in the order of the kind's loader.
+using MaterialVariant = int32_t;
+
+enum PipelineGroup : int32_t {
+    kGroupPlain = 0,
+    kGroupFog = 1,
+    kGroupClipPlane = 2,
+    kGroupFogClipPlane = 3,
+};
+
+// Which permutation of the BASE shaders a camera's post-processing needs (1 to 6).
+enum ScenePath : int32_t {
+    kScenePathPlain = 1,
+    kScenePathMotionBlur = 2,
+    kScenePathObjectGlow = 3,
+    kScenePathHbao = 4,
+    kScenePathObjectGlowHbao = 5,
+    kScenePathMotionBlurHbao = 6,
+};
+constexpr int kScenePathFirst = 1, kScenePathLast = 6;
+
+// The three shader trees a mesh keeps pipelines for: the camera's scene pass, planar reflection and
+// refraction targets, and cube environment maps drawn in one pass.
+enum RenderPath : int32_t {
+    kRenderPathBase = 0,
+    kRenderPathRt2d = 1,
+    kRenderPathCem = 2,
+};
+
+// 0 for every untessellated material; 1 to 16 for tessellated ones.
+using TessellationCombo = int32_t;
+
+constexpr int kSmoothVariants = 15, kEmissiveVariants = 6, kNormalMapVariants = 17;
 constexpr int kTopologyTriangleList = 4;
 
 // 94 stage or pipeline indices, 0 = none. The BASE arrays are indexed by scene path (element 0 is
@@ -36,6 +68,30 @@ struct MaterialPipelineSet {
 };
 static_assert(sizeof(MaterialPipelineSet) == 94 * sizeof(int32_t));
 
+// The reduced record of the sky and debug kinds: one group, BASE per scene path, and for the sky
+// kinds a CEM block.
+struct BasicPipelineSet {
+    int32_t vertexShader[7], pixelShader[7], pipeline[7];
+    int32_t cemVertexShader, cemGeometryShader, cemPixelShader, cemPipeline;
+};
+
+struct SpritePipelineRecord {
+    int32_t vertexShader, pixelShader, pipeline;
+};
+
 // Zero until the permutation loaders fill them, indexed by material variant.
 extern MaterialPipelineSet gSmoothPipelineSets[kSmoothVariants];
 extern MaterialPipelineSet gEmissivePipelineSets[kEmissiveVariants];
+extern MaterialPipelineSet gNormalMapPipelineSets[kNormalMapVariants];
+// Debug colour-only (variant 0) and colour-and-texture (variant 1).
+extern BasicPipelineSet gDebugPipelineSets[2];
+extern BasicPipelineSet gSkyBoxPipelineSet, gSkyDomePipelineSet;
+extern SpritePipelineRecord gSpritePipeline;
+
+void MaterialPipelineSetClear(MaterialPipelineSet& set);
+void SmoothPipelineSetsClear();
+void EmissivePipelineSetsClear();
+void NormalMapPipelineSetsClear();
+void DebugPipelineSetsClear();
+void SkyBoxPipelineSetClear();
+void SkyDomePipelineSetClear();

@@ -1,10 +1,7 @@
 // The material step shared by the untessellated set operations, and the default materials of new
-// meshes. The debug material is still a stand-in: the material work replaces it.
+// meshes.
 #include "materials/mesh_material_defaults.h"
 #include "mesh/mesh_record.h"
-
-MaterialPipelineSet gSmoothPipelineSets[kSmoothVariants];
-MaterialPipelineSet gEmissivePipelineSets[kEmissiveVariants];
 
 void MeshMaterialApply(MeshRecord& m, MaterialKind kind, int variant, const MaterialPipelineSet& set) {
     for (int& t : m.topology)
@@ -31,8 +28,6 @@ void MeshDefaultSmoothMaterialApply(int mesh) {
     if (!m || m->subSurfaceObject) return;
     MeshMaterialApply(*m, kMaterialSmooth, 0, gSmoothPipelineSets[0]);
 }
-
-void MeshDebugColorMaterialApply(int) {}
 
 void MeshShaderEmissiveApply(int mesh) {
     if (MeshRecord* m = MeshGet(mesh)) MeshMaterialApply(*m, kMaterialEmissive, 0, gEmissivePipelineSets[0]);

@@ -21,5 +21,7 @@ void TessellationSmoothPipelinesLoad();
 void TessellationNormalMapPipelinesLoad();
 void TessellationDisplacementPipelinesLoad();
 
+// Per rendered camera: the refraction casters of every glass receiver on scene path 1 (before the
+// glass pass), then every mesh on the camera's own scene path.
 void GlassReceiverPipelinesApply();
-void CameraScenePathApply(uint8_t hbao, uint8_t objectGlow, uint8_t motionBlur);
+void CameraScenePathApply(bool hbao, bool objectGlow, bool motionBlur);

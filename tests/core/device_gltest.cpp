@@ -17,6 +17,7 @@ class DeviceGlTest : public ke2test::TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        LinkPrecompiledShaders();
         d3d11::ForceRecordingBackend(false);
         WriteFile("_res\\settings\\display_settings.ini",
                   "[DISPLAY SETTINGS]\r\nWindowTitle=Spine GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"

@@ -18,6 +18,7 @@ class EngineTest : public TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        LinkPrecompiledShaders();
         d3d11::ForceRecordingBackend(true);
         d3d11::ResetRecordingMachine();
     }

@@ -16,6 +16,13 @@ class ShaderStagesTest : public ke2test::EngineTest {
         EngineTest::SetUp();
         DisplaySettings();
         ASSERT_TRUE(Start());
+        // Empty stage tables: the slots below count from 1, whatever start-up loaded.
+        VertexShaderTableRelease();
+        VertexShaderTableAllocate();
+        GeometryShaderTableRelease();
+        GeometryShaderTableAllocate();
+        PixelShaderTableRelease();
+        PixelShaderTableAllocate();
         for (const char* s : {"vs", "hs", "ds", "gs", "ps", "cs"})
             ke2test::CopyStubStage(oldDir_, s, std::string("stages\\") + s + ".hlslo");
         win32::MessageBoxLogClear();

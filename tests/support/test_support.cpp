@@ -49,4 +49,10 @@ std::string TempDirTest::ReadFile(const std::string& path) {
     return ss.str();
 }
 
+void TempDirTest::LinkPrecompiledShaders() {
+    fs::create_directories("_res/default");
+    std::error_code ec;
+    fs::create_directory_symlink(oldDir_ + "/_res/default/Precompiled", "_res/default/Precompiled", ec);
+}
+
 } // namespace ke2test

@@ -15,6 +15,9 @@ class TempDirTest : public ::testing::Test {
     // Writes a file (backslash paths allowed), creating its folders.
     void WriteFile(const std::string& path, const std::string& contents);
     std::string ReadFile(const std::string& path);
+    // Makes the run tree's precompiled shaders visible under the working directory, so a start-up
+    // here finds every stage file its loaders name.
+    void LinkPrecompiledShaders();
     std::string dir_;
     std::string oldDir_;
 };
