@@ -5,11 +5,70 @@
 #include "ke2_maths.h"
 
 struct MD5MESH;
+struct TEXTURECUBE;
 
-// The emissive (unlit) material, base variant. Applied to sub-surface objects too.
+// The emissive (unlit) materials. The base and alpha-mask ones also reach sub-surface objects.
 KE2_API void iMeshShaderEmissiveSet(MD5MESH* mesh, bool subParts);
-// The smooth lit material, base variant. A sub-surface object keeps its material.
+KE2_API void iMeshShaderEmissiveABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderEmissiveABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderEmissiveABSecondaryAlphaMapSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderEmissiveAlphaMaskSet(MD5MESH* mesh, bool subParts);
+
+// The smooth and normal-map lit materials; a sub-surface object keeps its material. Cube-map members
+// take a given cube (or, on a sub-part with useParentMap, the parent's map); planar members a target
+// level 0 to 3 (the display size divided by 1, 2, 4 or 8).
 KE2_API void iMeshShaderSmoothSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderSmoothReflectSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                         float nearPlane, float farPlane, bool useParentMap, bool subParts);
+KE2_API void iMeshShaderSmoothRefractSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                         float nearPlane, float farPlane, bool useParentMap, bool subParts);
+KE2_API void iMeshShaderSmoothGlassSolidSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                            float nearPlane, float farPlane, bool useParentMap,
+                                            bool subParts);
+KE2_API void iMeshShaderSmoothGlassHollowSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                             float nearPlane, float farPlane, bool useParentMap,
+                                             bool subParts);
+KE2_API void iMeshShaderSmoothPlanarMirrorSet(MD5MESH* mesh, bool flatPlane, bool targetFlag, int level,
+                                              bool subParts);
+KE2_API void iMeshShaderSmoothABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderSmoothSubSurfaceSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderSmoothSubSurfaceABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderSmoothSubSurface3DSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderSmoothSubSurface3DABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderSmoothABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderSmoothSubSurfaceABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderSmoothSubSurface3DABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderSmoothReflectABSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                           float nearPlane, float farPlane, bool useParentMap, bool subParts);
+KE2_API void iMeshShaderNormalMapSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderNormalMapReflectSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                            float nearPlane, float farPlane, bool useParentMap,
+                                            bool subParts);
+KE2_API void iMeshShaderNormalMapRefractSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                            float nearPlane, float farPlane, bool useParentMap,
+                                            bool subParts);
+KE2_API void iMeshShaderNormalMapGlassSolidSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                               float nearPlane, float farPlane, bool useParentMap,
+                                               bool subParts);
+KE2_API void iMeshShaderNormalMapGlassHollowSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                                float nearPlane, float farPlane, bool useParentMap,
+                                                bool subParts);
+KE2_API void iMeshShaderNormalMapPlanarMirrorSet(MD5MESH* mesh, bool flatPlane, bool targetFlag, int level,
+                                                 bool subParts);
+KE2_API void iMeshShaderNormalMapABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderNormalMapSubSurfaceSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderNormalMapSubSurfaceABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderNormalMapSubSurface3DSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderNormalMapSubSurface3DABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderNormalMapPlanarGlassSet(MD5MESH* mesh, bool flatPlane, bool targetFlag, int level,
+                                                bool subParts);
+KE2_API void iMeshShaderNormalMapABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderNormalMapSubSurfaceABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderNormalMapSubSurface3DABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderNormalMapReflectABSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                              float nearPlane, float farPlane, bool useParentMap,
+                                              bool subParts);
+KE2_API void iMeshShaderNormalMapAlphaMaskSet(MD5MESH* mesh, bool subParts);
 
 // Material parameters. Each stores into the mesh's material constants (or its fog and tessellation
 // fields) and, with subParts on a main mesh, into each sub-part's; out-of-range values are clamped.

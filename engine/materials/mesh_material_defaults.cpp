@@ -28,7 +28,3 @@ void MeshDefaultSmoothMaterialApply(int mesh) {
     if (!m || m->subSurfaceObject) return;
     MeshMaterialApply(*m, kMaterialSmooth, 0, gSmoothPipelineSets[0]);
 }
-
-void MeshShaderEmissiveApply(int mesh) {
-    if (MeshRecord* m = MeshGet(mesh)) MeshMaterialApply(*m, kMaterialEmissive, 0, gEmissivePipelineSets[0]);
-}

@@ -4,6 +4,7 @@
 #include "materials/material_pipeline_sets.h"
 
 struct MeshRecord;
+struct MD5MESH;
 
 // The default smooth material (smooth, base variant) of a new mesh. A sub-surface object keeps the
 // material it was given: only the sub-surface pass draws it.
@@ -27,3 +28,5 @@ void MeshMaterialApply(MeshRecord& mesh, MaterialKind kind, int variant, const M
 
 // The emissive (unlit) base material on a live mesh; no sub-surface test.
 void MeshShaderEmissiveApply(int mesh);
+// The emissive trail material on a trail's mesh: no sub-surface test, no sub-parts.
+void MeshShaderEmissiveTrailSet(MD5MESH* mesh);

@@ -1,11 +1,75 @@
-// The material set exports: the material on a live mesh and, when asked, on the sub-parts of a
-// main mesh (a sub-part never recurses further).
+// The material set exports of the untessellated kinds: each gives a live mesh one variant's
+// pipelines of scene path 1 and its material state and, when asked, does the same on the sub-parts
+// of a main mesh (a sub-part never recurses further).
 #include "ke2_materials.h"
 #include "materials/mesh_material_defaults.h"
 #include "mesh/mesh_record.h"
 
 namespace {
-template <class Apply> void MaterialSet(MD5MESH* mesh, bool subParts, bool subSurfaceTest, Apply apply) {
+
+enum class Group { Plain, CubeMap, Planar };
+
+struct MaterialChoice {
+    MaterialKind kind;
+    int variant;
+    Group group;
+    bool subSurface, subSurface3D, planarGlass;
+};
+
+const MaterialPipelineSet& SetOf(MaterialKind kind, int variant) {
+    switch (kind) {
+    case kMaterialEmissive:
+        return gEmissivePipelineSets[variant];
+    case kMaterialNormalMap:
+        return gNormalMapPipelineSets[variant];
+    default:
+        return gSmoothPipelineSets[variant];
+    }
+}
+
+// What every untessellated set does first: the variant's pipelines, the previous material's state
+// and targets gone. A sub-part sharing its parent's cube map only lets go of the index: the map is
+// the parent's.
+void MaterialStateApply(MeshRecord& m, const MaterialChoice& c) {
+    MeshMaterialApply(m, c.kind, c.variant, SetOf(c.kind, c.variant));
+    m.materialFeature[0] = m.materialFeature[1] = 0;
+    m.tessellatedSmooth = m.tessellatedNormalMap = 0;
+    m.planarMirrorMaterial = 0;
+    if (!c.planarGlass) m.planarGlassReceiver = 0;
+    m.cubeMapMaterial = c.group == Group::CubeMap;
+    m.subSurface3D = c.subSurface3D;
+    m.subSurfaceMaterial = c.subSurface;
+    m.materialTextureCube = 0;
+    // No material creates its own cube map or planar target yet, so there is nothing to release.
+    m.cubicEnvironmentMap = 0;
+    m.planarMirrorTarget = 0;
+    m.sharesParentCubeMap = 0;
+}
+
+struct CubeArguments {
+    TEXTURECUBE* cube;
+    bool useParentMap;
+};
+
+void CubeMapApply(int slot, MeshRecord& m, const CubeArguments& a) {
+    if (a.useParentMap && m.isSubPart) {
+        const MeshRecord* parent = MeshGet(m.parentMesh);
+        if (!parent) return;
+        if (parent->cubicEnvironmentMap) {
+            m.cubicEnvironmentMap = parent->cubicEnvironmentMap;
+            m.sharesParentCubeMap = 1;
+        } else if (parent->materialTextureCube) {
+            m.materialTextureCube = parent->materialTextureCube;
+            m.sharesParentCubeMap = 1;
+        }
+        return;
+    }
+    if (a.cube) m.materialTextureCube = reinterpret_cast<intptr_t>(a.cube);
+    (void)slot;
+}
+
+template <class Apply>
+void MaterialSet(MD5MESH* mesh, bool subParts, bool subSurfaceTest, const Apply& apply) {
     const MeshRecord* m = MeshGet(mesh);
     if (!m || (subSurfaceTest && m->subSurfaceObject)) return;
     apply(MeshSlot(mesh));
@@ -15,12 +79,103 @@ template <class Apply> void MaterialSet(MD5MESH* mesh, bool subParts, bool subSu
     for (int part : parts)
         MaterialSet(MeshHandle(part), false, subSurfaceTest, apply);
 }
+
+void PlainSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, bool subSurfaceTest = true) {
+    MaterialSet(mesh, subParts, subSurfaceTest, [&](int slot) {
+        if (MeshRecord* m = MeshGet(slot)) MaterialStateApply(*m, c);
+    });
+}
+
+void CubeSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, const CubeArguments& a) {
+    MaterialSet(mesh, subParts, true, [&](int slot) {
+        MeshRecord* m = MeshGet(slot);
+        if (!m) return;
+        MaterialStateApply(*m, c);
+        CubeMapApply(slot, *m, a);
+    });
+}
+
+void PlanarSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, bool flatPlane) {
+    MaterialSet(mesh, subParts, true, [&](int slot) {
+        MeshRecord* m = MeshGet(slot);
+        if (!m) return;
+        MaterialStateApply(*m, c);
+        m->planarMirrorMaterial = 1;
+        m->flatPlane = flatPlane;
+        if (c.planarGlass) m->planarGlassReceiver = 1;
+    });
+}
+
+constexpr bool kNo = false, kYes = true;
+
 } // namespace
 
-void iMeshShaderEmissiveSet(MD5MESH* mesh, bool subParts) {
-    MaterialSet(mesh, subParts, false, MeshShaderEmissiveApply);
+void MeshShaderEmissiveApply(int mesh) {
+    if (MeshRecord* m = MeshGet(mesh))
+        MaterialStateApply(*m, {kMaterialEmissive, 0, Group::Plain, kNo, kNo, kNo});
 }
 
-void iMeshShaderSmoothSet(MD5MESH* mesh, bool subParts) {
-    MaterialSet(mesh, subParts, true, MeshDefaultSmoothMaterialApply);
+void MeshShaderEmissiveTrailSet(MD5MESH* mesh) {
+    if (MeshRecord* m = MeshGet(mesh))
+        MaterialStateApply(*m, {kMaterialEmissive, 3, Group::Plain, kNo, kNo, kNo});
 }
+
+// Plain members: (mesh, subParts).
+#define KE2_PLAIN_SET(name, kind, variant, subSurface, subSurface3D)                                         \
+    void name(MD5MESH* mesh, bool subParts) {                                                                \
+        PlainSet(mesh, subParts, {kind, variant, Group::Plain, subSurface, subSurface3D, kNo});              \
+    }
+// Cube-map members: (mesh, cube, mapSize, extraFlag, near, far, useParentMap, subParts).
+#define KE2_CUBE_SET(name, kind, variant)                                                                    \
+    void name(MD5MESH* mesh, TEXTURECUBE* cube, int, bool, float, float, bool useParentMap, bool subParts) { \
+        CubeSet(mesh, subParts, {kind, variant, Group::CubeMap, kNo, kNo, kNo}, {cube, useParentMap});       \
+    }
+// Planar members: (mesh, flatPlane, targetFlag, level, subParts).
+#define KE2_PLANAR_SET(name, kind, variant, glass)                                                           \
+    void name(MD5MESH* mesh, bool flatPlane, bool, int, bool subParts) {                                     \
+        PlanarSet(mesh, subParts, {kind, variant, Group::Planar, kNo, kNo, glass}, flatPlane);               \
+    }
+
+void iMeshShaderEmissiveSet(MD5MESH* mesh, bool subParts) {
+    PlainSet(mesh, subParts, {kMaterialEmissive, 0, Group::Plain, kNo, kNo, kNo}, false);
+}
+KE2_PLAIN_SET(iMeshShaderEmissiveABSet, kMaterialEmissive, 1, kNo, kNo)
+KE2_PLAIN_SET(iMeshShaderEmissiveABMapBlendSet, kMaterialEmissive, 2, kNo, kNo)
+void iMeshShaderEmissiveAlphaMaskSet(MD5MESH* mesh, bool subParts) {
+    PlainSet(mesh, subParts, {kMaterialEmissive, 4, Group::Plain, kNo, kNo, kNo}, false);
+}
+KE2_PLAIN_SET(iMeshShaderEmissiveABSecondaryAlphaMapSet, kMaterialEmissive, 5, kNo, kNo)
+
+KE2_PLAIN_SET(iMeshShaderSmoothSet, kMaterialSmooth, 0, kNo, kNo)
+KE2_CUBE_SET(iMeshShaderSmoothReflectSet, kMaterialSmooth, 1)
+KE2_CUBE_SET(iMeshShaderSmoothRefractSet, kMaterialSmooth, 2)
+KE2_CUBE_SET(iMeshShaderSmoothGlassSolidSet, kMaterialSmooth, 3)
+KE2_CUBE_SET(iMeshShaderSmoothGlassHollowSet, kMaterialSmooth, 4)
+KE2_PLANAR_SET(iMeshShaderSmoothPlanarMirrorSet, kMaterialSmooth, 5, kNo)
+KE2_PLAIN_SET(iMeshShaderSmoothABSet, kMaterialSmooth, 6, kNo, kNo)
+KE2_PLAIN_SET(iMeshShaderSmoothSubSurfaceSet, kMaterialSmooth, 7, kYes, kNo)
+KE2_PLAIN_SET(iMeshShaderSmoothSubSurfaceABSet, kMaterialSmooth, 8, kYes, kNo)
+KE2_PLAIN_SET(iMeshShaderSmoothSubSurface3DSet, kMaterialSmooth, 9, kYes, kYes)
+KE2_PLAIN_SET(iMeshShaderSmoothSubSurface3DABSet, kMaterialSmooth, 10, kYes, kYes)
+KE2_PLAIN_SET(iMeshShaderSmoothABMapBlendSet, kMaterialSmooth, 11, kNo, kNo)
+KE2_PLAIN_SET(iMeshShaderSmoothSubSurfaceABMapBlendSet, kMaterialSmooth, 12, kYes, kNo)
+KE2_PLAIN_SET(iMeshShaderSmoothSubSurface3DABMapBlendSet, kMaterialSmooth, 13, kYes, kYes)
+KE2_CUBE_SET(iMeshShaderSmoothReflectABSet, kMaterialSmooth, 14)
+
+KE2_PLAIN_SET(iMeshShaderNormalMapSet, kMaterialNormalMap, 0, kNo, kNo)
+KE2_CUBE_SET(iMeshShaderNormalMapReflectSet, kMaterialNormalMap, 1)
+KE2_CUBE_SET(iMeshShaderNormalMapRefractSet, kMaterialNormalMap, 2)
+KE2_CUBE_SET(iMeshShaderNormalMapGlassSolidSet, kMaterialNormalMap, 3)
+KE2_CUBE_SET(iMeshShaderNormalMapGlassHollowSet, kMaterialNormalMap, 4)
+KE2_PLANAR_SET(iMeshShaderNormalMapPlanarMirrorSet, kMaterialNormalMap, 5, kNo)
+KE2_PLAIN_SET(iMeshShaderNormalMapABSet, kMaterialNormalMap, 6, kNo, kNo)
+KE2_PLAIN_SET(iMeshShaderNormalMapSubSurfaceSet, kMaterialNormalMap, 7, kYes, kNo)
+KE2_PLAIN_SET(iMeshShaderNormalMapSubSurfaceABSet, kMaterialNormalMap, 8, kYes, kNo)
+KE2_PLAIN_SET(iMeshShaderNormalMapSubSurface3DSet, kMaterialNormalMap, 9, kYes, kYes)
+KE2_PLAIN_SET(iMeshShaderNormalMapSubSurface3DABSet, kMaterialNormalMap, 10, kYes, kYes)
+KE2_PLANAR_SET(iMeshShaderNormalMapPlanarGlassSet, kMaterialNormalMap, 11, kYes)
+KE2_PLAIN_SET(iMeshShaderNormalMapABMapBlendSet, kMaterialNormalMap, 12, kNo, kNo)
+KE2_PLAIN_SET(iMeshShaderNormalMapSubSurfaceABMapBlendSet, kMaterialNormalMap, 13, kYes, kNo)
+KE2_PLAIN_SET(iMeshShaderNormalMapSubSurface3DABMapBlendSet, kMaterialNormalMap, 14, kYes, kYes)
+KE2_CUBE_SET(iMeshShaderNormalMapReflectABSet, kMaterialNormalMap, 15)
+KE2_PLAIN_SET(iMeshShaderNormalMapAlphaMaskSet, kMaterialNormalMap, 16, kNo, kNo)

@@ -272,6 +272,12 @@ struct MeshRecord : ke2::TableSlot {
     float fogStart = 1.0f, fogEnd = 25.0f;
     uint8_t clipPlaneEnabled = 0;
     int materialKind = 0, materialVariant = 0, tessellationCombo = 0;
+    // What the material set operations keep besides kind and variant (the materials module's).
+    uint8_t materialFeature[2] = {};
+    uint8_t tessellatedSmooth = 0, tessellatedNormalMap = 0;
+    uint8_t planarMirrorMaterial = 0, planarGlassReceiver = 0;
+    uint8_t cubeMapMaterial = 0, sharesParentCubeMap = 0, subSurface3D = 0;
+    intptr_t materialTextureCube = 0; // the TEXTURECUBE a reflective material was given
 
     // One byte per camera slot; kept across destruction and reuse.
     std::vector<uint8_t> cameraRenderFlags;
