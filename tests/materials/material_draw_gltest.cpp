@@ -1,0 +1,235 @@
+// The material shaders on the OpenGL back end: one flat quad facing the viewer, drawn with the
+// smooth, emissive, alpha-mask and normal-map pipelines that start-up loaded, and its pixels read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/device.h"
+#include "core/render_targets.h"
+#include "core/shader_pipelines.h"
+#include "core/shader_stages.h"
+#include "d3d11/backend.h"
+#include "KestraneEngine2.h"
+#include "materials/material_pipeline_sets.h"
+#include "mesh/mesh_record.h"
+#include "support/test_support.h"
+#include "win32/message_box.h"
+#include "win32/window.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+struct Rgba8 {
+    int r, g, b, a;
+};
+
+class MaterialDrawGlTest : public ke2test::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        LinkPrecompiledShaders();
+        d3d11::ForceRecordingBackend(false);
+        WriteFile("_res\\settings\\display_settings.ini",
+                  "[DISPLAY SETTINGS]\r\nWindowTitle=Materials GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"
+                  "WindowedMode_Width=320\r\nWindowedMode_Height=200\r\n");
+        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
+        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
+        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
+        iKestraneEngine_GameLogicInitEnd();
+        ASSERT_TRUE(win32::MessageBoxLog().empty());
+        RenderTargetCreate(&target_, kSize, kSize, DXGI_FORMAT_R8G8B8A8_UNORM);
+        ASSERT_NE(target_.renderTargetView, nullptr);
+
+        // Clip space is world space: the quad covers the target at depth 0.5, its normal towards the
+        // viewer (-z), tangent +x, binormal +y; u runs with x, v down the target.
+        MESHVERTEX v[6] = {};
+        const float corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+        for (int i = 0; i < 6; ++i) {
+            v[i].position = {corners[i][0], corners[i][1], 0.5f};
+            v[i].normal = {0, 0, -1};
+            v[i].u = (corners[i][0] + 1) / 2;
+            v[i].v = (1 - corners[i][1]) / 2;
+            v[i].tangent = {1, 0, 0};
+            v[i].tangentW = 1;
+            v[i].binormal = {0, 1, 0};
+        }
+        vertices_ = Buffer(D3D11_BIND_VERTEX_BUFFER, v, sizeof v);
+        MeshInstanceRecord instance;
+        MeshInstanceRecordInit(instance);
+        instance.worldColumns[0] = instance.normalColumns[0] = {1, 0, 0, 0};
+        instance.worldColumns[1] = instance.normalColumns[1] = {0, 1, 0, 0};
+        instance.worldColumns[2] = instance.normalColumns[2] = {0, 0, 1, 0};
+        instances_ = Buffer(D3D11_BIND_VERTEX_BUFFER, &instance, sizeof instance);
+
+        float transform[848 / 4] = {};
+        for (int i = 0; i < 4; ++i)
+            transform[384 / 4 + i * 5] = 1; // ViewProjection = identity
+        transform[704 / 4 + 2] = -1;        // camera at z = -1
+        transform[704 / 4 + 3] = 1;
+        transforms_ = Buffer(D3D11_BIND_CONSTANT_BUFFER, transform, sizeof transform);
+        MaterialConstantsInit(material_);
+        material_.diffuse = {1, 1, 1, 1};
+        material_.eyePosition = {0, 0, -1};
+    }
+    void TearDown() override {
+        for (IUnknown* o : owned_)
+            o->Release();
+        RenderTargetRelease(&target_);
+        iKestraneEngine_Exit();
+        TempDirTest::TearDown();
+    }
+
+    template <class T> T* Own(T* o) {
+        if (o) owned_.push_back(o);
+        return o;
+    }
+    ID3D11Buffer* Buffer(UINT bind, const void* data, UINT size) {
+        D3D11_BUFFER_DESC d{size, D3D11_USAGE_DEFAULT, bind, 0, 0, 0};
+        D3D11_SUBRESOURCE_DATA init{data, 0, 0};
+        ID3D11Buffer* b = nullptr;
+        EXPECT_EQ(gD3DDevice->CreateBuffer(&d, &init, &b), S_OK);
+        return Own(b);
+    }
+    // A texture of `width` x 1 texels, RGBA8, one value per texel.
+    ID3D11ShaderResourceView* Texture(std::vector<uint32_t> texels) {
+        D3D11_TEXTURE2D_DESC td{
+            UINT(texels.size()),        1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
+            D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        D3D11_SUBRESOURCE_DATA init{texels.data(), UINT(texels.size() * 4), 0};
+        ID3D11Texture2D* texture = nullptr;
+        EXPECT_EQ(gD3DDevice->CreateTexture2D(&td, &init, &texture), S_OK);
+        Own(texture);
+        ID3D11ShaderResourceView* srv = nullptr;
+        gD3DDevice->CreateShaderResourceView(texture, nullptr, &srv);
+        return Own(srv);
+    }
+    // One directional light travelling along `direction`.
+    void Light(float x, float y, float z) {
+        float lights[208 / 4] = {};
+        lights[0] = x, lights[1] = y, lights[2] = z, lights[3] = 1;
+        lights[16] = lights[17] = lights[18] = lights[19] = 1;
+        int32_t count = 1;
+        std::memcpy(&lights[192 / 4], &count, 4);
+        if (lights_) {
+            owned_.erase(std::find(owned_.begin(), owned_.end(), lights_));
+            lights_->Release();
+        }
+        lights_ = Buffer(D3D11_BIND_CONSTANT_BUFFER, lights, sizeof lights);
+    }
+
+    // Draws the quad with `pipeline` and the textures in slot order; returns the target's texels.
+    std::vector<Rgba8> Draw(int pipeline, std::vector<ID3D11ShaderResourceView*> textures) {
+        const float clear[4] = {0, 0, 0, 0};
+        gD3DDeviceContext->ClearRenderTargetView(target_.renderTargetView, clear);
+        gD3DDeviceContext->OMSetRenderTargets(1, &target_.renderTargetView, nullptr);
+        D3D11_VIEWPORT vp{0, 0, kSize, kSize, 0, 1};
+        gD3DDeviceContext->RSSetViewports(1, &vp);
+        const ShaderPipelineRecord& p = gShaderPipelineTable.Slot(pipeline);
+        // The shared buffers go where each stage declares them; the material block follows them.
+        VertexShaderRecord& vs = gVertexShaderTable.Slot(p.vertexShader);
+        vs.constantBuffers[size_t(vs.engineBufferRegister[0])] = transforms_;
+        PixelShaderRecord& ps = gPixelShaderTable.Slot(p.pixelShader);
+        int shared = 0;
+        if (ps.takesEngineBuffer[0])
+            ps.constantBuffers[size_t(ps.engineBufferRegister[0])] = transforms_, ++shared;
+        if (ps.takesEngineBuffer[1])
+            ps.constantBuffers[size_t(ps.engineBufferRegister[1])] = lights_, ++shared;
+        ShaderPipelineBind(pipeline);
+        ConstantBufferUpload(ps.constantBuffers[size_t(shared)], &material_, sizeof material_);
+        if (!textures.empty())
+            gD3DDeviceContext->PSSetShaderResources(0, UINT(textures.size()), textures.data());
+        ID3D11Buffer* streams[2] = {vertices_, instances_};
+        UINT strides[2] = {72, 416}, offsets[2] = {0, 0};
+        gD3DDeviceContext->IASetVertexBuffers(0, 2, streams, strides, offsets);
+        gD3DDeviceContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        gD3DDeviceContext->DrawInstanced(6, 1, 0, 0);
+        // The engine buffers are not the stages' to keep.
+        vs.constantBuffers[size_t(vs.engineBufferRegister[0])] = nullptr;
+        for (int k = 0; k < 2; ++k)
+            if (ps.takesEngineBuffer[k]) ps.constantBuffers[size_t(ps.engineBufferRegister[k])] = nullptr;
+        return Read();
+    }
+
+    std::vector<Rgba8> Read() {
+        D3D11_TEXTURE2D_DESC d{};
+        target_.texture->GetDesc(&d);
+        d.Usage = D3D11_USAGE_STAGING;
+        d.BindFlags = 0;
+        d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        ID3D11Texture2D* staging = nullptr;
+        EXPECT_EQ(gD3DDevice->CreateTexture2D(&d, nullptr, &staging), S_OK);
+        std::vector<Rgba8> out(size_t(kSize) * kSize);
+        if (!staging) return out;
+        gD3DDeviceContext->CopyResource(staging, target_.texture);
+        D3D11_MAPPED_SUBRESOURCE m{};
+        if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const uint8_t* t = static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * 4;
+                    out[size_t(y) * kSize + size_t(x)] = {t[0], t[1], t[2], t[3]};
+                }
+            gD3DDeviceContext->Unmap(staging, 0);
+        }
+        staging->Release();
+        return out;
+    }
+    static const Rgba8& At(const std::vector<Rgba8>& px, int x, int y) {
+        return px[size_t(y) * kSize + size_t(x)];
+    }
+
+    std::vector<IUnknown*> owned_;
+    RenderTargetRecord target_;
+    ID3D11Buffer *vertices_ = nullptr, *instances_ = nullptr, *transforms_ = nullptr, *lights_ = nullptr;
+    MaterialConstantsBlock material_;
+};
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kGrey = 0xFF808080u;
+
+TEST_F(MaterialDrawGlTest, TheLitSideIsBrighterAndEmissiveIgnoresTheLight) {
+    ID3D11ShaderResourceView* white = Texture({kWhite});
+    ID3D11ShaderResourceView* dull = Texture({kBlack});
+    const int smooth = gSmoothPipelineSets[0].plainPipeline[1];
+    Light(0, 0, 1); // towards the quad's face
+    const Rgba8 lit = At(Draw(smooth, {white, dull}), 32, 32);
+    Light(0, 0, -1); // from behind it
+    const Rgba8 unlit = At(Draw(smooth, {white, dull}), 32, 32);
+    EXPECT_GT(lit.r, 200);
+    EXPECT_LT(unlit.r, 60);
+    EXPECT_EQ(lit.a, 255);
+
+    // The emissive material shows its texture times its colour, whichever way the light falls.
+    ID3D11ShaderResourceView* grey = Texture({kGrey});
+    const int emissive = gEmissivePipelineSets[0].plainPipeline[1];
+    const Rgba8 e1 = At(Draw(emissive, {grey}), 32, 32);
+    Light(0, 0, 1);
+    const Rgba8 e2 = At(Draw(emissive, {grey}), 32, 32);
+    EXPECT_NEAR(e1.r, 128, 2);
+    EXPECT_NEAR(e1.g, 128, 2);
+    EXPECT_EQ(e1.r, e2.r);
+}
+
+TEST_F(MaterialDrawGlTest, TheAlphaMaskCutsHoles) {
+    ID3D11ShaderResourceView* red = Texture({0xFF0000FFu});
+    ID3D11ShaderResourceView* mask = Texture({kWhite, kBlack}); // left half kept, right half cut
+    const auto px = Draw(gEmissivePipelineSets[4].plainPipeline[1], {red, mask});
+    EXPECT_GT(At(px, 16, 32).r, 240);
+    EXPECT_GT(At(px, 16, 32).a, 240);
+    EXPECT_EQ(At(px, 48, 32).r, 0);
+    EXPECT_EQ(At(px, 48, 32).a, 0);
+}
+
+TEST_F(MaterialDrawGlTest, ANormalMapShadesAFlatFaceAcrossIt) {
+    ID3D11ShaderResourceView* white = Texture({kWhite});
+    ID3D11ShaderResourceView* dull = Texture({kBlack});
+    // Left: the flat normal (0, 0, 1) in tangent space; right: turned fully along the tangent.
+    ID3D11ShaderResourceView* normals = Texture({0xFFFF8080u, 0xFF8080FFu});
+    Light(0, 0, 1);
+    const auto px = Draw(gNormalMapPipelineSets[0].plainPipeline[1], {white, normals, dull});
+    EXPECT_GT(At(px, 16, 32).r, 200);
+    EXPECT_LT(At(px, 48, 32).r, 60);
+}
+
+} // namespace
