@@ -60,4 +60,28 @@ TEST_F(ShaderBuildTest, AShaderErrorFailsTheBuild) {
     EXPECT_EQ(Build(), 1); // unknown stage
 }
 
+// Pipeline lines expand like paths and must name listed outputs of their own stage.
+TEST_F(ShaderBuildTest, PipelinesNameListedStages) {
+    WriteFile("src\\fill.glsl", kGood);
+    const std::string stages = "A\\{1,2}\\ps.hlslo ps fill.glsl VALUE=$1\nA\\vs.hlslo vs fill.glsl VALUE=1\n";
+    struct Case {
+        const char* line;
+        const char* message; // null: the build succeeds
+    } cases[] = {
+        {"pipeline vs=A\\vs.hlslo ps=A\\{1,2}\\ps.hlslo\n", nullptr},
+        {"pipeline vs=A\\vs.hlslo ps=A\\{1..3}\\ps.hlslo\n", "not listed: A/3/ps.hlslo"},
+        {"pipeline vs=A\\1\\ps.hlslo\n", "A/1/ps.hlslo is not a vs stage"},
+        {"pipeline ps=A\\1\\ps.hlslo\n", "needs a vertex stage"},
+        {"pipeline vs=A\\vs.hlslo cs=A\\vs.hlslo\n", "A/vs.hlslo is not a cs stage"},
+        {"pipeline A\\vs.hlslo\n", "expected <stage>=<output>"},
+    };
+    for (const Case& c : cases) {
+        WriteFile("manifest.txt", stages + c.line);
+        EXPECT_EQ(Build(), c.message ? 1 : 0) << c.line << ReadFile("log.txt");
+        if (c.message) {
+            EXPECT_NE(ReadFile("log.txt").find(c.message), std::string::npos) << ReadFile("log.txt");
+        }
+    }
+}
+
 } // namespace

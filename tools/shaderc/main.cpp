@@ -7,6 +7,7 @@
 // Manifest lines: <output path under Precompiled, backslashes> <stage vs|hs|ds|gs|ps|cs> <source>
 // [NAME=VALUE ...]. `{a,b,c}` or `{1..6}` in the output path expands into one output per choice (several
 // groups multiply), and `$1`, `$2` ... in the stage, source and macros stand for the choice of group 1, 2 ...
+// `pipeline` lines name the stages the engine binds together; the tool checks they name listed outputs.
 // An output is rebuilt when it is missing, older than its source or any include, or made with another
 // command. Files under the output folder that the manifest does not list are removed. Any failure
 // prints glslang's messages and ends with status 1, so the build fails.
@@ -19,105 +20,23 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
-#include <map>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "manifest.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Entry {
-    std::string output; // relative, forward slashes
-    std::string stage;
-    std::string source;
-    std::vector<std::string> macros;
-    int line = 0;
-};
-
-// Expands the first {...} group of `path`, recursively; `choices` collects the values chosen.
-void Expand(const std::string& path, std::vector<std::string> choices,
-            const std::function<void(const std::string&, const std::vector<std::string>&)>& emit) {
-    size_t open = path.find('{');
-    if (open == std::string::npos) {
-        emit(path, choices);
-        return;
-    }
-    size_t close = path.find('}', open);
-    if (close == std::string::npos) throw std::runtime_error("unclosed { in " + path);
-    std::string body = path.substr(open + 1, close - open - 1);
-    std::vector<std::string> values;
-    size_t dots = body.find("..");
-    if (dots != std::string::npos && body.find(',') == std::string::npos) {
-        int from = std::stoi(body.substr(0, dots)), to = std::stoi(body.substr(dots + 2));
-        for (int i = from; i <= to; ++i)
-            values.push_back(std::to_string(i));
-    } else {
-        std::stringstream ss(body);
-        std::string v;
-        while (std::getline(ss, v, ','))
-            values.push_back(v);
-    }
-    for (const std::string& v : values) {
-        auto c = choices;
-        c.push_back(v);
-        Expand(path.substr(0, open) + v + path.substr(close + 1), c, emit);
-    }
-}
-
-std::string Substitute(std::string s, const std::vector<std::string>& choices) {
-    for (size_t i = choices.size(); i-- > 0;) {
-        std::string key = "$" + std::to_string(i + 1);
-        for (size_t p; (p = s.find(key)) != std::string::npos;)
-            s.replace(p, key.size(), choices[i]);
-    }
-    return s;
-}
-
-std::vector<Entry> ReadManifest(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read manifest " + file);
-    std::vector<Entry> out;
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::stringstream ss(line);
-        std::string path, stage, source, macro;
-        if (!(ss >> path)) continue;
-        if (!(ss >> stage >> source))
-            throw std::runtime_error(file + ":" + std::to_string(n) + ": expected <output> <stage> <source>");
-        std::vector<std::string> macros;
-        while (ss >> macro)
-            macros.push_back(macro);
-        std::replace(path.begin(), path.end(), '\\', '/');
-        Expand(path, {}, [&](const std::string& p, const std::vector<std::string>& choices) {
-            Entry e;
-            e.output = p;
-            e.stage = Substitute(stage, choices);
-            e.source = Substitute(source, choices);
-            for (const auto& m : macros)
-                e.macros.push_back(Substitute(m, choices));
-            e.line = n;
-            out.push_back(e);
-        });
-    }
-    return out;
-}
-
-const std::map<std::string, std::pair<const char*, int>> kStages = {
-    {"vs", {"vert", 0}}, {"hs", {"tesc", 1}}, {"ds", {"tese", 2}},
-    {"gs", {"geom", 3}}, {"ps", {"frag", 4}}, {"cs", {"comp", 5}},
-};
+// glslang's name of each stage, by stage number.
+const char* const kGlslangStages[ke2::shaders::kStageCount] = {"vert", "tesc", "tese",
+                                                               "geom", "frag", "comp"};
 
 int Run(const std::vector<std::string>& args, std::string& output) {
     int pipefd[2];
@@ -202,31 +121,23 @@ int main(int argc, char** argv) {
         std::cerr << "ke2_shaderc: --manifest, --sources, --out and --glslang are required\n";
         return 2;
     }
-    std::vector<Entry> entries;
+    std::vector<ke2::shaders::ManifestStage> entries;
     try {
-        entries = ReadManifest(manifest);
+        entries = ke2::shaders::ReadManifest(manifest).stages;
     } catch (const std::exception& e) {
         std::cerr << "ke2_shaderc: " << e.what() << "\n";
         return 1;
     }
-    // Every output once, every stage known, every source present.
+    // Every source present.
     std::set<std::string> outputs;
-    for (const Entry& e : entries) {
-        std::string where = manifest + ":" + std::to_string(e.line) + ": ";
-        if (!kStages.count(e.stage)) {
-            std::cerr << where << "unknown stage " << e.stage << "\n";
-            return 1;
-        }
+    for (const auto& e : entries) {
         if (!fs::exists(fs::path(sources) / e.source)) {
-            std::cerr << where << "no source " << e.source << "\n";
+            std::cerr << manifest << ":" << e.line << ": no source " << e.source << "\n";
             return 1;
         }
         std::string key = e.output;
         std::transform(key.begin(), key.end(), key.begin(), ::tolower);
-        if (!outputs.insert(key).second) {
-            std::cerr << where << "output listed twice: " << e.output << "\n";
-            return 1;
-        }
+        outputs.insert(key);
     }
     // The newest include decides for every output; a source decides for its own; a changed manifest
     // line changes its output's command.
@@ -249,11 +160,11 @@ int main(int argc, char** argv) {
     std::mutex printMutex;
     auto worker = [&](unsigned id) {
         for (size_t i; (i = next++) < entries.size();) {
-            const Entry& e = entries[i];
+            const auto& e = entries[size_t(i)];
             fs::path out = fs::path(outDir) / e.output;
             fs::path src = fs::path(sources) / e.source;
-            std::vector<std::string> args = {glslang, "-G", "-S", kStages.at(e.stage).first,
-                                             "-DKE2_STAGE=" + std::to_string(kStages.at(e.stage).second)};
+            std::vector<std::string> args = {glslang, "-G", "-S", kGlslangStages[e.stage],
+                                             "-DKE2_STAGE=" + std::to_string(e.stage)};
             for (const auto& inc : includes)
                 args.push_back("-I" + inc);
             for (const auto& m : e.macros)
