@@ -801,39 +801,6 @@ void Context::IndirectDraw(int kind, ID3D11Buffer* args, UINT offset, UINT bytes
     gpu().Draw(b_, c);
 }
 
-// --- Queries
-
-void Context::Begin(ID3D11Asynchronous* pAsync) {
-    Note(gpu(), "Begin", [&] { return (Args() << static_cast<IUnknown*>(pAsync)).s; });
-    if (auto* q = dynamic_cast<Query*>(pAsync)) q->ended = false;
-}
-
-void Context::End(ID3D11Asynchronous* pAsync) {
-    Note(gpu(), "End", [&] { return (Args() << static_cast<IUnknown*>(pAsync)).s; });
-    if (auto* q = dynamic_cast<Query*>(pAsync)) q->ended = true;
-}
-
-// Results are ready at once; occlusion and statistics counts are not gathered, so they read 0.
-HRESULT Context::GetData(ID3D11Asynchronous* pAsync, void* pData, UINT DataSize, UINT GetDataFlags) {
-    (void)GetDataFlags;
-    auto* q = dynamic_cast<Query*>(pAsync);
-    if (!q) return E_INVALIDARG;
-    if (!pData) return DataSize == 0 ? S_OK : E_INVALIDARG;
-    if (DataSize != q->GetDataSize()) return E_INVALIDARG;
-    std::memset(pData, 0, DataSize);
-    switch (q->desc().Query) {
-    case D3D11_QUERY_EVENT:
-        *static_cast<BOOL*>(pData) = TRUE;
-        break;
-    case D3D11_QUERY_TIMESTAMP_DISJOINT:
-        static_cast<D3D11_QUERY_DATA_TIMESTAMP_DISJOINT*>(pData)->Frequency = 1000000000ull;
-        break;
-    default:
-        break;
-    }
-    return S_OK;
-}
-
 void Context::ClearState() {
     Note(gpu(), "ClearState", [&] { return ""; });
     b_ = Bindings{};

@@ -9,6 +9,7 @@
 
 #include "win32/driver_libraries.h"
 #include "d3d11/gl_draw.h"
+#include "d3d11/gl_queries.h"
 #include "d3d11/internal.h"
 
 namespace d3d11::detail {
@@ -72,6 +73,7 @@ class GlGpu final : public Gpu {
         if (context_) {
             Current();
             draw_.reset();
+            queries_.reset();
             SDL_GL_DeleteContext(context_);
         }
         if (hidden_) SDL_DestroyWindow(hidden_);
@@ -103,6 +105,7 @@ class GlGpu final : public Gpu {
         adapter_ = ReadAdapter();
         RememberAdapter(adapter_);
         draw_ = std::make_unique<GlDraw>();
+        queries_ = std::make_unique<GlQueries>();
         return true;
     }
 
@@ -688,6 +691,27 @@ class GlGpu final : public Gpu {
         draw_->ForgetShader(s);
     }
 
+    void CreateQuery(QueryState& q) override {
+        Current();
+        queries_->Create(q);
+    }
+    void DestroyQuery(QueryState& q) override {
+        Current();
+        queries_->Destroy(q);
+    }
+    void BeginQuery(QueryState& q) override {
+        Current();
+        queries_->Begin(q);
+    }
+    void EndQuery(QueryState& q) override {
+        Current();
+        queries_->End(q);
+    }
+    HRESULT QueryData(QueryState& q, void* data, bool flush) override {
+        Current();
+        return queries_->Data(q, data, flush);
+    }
+
     int WindowDisplay(SwapChain& s) override {
         SDL_Window* w = Live(s);
         return w ? SDL_GetWindowDisplayIndex(w) : -1;
@@ -858,6 +882,7 @@ class GlGpu final : public Gpu {
     std::unique_ptr<GlDraw> draw_;
     std::vector<PendingClear> pending_;
     GLint unpackRowLength_ = 0, unpackImageHeight_ = 0;
+    std::unique_ptr<GlQueries> queries_;
 };
 
 } // namespace

@@ -425,14 +425,27 @@ class InputLayout final : public Child<ID3D11InputLayout> {
     GlVertexInput gl;
 };
 
-class Query final : public Child<ID3D11Query> {
+// A query as the back ends see it: GL query objects (one per counter of pipeline statistics) or an
+// event's fence; the recording back end's tallies of what the draws since Begin submitted.
+struct QueryState {
+    static constexpr int kCounters = 11; // D3D11_QUERY_DATA_PIPELINE_STATISTICS's fields
+    D3D11_QUERY type = D3D11_QUERY_EVENT;
+    bool active = false; // between Begin and End
+    bool issued = false; // ended at least once: a result is on its way
+    std::array<GlName, kCounters> gl{};
+    void* fence = nullptr;
+    D3D11_QUERY_DATA_PIPELINE_STATISTICS tally{};
+    UINT64 time = 0;
+};
+
+class Query final : public Child<ID3D11Query>, public QueryState {
   public:
-    Query(Device* d, const D3D11_QUERY_DESC& desc) : Child<ID3D11Query>(d), desc_(desc) {}
+    Query(Device* d, const D3D11_QUERY_DESC& desc);
+    ~Query() override;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     UINT GetDataSize() override;
     void GetDesc(D3D11_QUERY_DESC* p) override { *p = desc_; }
     const D3D11_QUERY_DESC& desc() const { return desc_; }
-    bool ended = false;
 
   private:
     D3D11_QUERY_DESC desc_;
@@ -781,6 +794,14 @@ class Gpu {
     // A stage's program and its pipelines are made at first use (see GlDraw).
     virtual void CreateShader(ShaderState& s) = 0;
     virtual void DestroyShader(ShaderState& s) = 0;
+    // Queries. Begin and End come in pairs for the kinds that count (never for events and timestamps);
+    // QueryData writes the D3D result record (its size already checked) and returns S_OK, or S_FALSE while
+    // the result is not ready. `flush` sends queued work on its way first.
+    virtual void CreateQuery(QueryState& q) = 0;
+    virtual void DestroyQuery(QueryState& q) = 0;
+    virtual void BeginQuery(QueryState& q) = 0;
+    virtual void EndQuery(QueryState& q) = 0;
+    virtual HRESULT QueryData(QueryState& q, void* data, bool flush) = 0;
 };
 
 template <class F> void Note(Gpu& gpu, const char* call, F&& args) {

@@ -1,9 +1,43 @@
 // The recording back end: it logs every call, keeps every resource in memory (so the context serves
 // them itself) and draws nothing.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
 #include "d3d11/internal.h"
 
 namespace d3d11::detail {
 namespace {
+
+// Primitives a draw of `n` vertices makes of a topology.
+UINT64 Primitives(D3D11_PRIMITIVE_TOPOLOGY t, UINT64 n) {
+    auto less = [n](UINT64 k) { return n > k ? n - k : 0; };
+    switch (t) {
+    case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST:
+        return n;
+    case D3D11_PRIMITIVE_TOPOLOGY_LINELIST:
+        return n / 2;
+    case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP:
+        return less(1);
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST:
+        return n / 3;
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP:
+        return less(2);
+    case D3D11_PRIMITIVE_TOPOLOGY_LINELIST_ADJ:
+        return n / 4;
+    case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ:
+        return less(3);
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ:
+        return n / 6;
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ:
+        return less(4) / 2;
+    default:
+        if (t >= D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST &&
+            t <= D3D11_PRIMITIVE_TOPOLOGY_32_CONTROL_POINT_PATCHLIST)
+            return n / (UINT64(t) - D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST + 1);
+        return 0;
+    }
+}
 
 class RecordingGpu final : public Gpu {
   public:
@@ -53,13 +87,71 @@ class RecordingGpu final : public Gpu {
     }
     HRESULT ResizeWindow(SwapChain&, UINT, UINT) override { return S_OK; }
     int WindowDisplay(SwapChain&) override { return 0; }
-    void Draw(Bindings&, const DrawCall&) override {}
+    // Nothing is rasterised: running queries count what the draws submit (indirect draws count nothing,
+    // their arguments being unknown here).
+    void Draw(Bindings& b, const DrawCall& call) override {
+        if (running_.empty() || call.args) return;
+        UINT64 vertices = UINT64(call.count) * call.instances;
+        UINT64 primitives = Primitives(b.topology, call.count) * call.instances;
+        for (QueryState* q : running_) {
+            q->tally.IAVertices += vertices;
+            q->tally.VSInvocations += vertices;
+            q->tally.IAPrimitives += primitives;
+            q->tally.CInvocations += primitives;
+            q->tally.CPrimitives += primitives;
+        }
+    }
     void Dispatch(Bindings&, const DispatchCall&) override {}
     void CreateShader(ShaderState&) override {}
     void DestroyShader(ShaderState&) override {}
 
+    // Results are ready at once: occlusion passes what reached the rasteriser, events are done,
+    // timestamps read the steady clock in nanoseconds.
+    void CreateQuery(QueryState&) override {}
+    void DestroyQuery(QueryState& q) override { EndQuery(q); }
+    void BeginQuery(QueryState& q) override {
+        q.tally = {};
+        if (std::find(running_.begin(), running_.end(), &q) == running_.end()) running_.push_back(&q);
+    }
+    void EndQuery(QueryState& q) override {
+        running_.erase(std::remove(running_.begin(), running_.end(), &q), running_.end());
+        q.time = UINT64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+    }
+    HRESULT QueryData(QueryState& q, void* data, bool) override {
+        UINT64 u = 0;
+        BOOL yes = TRUE;
+        switch (q.type) {
+        case D3D11_QUERY_EVENT:
+            std::memcpy(data, &yes, sizeof yes);
+            break;
+        case D3D11_QUERY_OCCLUSION:
+            u = q.tally.CPrimitives;
+            std::memcpy(data, &u, sizeof u);
+            break;
+        case D3D11_QUERY_OCCLUSION_PREDICATE:
+            yes = q.tally.CPrimitives ? TRUE : FALSE;
+            std::memcpy(data, &yes, sizeof yes);
+            break;
+        case D3D11_QUERY_TIMESTAMP:
+            std::memcpy(data, &q.time, sizeof q.time);
+            break;
+        case D3D11_QUERY_TIMESTAMP_DISJOINT: {
+            D3D11_QUERY_DATA_TIMESTAMP_DISJOINT d{1000000000ull, FALSE};
+            std::memcpy(data, &d, sizeof d);
+            break;
+        }
+        case D3D11_QUERY_PIPELINE_STATISTICS:
+            std::memcpy(data, &q.tally, sizeof q.tally);
+            break;
+        }
+        return S_OK;
+    }
+
   private:
     RecordingMachine machine_;
+    std::vector<QueryState*> running_;
 };
 
 } // namespace
