@@ -23,10 +23,18 @@
 // Shader resource t (0..7) of stage s that is a structured or raw buffer: a std430 storage block.
 #define KE2_SRV_BUFFER_BINDING(stage, t) (8 * (stage) + (t))
 
-// Unordered-access view u (0..7): buffers are storage blocks, textures are image units. Compute has its
-// own set; the pixel stage sees the ones bound with the render targets.
+// Unordered-access view u (0..7): structured and raw buffers are storage blocks, textures and typed
+// buffers (a buffer view with a format: an imageBuffer) are image units. Compute has its own set; the
+// pixel stage sees the ones bound with the render targets.
 #define KE2_UAV_BUFFER_BINDING(stage, u) ((((stage) == KE2_STAGE_CS) ? 48 : 56) + (u))
 #define KE2_UAV_IMAGE_UNIT(stage, u) ((((stage) == KE2_STAGE_CS) ? 0 : 8) + (u))
+
+// The hidden counter of an append or counter view at u: a storage block holding one uint. Append is
+// `items[atomicAdd(count, 1u)] = v`, consume `v = items[atomicAdd(count, uint(-1)) - 1u]`,
+// IncrementCounter/DecrementCounter the same atomics. Compute and pixel stages share these bindings (a
+// dispatch and a draw never run together); OpenGL offers 80 storage bindings, so there is no room for
+// two sets.
+#define KE2_UAV_COUNTER_BINDING(stage, u) (65 + (u))
 
 // The per-instance stream of an input layout (its per-instance elements, one vertex-buffer slot) is not
 // made of vertex attributes: the buffer bound at that slot is this storage block, and the vertex stage

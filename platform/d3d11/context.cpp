@@ -189,7 +189,6 @@ void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11Rend
                                                         UINT NumUAVs,
                                                         ID3D11UnorderedAccessView* const* ppUAVs,
                                                         const UINT* pUAVInitialCounts) {
-    (void)pUAVInitialCounts;
     constexpr UINT kKeepRenderTargets = 0xffffffffu; // D3D11_KEEP_RENDER_TARGETS_AND_DEPTH_STENCIL
     constexpr UINT kKeepUavs = 0xffffffffu;          // D3D11_KEEP_UNORDERED_ACCESS_VIEWS
     Note(gpu(), "OMSetRenderTargetsAndUnorderedAccessViews", [&] {
@@ -211,6 +210,9 @@ void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11Rend
         for (auto& u : b_.outputUavs)
             u = nullptr;
         Bind(b_.outputUavs, UAVStartSlot, NumUAVs, ppUAVs);
+        if (UAVStartSlot < D3D11_PS_CS_UAV_REGISTER_COUNT)
+            InitialCounts(ppUAVs, std::min(NumUAVs, D3D11_PS_CS_UAV_REGISTER_COUNT - UAVStartSlot),
+                          pUAVInitialCounts);
     }
     b_.dirty |= kDirtyTargets;
 }
@@ -572,11 +574,11 @@ void Context::CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOf
             .s;
     });
     ResourceState* d = StateOf(pDstBuffer);
-    if (!d || !ViewOf(pSrcView) || DstAlignedByteOffset % 4 || DstAlignedByteOffset + 4 > d->width) return;
-    if (d->cpuResident) {
-        UINT zero = 0; // the recording back end runs no shaders: counters stay at their start
-        std::memcpy(d->cpu[0].data() + DstAlignedByteOffset, &zero, 4);
-    }
+    ViewState* s = ViewOf(pSrcView);
+    if (!d || d->dimension != D3D11_RESOURCE_DIMENSION_BUFFER || !s || !s->range.counter ||
+        DstAlignedByteOffset % 4 || uint64_t(DstAlignedByteOffset) + 4 > d->width)
+        return;
+    gpu().CopyCounter(*d, DstAlignedByteOffset, *s);
 }
 
 void Context::ResolveSubresource(ID3D11Resource* pDst, UINT DstSubresource, ID3D11Resource* pSrc,
@@ -698,11 +700,21 @@ void Context::SetSamplers(D3D11_SHADER_STAGE Stage, UINT StartSlot, UINT NumSamp
 void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
                                         ID3D11UnorderedAccessView* const* ppUAVs,
                                         const UINT* pUAVInitialCounts) {
-    (void)pUAVInitialCounts;
     Note(gpu(), "CSSetUnorderedAccessViews",
          [&] { return ((Args() << StartSlot).s + " " + List(NumUAVs, ppUAVs).s); });
     Bind(b_.computeUavs, StartSlot, NumUAVs, ppUAVs);
     b_.dirty |= kDirtyComputeUavs;
+    if (StartSlot < D3D11_PS_CS_UAV_REGISTER_COUNT)
+        InitialCounts(ppUAVs, std::min(NumUAVs, D3D11_PS_CS_UAV_REGISTER_COUNT - StartSlot),
+                      pUAVInitialCounts);
+}
+
+// Append and counter views take the count given with them; UINT(-1) keeps the one they have.
+void Context::InitialCounts(ID3D11UnorderedAccessView* const* uavs, UINT count, const UINT* values) {
+    if (!uavs || !values) return;
+    for (UINT i = 0; i < count; ++i)
+        if (ViewState* v = ViewOf(uavs[i]); v && v->range.counter && values[i] != ~0u)
+            gpu().SetCounter(*v, values[i]);
 }
 
 void Context::Draw(UINT VertexCount, UINT StartVertexLocation) {

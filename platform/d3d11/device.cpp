@@ -733,6 +733,7 @@ HRESULT Device::CreateUnorderedAccessView(ID3D11Resource* pResource,
             return E_INVALIDARG;
         if (!BufferRange(*r, d.Format, raw, d.Buffer.FirstElement, d.Buffer.NumElements, vr))
             return E_INVALIDARG;
+        vr.counter = flags & (D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER);
     } else {
         bool tex2d = r->dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D;
         if (pDesc) {

@@ -865,10 +865,17 @@ void GlDraw::BindUavs(const std::array<Ref<ID3D11UnorderedAccessView>, D3D11_PS_
         ViewState* v = ViewOf(uavs[u].get());
         if (!v) continue;
         if (v->res->dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
+            if (v->glTexture) { // typed: an image of the buffer
+                KE2_GL(glBindImageTexture(KE2_UAV_IMAGE_UNIT(stage, GLuint(u)), v->glTexture, 0, GL_FALSE, 0,
+                                          GL_READ_WRITE, v->range.format->glInternal));
+                continue;
+            }
             intptr_t element = v->range.format ? v->range.format->bytes : v->res->stride;
             StorageBuffer(KE2_UAV_BUFFER_BINDING(stage, GLuint(u)), v->res->gl,
                           intptr_t(v->range.firstElement) * element,
                           intptr_t(v->range.elementCount) * element);
+            if (v->counter)
+                StorageBuffer(KE2_UAV_COUNTER_BINDING(stage, GLuint(u)), v->counter, 0, sizeof(GLuint));
             continue;
         }
         GLuint texture = v->glTexture ? v->glTexture : v->res->gl;

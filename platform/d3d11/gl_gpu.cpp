@@ -261,6 +261,11 @@ class GlGpu final : public Gpu {
                                      GLintptr(v.range.firstElement) * v.range.format->bytes,
                                      GLsizeiptr(v.range.elementCount) * v.range.format->bytes);
             }
+            if (v.range.counter) {
+                const GLuint zero = 0;
+                glCreateBuffers(1, &v.counter);
+                glNamedBufferStorage(v.counter, sizeof zero, &zero, GL_DYNAMIC_STORAGE_BIT);
+            }
             return glGetError() == GL_NO_ERROR;
         }
         GLenum internal = IsDepthInternal(r.glInternal) ? r.glInternal : v.range.format->glInternal;
@@ -337,11 +342,12 @@ class GlGpu final : public Gpu {
         Ready();
         if (draw_) {
             draw_->ForgetView(v.viewId);
-            if (v.glTexture) draw_->ForgetBindings();
+            if (v.glTexture || v.counter) draw_->ForgetBindings();
         }
         if (v.fbo) glDeleteFramebuffers(1, &v.fbo);
         if (v.glTexture) glDeleteTextures(1, &v.glTexture);
-        v.fbo = v.glTexture = 0;
+        if (v.counter) glDeleteBuffers(1, &v.counter);
+        v.fbo = v.glTexture = v.counter = 0;
     }
 
     // --- Clears: D3D11's clears ignore scissor and write masks. They wait until something uses what they
@@ -689,6 +695,18 @@ class GlGpu final : public Gpu {
     void DestroyShader(ShaderState& s) override {
         Current();
         draw_->ForgetShader(s);
+    }
+
+    void SetCounter(ViewState& v, UINT value) override {
+        Current();
+        glNamedBufferSubData(v.counter, 0, sizeof value, &value);
+    }
+    void CopyCounter(ResourceState& dst, UINT offset, ViewState& src) override {
+        Current();
+        if (dst.cpuResident)
+            glGetNamedBufferSubData(src.counter, 0, sizeof(UINT), dst.cpu[0].data() + offset);
+        else
+            glCopyNamedBufferSubData(src.counter, dst.gl, 0, offset, sizeof(UINT));
     }
 
     void CreateQuery(QueryState& q) override {

@@ -287,6 +287,7 @@ struct ViewRange {
     UINT firstElement = 0, elementCount = 0; // buffers
     bool layered = false;                    // an array or cube view
     bool cube = false;
+    bool counter = false; // an append or counter buffer view: a hidden count goes with it
 };
 
 struct ViewState {
@@ -294,8 +295,10 @@ struct ViewState {
     Ref<ID3D11Resource> resource;
     ResourceState* res = nullptr;
     ViewRange range;
-    GlName glTexture = 0; // a GL texture view when the resource's own name does not fit; else 0
-    GlName fbo = 0;       // render-target and depth-stencil views
+    GlName glTexture = 0;  // a GL texture view when the resource's own name does not fit; else 0
+    GlName fbo = 0;        // render-target and depth-stencil views
+    GlName counter = 0;    // the hidden count of an append or counter view (a GL buffer of one uint)
+    UINT counterValue = 0; // the same on the recording back end, where no shader moves it
 };
 
 template <class Interface, class Desc> class View final : public Child<Interface>, public ViewState {
@@ -581,6 +584,7 @@ class Context final : public ID3D11DeviceContext, public Tracked {
     Gpu& gpu();
     void IndirectDraw(int kind, ID3D11Buffer* args, UINT offset, UINT bytes);
     void ClearUnordered(const char* call, ID3D11UnorderedAccessView* pUAV, const void* values, bool asFloat);
+    void InitialCounts(ID3D11UnorderedAccessView* const* uavs, UINT count, const UINT* values);
     Device* device_;
     Bindings b_;
 };
@@ -797,6 +801,9 @@ class Gpu {
     // Queries. Begin and End come in pairs for the kinds that count (never for events and timestamps);
     // QueryData writes the D3D result record (its size already checked) and returns S_OK, or S_FALSE while
     // the result is not ready. `flush` sends queued work on its way first.
+    // The hidden counts of append and counter views: set at bind time, copied by CopyStructureCount.
+    virtual void SetCounter(ViewState& v, UINT value) = 0;
+    virtual void CopyCounter(ResourceState& dst, UINT offset, ViewState& src) = 0;
     virtual void CreateQuery(QueryState& q) = 0;
     virtual void DestroyQuery(QueryState& q) = 0;
     virtual void BeginQuery(QueryState& q) = 0;

@@ -107,6 +107,11 @@ class RecordingGpu final : public Gpu {
 
     // Results are ready at once: occlusion passes what reached the rasteriser, events are done,
     // timestamps read the steady clock in nanoseconds.
+    void SetCounter(ViewState& v, UINT value) override { v.counterValue = value; }
+    void CopyCounter(ResourceState& dst, UINT offset, ViewState& src) override {
+        std::memcpy(dst.cpu[0].data() + offset, &src.counterValue, sizeof src.counterValue);
+    }
+
     void CreateQuery(QueryState&) override {}
     void DestroyQuery(QueryState& q) override { EndQuery(q); }
     void BeginQuery(QueryState& q) override {

@@ -174,7 +174,7 @@ View<Interface, Desc>::View(Device* d, ID3D11Resource* r, const Desc& desc, cons
 }
 
 template <class Interface, class Desc> View<Interface, Desc>::~View() {
-    if (glTexture || fbo) this->device_->gpu().DestroyView(*this);
+    if (glTexture || fbo || counter) this->device_->gpu().DestroyView(*this);
 }
 
 template <class Interface, class Desc>

@@ -651,4 +651,76 @@ TEST_F(Recording, CopiesClipAndRefuseMismatches) {
     EXPECT_EQ(ReadBack(device_.get(), context_.get(), b.get(), 4), src);
 }
 
+// Queries are ready at once with plausible results; hidden counters keep the counts given at bind time.
+Owned<ID3D11Query> MakeQuery(ID3D11Device* device, D3D11_QUERY type) {
+    D3D11_QUERY_DESC d{type, 0};
+    Owned<ID3D11Query> q;
+    EXPECT_EQ(device->CreateQuery(&d, q.out()), S_OK);
+    return q;
+}
+
+TEST_F(Recording, QueriesAreReadyAtOnce) {
+    auto event = MakeQuery(device_.get(), D3D11_QUERY_EVENT);
+    auto disjoint = MakeQuery(device_.get(), D3D11_QUERY_TIMESTAMP_DISJOINT);
+    auto first = MakeQuery(device_.get(), D3D11_QUERY_TIMESTAMP),
+         second = MakeQuery(device_.get(), D3D11_QUERY_TIMESTAMP);
+    BOOL done = FALSE;
+    EXPECT_EQ(context_->GetData(event.get(), &done, sizeof done, 0), DXGI_ERROR_INVALID_CALL); // not ended
+    context_->Begin(disjoint.get());
+    context_->End(first.get());
+    context_->End(second.get());
+    context_->End(disjoint.get());
+    context_->End(event.get());
+    EXPECT_EQ(context_->GetData(event.get(), &done, sizeof done, D3D11_ASYNC_GETDATA_DONOTFLUSH), S_OK);
+    EXPECT_TRUE(done);
+    D3D11_QUERY_DATA_TIMESTAMP_DISJOINT d{};
+    ASSERT_EQ(context_->GetData(disjoint.get(), &d, sizeof d, 0), S_OK);
+    EXPECT_EQ(d.Frequency, 1000000000u);
+    EXPECT_FALSE(d.Disjoint);
+    UINT64 t1 = 0, t2 = 0;
+    ASSERT_EQ(context_->GetData(first.get(), &t1, sizeof t1, 0), S_OK);
+    ASSERT_EQ(context_->GetData(second.get(), &t2, sizeof t2, 0), S_OK);
+    EXPECT_GT(t1, 0u);
+    EXPECT_GE(t2, t1);
+    EXPECT_EQ(context_->GetData(first.get(), &t1, 4, 0), E_INVALIDARG);
+}
+
+// No shader runs here, so a count stays what the last bind set; CopyStructureCount copies it.
+TEST_F(Recording, CountersKeepTheirBindTimeCounts) {
+    D3D11_BUFFER_DESC bd{
+        64, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 4};
+    Owned<ID3D11Buffer> items, counts;
+    ASSERT_EQ(device_->CreateBuffer(&bd, nullptr, items.out()), S_OK);
+    bd.MiscFlags = 0;
+    bd.StructureByteStride = 0;
+    bd.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    ASSERT_EQ(device_->CreateBuffer(&bd, nullptr, counts.out()), S_OK);
+    D3D11_UNORDERED_ACCESS_VIEW_DESC ud{};
+    ud.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+    ud.Buffer = {0, 16, D3D11_BUFFER_UAV_FLAG_COUNTER};
+    Owned<ID3D11UnorderedAccessView> counter;
+    ASSERT_EQ(device_->CreateUnorderedAccessView(items.get(), &ud, counter.out()), S_OK);
+    ID3D11UnorderedAccessView* views[] = {counter.get()};
+    const UINT nine = 9, keep = ~0u, three = 3;
+    context_->CSSetUnorderedAccessViews(0, 1, views, &nine);
+    context_->CopyStructureCount(counts.get(), 0, counter.get());
+    context_->CSSetUnorderedAccessViews(0, 1, views, &keep);
+    context_->CopyStructureCount(counts.get(), 4, counter.get());
+    context_->OMSetRenderTargetsAndUnorderedAccessViews(0, nullptr, nullptr, 1, 1, views, &three);
+    context_->CopyStructureCount(counts.get(), 8, counter.get());
+    context_->CopyStructureCount(counts.get(), 62, counter.get()); // past the end: nothing
+    D3D11_BUFFER_DESC sd{64, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+    Owned<ID3D11Buffer> staging;
+    ASSERT_EQ(device_->CreateBuffer(&sd, nullptr, staging.out()), S_OK);
+    context_->CopyResource(staging.get(), counts.get());
+    D3D11_MAPPED_SUBRESOURCE m{};
+    ASSERT_EQ(context_->Map(staging.get(), 0, D3D11_MAP_READ, 0, &m), S_OK);
+    const UINT* w = static_cast<const UINT*>(m.pData);
+    EXPECT_EQ(w[0], 9u);
+    EXPECT_EQ(w[1], 9u);
+    EXPECT_EQ(w[2], 3u);
+    EXPECT_EQ(w[15], 0u);
+    context_->Unmap(staging.get(), 0);
+}
+
 } // namespace
