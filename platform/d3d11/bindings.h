@@ -17,7 +17,8 @@
 // Shader resource t (0..31) of stage s, a texture or a typed buffer: a texture unit. The sampler bound
 // at sampler slot t of the same stage samples it (t 16..31: slot t - 16; an empty slot: Direct3D's
 // default sampler, trilinear and clamped). A resource also bound as a render or depth target reads as
-// unbound in that draw, as Direct3D unbinds it.
+// unbound in that draw, as Direct3D unbinds it, except through a depth view bound read-only for the plane
+// it reads (D3D11_DSV_READ_ONLY_DEPTH or _STENCIL): that plane stays readable and is not written.
 #define KE2_TEXTURE_UNIT(stage, t) (32 * (stage) + (t))
 
 // Shader resource t (0..7) of stage s that is a structured or raw buffer: a std430 storage block.
@@ -38,7 +39,9 @@
 
 // The per-instance stream of an input layout (its per-instance elements, one vertex-buffer slot) is not
 // made of vertex attributes: the buffer bound at that slot is this storage block, and the vertex stage
-// reads record gl_BaseInstance + gl_InstanceID (step rate 1) itself.
+// reads its record itself, gl_BaseInstance + gl_InstanceID / step rate (shaders/include/instance.glsl).
+// The layout's step rate (of its first per-instance element) arrives as the constant attribute at
+// KE2_LOCATION_INSTANCE_STEP_RATE, a uint no vertex buffer feeds.
 #define KE2_INSTANCE_BUFFER_BINDING 64
 
 // Per-vertex input elements, by semantic: the attribute location a vertex stage declares for each.
@@ -54,5 +57,6 @@
 #define KE2_LOCATION_TEXCOORD3 9
 #define KE2_LOCATION_COLOR1 10
 #define KE2_LOCATION_POSITION1 11
+#define KE2_LOCATION_INSTANCE_STEP_RATE 15
 
 #endif

@@ -246,6 +246,12 @@ D3D11_SAMPLER_DESC DefaultSampler() {
             D3D11_FLOAT32_MAX};
 }
 
+// The D3D11_DSV_READ_ONLY_* flags of the bound depth view: those planes are read, never written.
+UINT ReadOnlyPlanes(const Bindings& b) {
+    auto* d = static_cast<DepthStencilView*>(b.depthStencil.get());
+    return d ? d->desc().Flags : 0;
+}
+
 // Attaches a render-target or depth view to `fbo` as it was made (the whole layered view, one slice,
 // or a texture view).
 void AttachView(GLuint fbo, GLenum attachment, const ViewState& v) {
@@ -359,7 +365,7 @@ void MakeVertexInput(InputLayout& l) {
         if (f) next[e.InputSlot] = offset + f->bytes;
         if (!f) continue;
         if (e.InputSlotClass != D3D11_INPUT_PER_VERTEX_DATA) { // instances come from storage
-            if (in.instanceSlot < 0) in.instanceSlot = int(e.InputSlot);
+            if (in.instanceSlot < 0) in.instanceSlot = int(e.InputSlot), in.stepRate = e.InstanceDataStepRate;
             continue;
         }
         int location = Location(e.SemanticName, e.SemanticIndex);
@@ -687,9 +693,11 @@ void GlDraw::ApplyDepthStencil(const Bindings& b) {
         KE2_GL(glDepthFunc(d.depthFunc));
         s_.depthFunc = d.depthFunc;
     }
-    if (d.depthWrite != s_.depthWrite) {
-        KE2_GL(glDepthMask(d.depthWrite));
-        s_.depthWrite = d.depthWrite;
+    UINT readOnly = ReadOnlyPlanes(b);
+    bool depthWrite = d.depthWrite && !(readOnly & D3D11_DSV_READ_ONLY_DEPTH);
+    if (depthWrite != s_.depthWrite) {
+        KE2_GL(glDepthMask(depthWrite));
+        s_.depthWrite = depthWrite;
     }
     Enable(GL_STENCIL_TEST, d.stencil, s_.stencilTest);
     if (!d.stencil) return;
@@ -707,9 +715,10 @@ void GlDraw::ApplyDepthStencil(const Bindings& b) {
             had.fail = want.fail, had.depthFail = want.depthFail, had.pass = want.pass;
         }
     }
-    if (d.writeMask != s_.stencilWriteMask) {
-        KE2_GL(glStencilMask(d.writeMask));
-        s_.stencilWriteMask = d.writeMask;
+    uint8_t writeMask = readOnly & D3D11_DSV_READ_ONLY_STENCIL ? 0 : d.writeMask;
+    if (writeMask != s_.stencilWriteMask) {
+        KE2_GL(glStencilMask(writeMask));
+        s_.stencilWriteMask = writeMask;
     }
 }
 
@@ -775,6 +784,10 @@ void GlDraw::BindVertexInput(const Bindings& b) {
         in.buffers[slot] = name, in.offsets[slot] = offset, in.strides[slot] = stride;
     }
     if (in.instanceSlot >= 0) {
+        if (in.stepRate != instanceStepRate_) {
+            KE2_GL(glVertexAttribI4ui(KE2_LOCATION_INSTANCE_STEP_RATE, in.stepRate, 0, 0, 0));
+            instanceStepRate_ = in.stepRate;
+        }
         UINT slot = UINT(in.instanceSlot);
         ResourceState* vb = BufferOf(b.vertexBuffers[slot]);
         if (vb && b.offsets[slot] < vb->width)
@@ -822,10 +835,14 @@ void GlDraw::StorageBuffer(GlName binding, GlName buffer, intptr_t offset, intpt
     KE2_GL(glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, buffer, offset, size));
 }
 
-bool GlDraw::BoundAsTarget(const Bindings& b, const ResourceState* r) const {
+// A depth view bound read-only for the plane the shader resource reads leaves it readable.
+bool GlDraw::BoundAsTarget(const Bindings& b, const ViewState& srv) const {
     for (UINT i = 0; i < b.renderTargetCount; ++i)
-        if (ViewState* v = ViewOf(b.renderTargets[i].get()); v && v->res == r) return true;
-    if (ViewState* d = ViewOf(b.depthStencil.get()); d && d->res == r) return true;
+        if (ViewState* v = ViewOf(b.renderTargets[i].get()); v && v->res == srv.res) return true;
+    if (ViewState* d = ViewOf(b.depthStencil.get()); d && d->res == srv.res) {
+        bool stencil = srv.range.format && srv.range.format->kind == Kind::StencilRead;
+        return !(ReadOnlyPlanes(b) & (stencil ? D3D11_DSV_READ_ONLY_STENCIL : D3D11_DSV_READ_ONLY_DEPTH));
+    }
     return false;
 }
 
@@ -839,7 +856,7 @@ void GlDraw::BindStageResources(const Bindings& b, int stage) {
         ViewState* v = ViewOf(sb.resources[size_t(t)].get());
         GLuint unit = KE2_TEXTURE_UNIT(stage, t);
         // A resource bound as a target is not read in the same draw (Direct3D unbinds it).
-        if (v && stage != KE2_STAGE_CS && BoundAsTarget(b, v->res)) v = nullptr;
+        if (v && stage != KE2_STAGE_CS && BoundAsTarget(b, *v)) v = nullptr;
         if (v && v->res->dimension == D3D11_RESOURCE_DIMENSION_BUFFER && !v->glTexture) {
             if (t < kMaxBufferSlots) {
                 intptr_t element = v->range.format ? v->range.format->bytes : v->res->stride;
@@ -910,7 +927,8 @@ void GlDraw::Draw(Bindings& b, const DrawCall& call) {
     if (dirty & kDirtyViewports) ApplyViewports(b);
     if (dirty & kDirtyRasterizer) ApplyRasterizer(b);
     if (dirty & kDirtyBlend) ApplyBlend(b);
-    if (dirty & kDirtyDepthStencil) ApplyDepthStencil(b);
+    // A read-only depth view turns the state's writes off, so a change of views is a change here too.
+    if (dirty & (kDirtyDepthStencil | kDirtyTargets)) ApplyDepthStencil(b);
     if (dirty & kDirtyInput) BindVertexInput(b);
     if (dirty & (kGraphicsStageBits | kDirtyTargets))
         for (int s = 0; s < kGraphicsStages; ++s)

@@ -117,7 +117,7 @@ class GlDraw {
     void UniformBuffer(GlName binding, GlName buffer);
     void TextureUnit(GlName unit, GlName texture, GlName sampler);
     void StorageBuffer(GlName binding, GlName buffer, intptr_t offset, intptr_t size);
-    bool BoundAsTarget(const Bindings& b, const ResourceState* r) const;
+    bool BoundAsTarget(const Bindings& b, const ViewState& srv) const;
 
     // What GL holds, as last sent (a fresh context's defaults to begin with; ~0u: not known).
     struct Shadow {
@@ -165,7 +165,8 @@ class GlDraw {
     };
     std::vector<Range> storageBound_;
     bool anisotropy_ = false;
-    bool outputUavs_ = false; // the pixel stage has unordered-access views (known at kDirtyTargets)
+    bool outputUavs_ = false;     // the pixel stage has unordered-access views (known at kDirtyTargets)
+    UINT instanceStepRate_ = ~0u; // the value of the step-rate attribute (d3d11/bindings.h)
 };
 
 } // namespace d3d11::detail

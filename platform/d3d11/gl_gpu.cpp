@@ -74,6 +74,7 @@ class GlGpu final : public Gpu {
             Current();
             draw_.reset();
             queries_.reset();
+            if (resolveFbo_[0]) glDeleteFramebuffers(2, resolveFbo_);
             SDL_GL_DeleteContext(context_);
         }
         if (hidden_) SDL_DestroyWindow(hidden_);
@@ -532,22 +533,25 @@ class GlGpu final : public Gpu {
         }
     }
 
+    // A view of part of the chain or of the slices is a texture view of its own, so GL generates from
+    // the view's most detailed mip through its last, in its slices only.
     void GenerateMips(ViewState& srv) override {
         Ready();
-        glGenerateTextureMipmap(srv.res->gl);
+        glGenerateTextureMipmap(srv.glTexture ? srv.glTexture : srv.res->gl);
     }
 
     void Resolve(ResourceState& dst, UINT dstSub, ResourceState& src, UINT srcSub) override {
         Ready();
-        GLuint fbo[2];
-        glCreateFramebuffers(2, fbo);
-        Attach(fbo[0], src, srcSub);
-        Attach(fbo[1], dst, dstSub);
+        if (!resolveFbo_[0]) glCreateFramebuffers(2, resolveFbo_);
+        Attach(resolveFbo_[0], src, srcSub);
+        Attach(resolveFbo_[1], dst, dstSub);
         SubLayout l = dst.Layout(dstSub);
         draw_->ScissorOff();
-        glBlitNamedFramebuffer(fbo[0], fbo[1], 0, 0, GLint(l.width), GLint(l.height), 0, 0, GLint(l.width),
-                               GLint(l.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glDeleteFramebuffers(2, fbo);
+        glBlitNamedFramebuffer(resolveFbo_[0], resolveFbo_[1], 0, 0, GLint(l.width), GLint(l.height), 0, 0,
+                               GLint(l.width), GLint(l.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // Let go of the textures, so a name GL hands out again is never found attached here.
+        glNamedFramebufferTexture(resolveFbo_[0], GL_COLOR_ATTACHMENT0, 0, 0);
+        glNamedFramebufferTexture(resolveFbo_[1], GL_COLOR_ATTACHMENT0, 0, 0);
     }
 
     void Flush() override {
@@ -698,11 +702,11 @@ class GlGpu final : public Gpu {
     }
 
     void SetCounter(ViewState& v, UINT value) override {
-        Current();
+        Ready();
         glNamedBufferSubData(v.counter, 0, sizeof value, &value);
     }
     void CopyCounter(ResourceState& dst, UINT offset, ViewState& src) override {
-        Current();
+        Ready();
         if (dst.cpuResident)
             glGetNamedBufferSubData(src.counter, 0, sizeof(UINT), dst.cpu[0].data() + offset);
         else
@@ -718,11 +722,11 @@ class GlGpu final : public Gpu {
         queries_->Destroy(q);
     }
     void BeginQuery(QueryState& q) override {
-        Current();
+        Ready();
         queries_->Begin(q);
     }
     void EndQuery(QueryState& q) override {
-        Current();
+        Ready();
         queries_->End(q);
     }
     HRESULT QueryData(QueryState& q, void* data, bool flush) override {
@@ -896,6 +900,7 @@ class GlGpu final : public Gpu {
     AdapterInfo adapter_;
     std::map<GLenum, std::vector<GLint>> sampleCounts_;
     GLint resolveW_ = 0, resolveH_ = 0;
+    GLuint resolveFbo_[2] = {}; // ResolveSubresource's source and destination, attached per call
     bool windowSrgb_ = false;
     std::unique_ptr<GlDraw> draw_;
     std::vector<PendingClear> pending_;

@@ -412,6 +412,7 @@ struct GlVertexInput {
     GlName vao = 0;
     uint32_t slots = 0;    // vertex-buffer slots its per-vertex attributes read
     int instanceSlot = -1; // the slot of its per-instance elements (a storage buffer), -1 none
+    UINT stepRate = 1;     // their InstanceDataStepRate (d3d11/bindings.h)
     unsigned epoch = 0;    // the draw path's binding epoch the record below belongs to
     GlName elements = ~0u;
     std::array<GlName, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> buffers;

@@ -5,7 +5,7 @@
 #include "common.glsl"
 
 #if KE2_STAGE == KE2_STAGE_VS
-#extension GL_ARB_shader_draw_parameters : require
+#include "instance.glsl"
 layout(location = KE2_LOCATION_POSITION) in vec3 inPosition;
 struct Instance {
     vec4 world[22];
@@ -21,7 +21,7 @@ layout(std430, binding = KE2_SRV_BUFFER_BINDING(KE2_STAGE_VS, 0)) readonly buffe
 };
 layout(location = 0) out vec4 color;
 void main() {
-    Instance inst = instances[gl_BaseInstanceARB + gl_InstanceID];
+    Instance inst = instances[ke2InstanceRecord()];
     gl_Position = vec4(inPosition.xy + inst.world[3].xy + offsets[gl_VertexID].xy, 0.5, 1.0);
     color = inst.flags.x == 7u ? inst.color : vec4(1.0, 0.0, 1.0, 1.0);
 }

@@ -116,15 +116,15 @@ class GlDrawTest : public ::testing::Test {
     }
     std::vector<uint8_t> ReadTarget() { return ReadBack(device_.get(), context_.get(), target_.get(), 4); }
 
-    // The full-screen triangle of the shader build at `depth`, in `colour`.
-    void DrawFullscreen(float depth, const float (&colour)[4]) {
+    // The full-screen triangle of the shader build at `depth`, in `colour` (or through `ps`).
+    void DrawFullscreen(float depth, const float (&colour)[4], ID3D11PixelShader* ps = nullptr) {
         if (!fullscreenVs_) fullscreenVs_ = Vs("TEST/fullscreen/vs.hlslo");
         if (!solidPs_) solidPs_ = Ps("TEST/fullscreen/ps.hlslo");
         const float place[4] = {depth, 0, 0, 0};
         ID3D11Buffer* vsConstants = Constants(place);
         ID3D11Buffer* psConstants = Constants(colour);
         context_->VSSetShader(fullscreenVs_, nullptr, 0);
-        context_->PSSetShader(solidPs_, nullptr, 0);
+        context_->PSSetShader(ps ? ps : solidPs_, nullptr, 0);
         context_->VSSetConstantBuffers(0, 1, &vsConstants);
         context_->PSSetConstantBuffers(0, 1, &psConstants);
         context_->IASetInputLayout(nullptr);
