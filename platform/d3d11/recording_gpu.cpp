@@ -105,13 +105,14 @@ class RecordingGpu final : public Gpu {
     void CreateShader(ShaderState&) override {}
     void DestroyShader(ShaderState&) override {}
 
-    // Results are ready at once: occlusion passes what reached the rasteriser, events are done,
-    // timestamps read the steady clock in nanoseconds.
+    // No shader moves a count: it stays what the last bind set.
     void SetCounter(ViewState& v, UINT value) override { v.counterValue = value; }
     void CopyCounter(ResourceState& dst, UINT offset, ViewState& src) override {
         std::memcpy(dst.cpu[0].data() + offset, &src.counterValue, sizeof src.counterValue);
     }
 
+    // Results are ready at once: occlusion counts one sample per primitive that reached the rasteriser,
+    // events are done, timestamps read the steady clock in nanoseconds.
     void CreateQuery(QueryState&) override {}
     void DestroyQuery(QueryState& q) override { EndQuery(q); }
     void BeginQuery(QueryState& q) override {

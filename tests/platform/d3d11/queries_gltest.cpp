@@ -1,5 +1,8 @@
 // Queries on the OpenGL back end: occlusion counts and predicates against a depth buffer, pipeline
 // statistics of known draws, timestamps, disjoint and events, and GetData's answers.
+#include <chrono>
+#include <thread>
+
 #include "gl_fixture.h"
 
 using namespace d3dtest;
@@ -15,13 +18,19 @@ class GlQueryTest : public GlDrawTest {
         return Own(q);
     }
 
-    // GetData until the result is ready (the flushing form never waits, so it is asked again).
+    // GetData until the result is ready (the flushing form never waits, so it is asked again), for at
+    // most ten seconds.
+    HRESULT Poll(ID3D11Query* q, void* data, UINT size) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        HRESULT hr;
+        while ((hr = context_->GetData(q, data, size, 0)) == S_FALSE &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return hr;
+    }
     template <class T> T Result(ID3D11Query* q) {
         T v{};
-        HRESULT hr = S_FALSE;
-        for (int i = 0; i < 100000 && hr == S_FALSE; ++i)
-            hr = context_->GetData(q, &v, sizeof v, 0);
-        EXPECT_EQ(hr, S_OK);
+        EXPECT_EQ(Poll(q, &v, sizeof v), S_OK);
         return v;
     }
 
@@ -143,10 +152,7 @@ TEST_F(GlQueryTest, GetDataRefusesWrongSizesAndQueriesNeverEnded) {
     EXPECT_EQ(context_->GetData(occlusion, &v, 0, 0), E_INVALIDARG);
     EXPECT_EQ(context_->GetData(occlusion, nullptr, 8, 0), E_INVALIDARG);
     EXPECT_EQ(context_->GetData(nullptr, &v, sizeof v, 0), E_INVALIDARG);
-    HRESULT hr = S_FALSE;
-    for (int i = 0; i < 100000 && hr == S_FALSE; ++i)
-        hr = context_->GetData(occlusion, nullptr, 0, 0); // only whether it is ready
-    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(Poll(occlusion, nullptr, 0), S_OK); // only whether it is ready
     // End alone counts nothing.
     ID3D11Query* alone = Query(D3D11_QUERY_OCCLUSION);
     context_->End(alone);

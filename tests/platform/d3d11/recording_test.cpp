@@ -685,6 +685,40 @@ TEST_F(Recording, QueriesAreReadyAtOnce) {
     EXPECT_EQ(context_->GetData(first.get(), &t1, 4, 0), E_INVALIDARG);
 }
 
+// The draws submitted between Begin and End are counted; nothing drawn reads as occluded.
+TEST_F(Recording, CountingQueriesTallyTheDraws) {
+    auto stats = MakeQuery(device_.get(), D3D11_QUERY_PIPELINE_STATISTICS);
+    auto drawn = MakeQuery(device_.get(), D3D11_QUERY_OCCLUSION);
+    auto drawnAny = MakeQuery(device_.get(), D3D11_QUERY_OCCLUSION_PREDICATE);
+    auto empty = MakeQuery(device_.get(), D3D11_QUERY_OCCLUSION_PREDICATE);
+    context_->Begin(empty.get());
+    context_->End(empty.get());
+    context_->Begin(stats.get());
+    context_->Begin(drawn.get());
+    context_->Begin(drawnAny.get());
+    context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context_->Draw(6, 0);
+    context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    context_->DrawInstanced(4, 3, 0, 0);
+    context_->End(drawnAny.get());
+    context_->End(drawn.get());
+    context_->End(stats.get());
+    D3D11_QUERY_DATA_PIPELINE_STATISTICS s{};
+    ASSERT_EQ(context_->GetData(stats.get(), &s, sizeof s, 0), S_OK);
+    EXPECT_EQ(s.IAVertices, 18u);
+    EXPECT_EQ(s.IAPrimitives, 8u);
+    EXPECT_EQ(s.VSInvocations, 18u);
+    EXPECT_EQ(s.CPrimitives, 8u);
+    UINT64 samples = 0;
+    ASSERT_EQ(context_->GetData(drawn.get(), &samples, sizeof samples, 0), S_OK);
+    EXPECT_GT(samples, 0u);
+    BOOL any = FALSE;
+    ASSERT_EQ(context_->GetData(drawnAny.get(), &any, sizeof any, 0), S_OK);
+    EXPECT_TRUE(any);
+    ASSERT_EQ(context_->GetData(empty.get(), &any, sizeof any, 0), S_OK);
+    EXPECT_FALSE(any);
+}
+
 // No shader runs here, so a count stays what the last bind set; CopyStructureCount copies it.
 TEST_F(Recording, CountersKeepTheirBindTimeCounts) {
     D3D11_BUFFER_DESC bd{
