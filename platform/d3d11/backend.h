@@ -60,6 +60,12 @@ void ResetRecordingMachine();
 // draws and the swap (the draw path sends only what changed since the last draw).
 uint64_t GlCallCount();
 
+// Problems the OpenGL back end found with shader stages, one message each in the order found (each is
+// also printed): a stage it could not make a program of, or a pipeline whose stages do not fit (a stage
+// reads an input the stage before it does not write, or writes as another type).
+std::vector<std::string> ShaderProblems();
+void ClearShaderProblems();
+
 // Frames presented by a swap chain of either back end (as IDXGISwapChain::GetLastPresentCount).
 UINT PresentCount(IDXGISwapChain* swapChain);
 

@@ -448,8 +448,8 @@ GlName GlDraw::Program(ShaderState& s) {
             glGetProgramInfoLog(program, sizeof log, nullptr, log);
         else
             glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "[d3d11] shader stage %u could not be made a program: %s\n", unsigned(s.stage),
-                     log);
+        ReportShaderProblem("shader stage " + std::to_string(unsigned(s.stage)) +
+                            " could not be made a program: " + log);
         if (program) glDeleteProgram(program);
         program = 0;
         s.failed = true;
@@ -524,6 +524,7 @@ bool GlDraw::UseGraphicsPipeline(const Bindings& b) {
             glCreateProgramPipelines(1, &pipeline);
             for (int s = 0; s < kGraphicsStages; ++s)
                 if (stages[s]) glUseProgramStages(pipeline, kStageBits[s], stages[s]->program);
+            if (std::string why = PipelineMismatch(stages); !why.empty()) ReportShaderProblem(why);
             pipelines_.Insert(key, pipeline);
         }
         lastPipelineKey_ = key;

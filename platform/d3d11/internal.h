@@ -395,6 +395,11 @@ struct ShaderState {
 // Vertex .. GLCompute are numbered as D3D11_SHADER_STAGE).
 bool SpirvHasStage(const void* code, SIZE_T size, D3D11_SHADER_STAGE stage);
 UINT SpirvClipDistances(const void* code, SIZE_T size);
+// The first place where consecutive stages of a graphics pipeline (VS HS DS GS PS, absent ones null)
+// do not fit together; empty when they fit.
+std::string PipelineMismatch(ShaderState* const stages[5]);
+// Prints a problem with shader stages and keeps it for ShaderProblems().
+void ReportShaderProblem(const std::string& message);
 
 // The record of a shader bound at `stage` (null for null); the stage's interface type says which class.
 ShaderState* ShaderOf(D3D11_SHADER_STAGE stage, ID3D11DeviceChild* shader);

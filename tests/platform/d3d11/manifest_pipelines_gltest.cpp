@@ -1,0 +1,119 @@
+// Every pipeline the shader manifest lists, made and drawn (or dispatched) once on the OpenGL back end:
+// each stage becomes a program and consecutive stages fit together, so a broken permutation fails here
+// rather than at its first draw in the game.
+#include <set>
+
+#include "gl_fixture.h"
+#include "manifest.h"
+
+using namespace d3dtest;
+
+namespace {
+
+class ManifestPipelines : public GlDrawTest {
+  protected:
+    void SetUp() override {
+        GlDrawTest::SetUp();
+        d3d11::ClearShaderProblems();
+    }
+    void TearDown() override {
+        d3d11::ClearShaderProblems();
+        GlDrawTest::TearDown();
+    }
+
+    // Binds the stages of `outputs` (by stage number, empty where absent) and draws or dispatches once.
+    void Run(const std::array<std::string, ke2::shaders::kStageCount>& outputs) {
+        std::array<ID3D11DeviceChild*, 6> s{};
+        for (int stage = 0; stage < 6; ++stage) {
+            if (outputs[size_t(stage)].empty()) continue;
+            auto code = StageCode(outputs[size_t(stage)]);
+            ASSERT_FALSE(code.empty()) << outputs[size_t(stage)];
+            HRESULT hr = E_FAIL;
+            switch (stage) {
+            case 0:
+                hr = device_->CreateVertexShader(code.data(), code.size(), nullptr,
+                                                 reinterpret_cast<ID3D11VertexShader**>(&s[0]));
+                break;
+            case 1:
+                hr = device_->CreateHullShader(code.data(), code.size(), nullptr,
+                                               reinterpret_cast<ID3D11HullShader**>(&s[1]));
+                break;
+            case 2:
+                hr = device_->CreateDomainShader(code.data(), code.size(), nullptr,
+                                                 reinterpret_cast<ID3D11DomainShader**>(&s[2]));
+                break;
+            case 3:
+                hr = device_->CreateGeometryShader(code.data(), code.size(), nullptr,
+                                                   reinterpret_cast<ID3D11GeometryShader**>(&s[3]));
+                break;
+            case 4:
+                hr = device_->CreatePixelShader(code.data(), code.size(), nullptr,
+                                                reinterpret_cast<ID3D11PixelShader**>(&s[4]));
+                break;
+            case 5:
+                hr = device_->CreateComputeShader(code.data(), code.size(), nullptr,
+                                                  reinterpret_cast<ID3D11ComputeShader**>(&s[5]));
+                break;
+            }
+            ASSERT_EQ(hr, S_OK) << outputs[size_t(stage)];
+            Own(s[size_t(stage)]);
+        }
+        context_->VSSetShader(static_cast<ID3D11VertexShader*>(s[0]), nullptr, 0);
+        context_->HSSetShader(static_cast<ID3D11HullShader*>(s[1]), nullptr, 0);
+        context_->DSSetShader(static_cast<ID3D11DomainShader*>(s[2]), nullptr, 0);
+        context_->GSSetShader(static_cast<ID3D11GeometryShader*>(s[3]), nullptr, 0);
+        context_->PSSetShader(static_cast<ID3D11PixelShader*>(s[4]), nullptr, 0);
+        context_->CSSetShader(static_cast<ID3D11ComputeShader*>(s[5]), nullptr, 0);
+        if (s[5]) {
+            context_->Dispatch(1, 1, 1);
+            return;
+        }
+        context_->IASetPrimitiveTopology(s[1] ? D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST
+                                              : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        context_->Draw(3, 0);
+    }
+};
+
+TEST_F(ManifestPipelines, EveryPipelineLinksAndDraws) {
+    ke2::shaders::Manifest m =
+        ke2::shaders::ReadManifest(std::string(KE2_SOURCE_DIR) + "/shaders/manifest.txt");
+    ASSERT_FALSE(m.pipelines.empty());
+    BindTarget(8, 8);
+    std::set<std::string> used;
+    for (const auto& p : m.pipelines) {
+        Run(p.outputs);
+        context_->Flush();
+        EXPECT_EQ(d3d11::ShaderProblems(), std::vector<std::string>{}) << "manifest.txt:" << p.line;
+        d3d11::ClearShaderProblems();
+        for (const auto& o : p.outputs)
+            used.insert(o);
+    }
+    // A stage in no pipeline would escape the check.
+    for (const auto& s : m.stages)
+        EXPECT_TRUE(used.count(s.output)) << s.output << " (manifest.txt:" << s.line << ") is in no pipeline";
+}
+
+// The check itself: stages that do not fit are reported when their pipeline is made.
+TEST_F(ManifestPipelines, MismatchedStagesAreReported) {
+    BindTarget(8, 8);
+    struct Case {
+        const char* vs;
+        const char* ps;
+        const char* problem;
+    } cases[] = {
+        {"TEST/fullscreen/vs.hlslo", "TEST/quad/ps.hlslo",
+         "the pixel stage reads location 0 (f32x2), which the vertex stage does not write"},
+        {"TEST/quad/vs.hlslo", "TEST/instanced/ps.hlslo",
+         "the pixel stage reads location 0 as f32x4, the vertex stage writes f32x2"},
+    };
+    for (const Case& c : cases) {
+        std::array<std::string, ke2::shaders::kStageCount> outputs;
+        outputs[0] = c.vs;
+        outputs[4] = c.ps;
+        Run(outputs);
+        EXPECT_EQ(d3d11::ShaderProblems(), std::vector<std::string>{c.problem}) << c.vs << " " << c.ps;
+        d3d11::ClearShaderProblems();
+    }
+}
+
+} // namespace
