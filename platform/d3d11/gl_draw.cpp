@@ -992,6 +992,9 @@ void GlDraw::Dispatch(Bindings& b, const DispatchCall& call) {
     }
     // Direct3D orders every later read after the dispatch's writes.
     KE2_GL(glMemoryBarrier(GL_ALL_BARRIER_BITS));
+    // Left current beside a bound program pipeline, a compute program makes Mesa lose memory by the
+    // time the context goes (seen under the leak checker), so it does not stay current.
+    UseProgram(0);
 }
 
 } // namespace d3d11::detail

@@ -804,12 +804,12 @@ class Gpu {
     // A stage's program and its pipelines are made at first use (see GlDraw).
     virtual void CreateShader(ShaderState& s) = 0;
     virtual void DestroyShader(ShaderState& s) = 0;
-    // Queries. Begin and End come in pairs for the kinds that count (never for events and timestamps);
-    // QueryData writes the D3D result record (its size already checked) and returns S_OK, or S_FALSE while
-    // the result is not ready. `flush` sends queued work on its way first.
     // The hidden counts of append and counter views: set at bind time, copied by CopyStructureCount.
     virtual void SetCounter(ViewState& v, UINT value) = 0;
     virtual void CopyCounter(ResourceState& dst, UINT offset, ViewState& src) = 0;
+    // Queries. Begin and End come in pairs for the kinds that count (never for events and timestamps);
+    // QueryData writes the D3D result record (its size already checked) and returns S_OK, or S_FALSE while
+    // the result is not ready. `flush` sends queued work on its way first.
     virtual void CreateQuery(QueryState& q) = 0;
     virtual void DestroyQuery(QueryState& q) = 0;
     virtual void BeginQuery(QueryState& q) = 0;
