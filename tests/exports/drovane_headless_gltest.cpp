@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,12 +57,26 @@ TEST(DrovaneHeadless, RunsSomeFramesAndEndsCleanly) {
     }
 }
 
+// True once the process catches SIGINT (its window layer turns it into a quit request); before
+// that an interrupt would simply kill it, however long start-up takes on a loaded machine.
+bool CatchesInterrupt(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    return false;
+}
+
 // Asking the program to end (the desktop's close, here an interrupt) closes the window: the loop
 // ends and the engine shuts down normally.
 TEST(DrovaneHeadless, EndsWhenAskedToClose) {
     pid_t pid = Spawn("./drovane", {});
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(500ms);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!CatchesInterrupt(pid) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(200ms);
     kill(pid, SIGINT);
     EXPECT_EQ(WaitExit(pid, 60s), 0);
 }
