@@ -5,8 +5,6 @@
 // shaders.
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "KestraneEngine2.h"
+#include "support/bench_child.h"
 
 namespace {
 
@@ -91,39 +90,14 @@ double BareSide() {
     return ms;
 }
 
-// Runs `side` in a child process in its own empty folder; its figure comes back through a pipe.
-double InChild(double (*side)()) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        fs::path dir = fs::temp_directory_path() / ("ke2-bench-gpu-frame-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        double ms = side();
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(dir);
-        ssize_t written = write(fds[1], &ms, sizeof ms);
-        _exit(written == sizeof ms ? 0 : 1);
-    }
-    close(fds[1]);
-    double ms = -1;
-    if (read(fds[0], &ms, sizeof ms) != sizeof ms) ms = -1;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return ms;
-}
-
 } // namespace
 
 int main() {
     setenv("KESTRANE_HEADLESS", "1", 0);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    double bare = InChild(BareSide), engine = InChild(EngineSide);
+    double bare = bench::InChild(BareSide, "ke2-bench-gpu-frame", -1.0),
+           engine = bench::InChild(EngineSide, "ke2-bench-gpu-frame", -1.0);
     if (bare <= 0 || engine <= 0) {
         std::printf("bench_gpu_frame: a side failed to start (engine %g, bare %g)\n", engine, bare);
         return 1;

@@ -5,8 +5,6 @@
 // machine disturbs some.
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <fstream>
 
 #include "KestraneEngine2.h"
+#include "support/bench_child.h"
 
 namespace {
 
@@ -85,36 +84,10 @@ Figures BareSide() {
     return f;
 }
 
-// Runs `side` in a child process in its own empty folder; its figures come back through a pipe.
-Figures InChild(Figures (*side)()) {
-    Figures f;
-    int fds[2];
-    if (pipe(fds) != 0) return f;
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        fs::path dir = fs::temp_directory_path() / ("ke2-bench-startup-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        Figures got = side();
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(dir);
-        ssize_t written = write(fds[1], &got, sizeof got);
-        _exit(written == sizeof got ? 0 : 1);
-    }
-    close(fds[1]);
-    if (read(fds[0], &f, sizeof f) != sizeof f) f = Figures{};
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return f;
-}
-
 Figures Best(Figures (*side)()) {
     Figures best{1e12, 1e12};
     for (int i = 0; i < kStarts; ++i) {
-        Figures f = InChild(side);
+        Figures f = bench::InChild(side, "ke2-bench-startup", Figures{});
         if (f.total < 0) return f;
         if (f.total < best.total) best = f;
     }
