@@ -14,7 +14,7 @@ namespace assetkit {
 // Writes through a temporary file renamed into place (folders made as needed); false on failure.
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
-// A static md5mesh: one "origin" joint, one weight per vertex. Part 0 is the mesh, the rest its
+// A static md5mesh: one "origin" joint, one weight per vertex. The first part is the mesh, the rest its
 // sub-parts. Engine (x, y, z) is written as file (x, z, y); triangles keep their engine order.
 std::string Md5MeshText(const std::vector<MeshPart>& parts);
 
