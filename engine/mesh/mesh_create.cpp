@@ -95,14 +95,8 @@ void TangentSpaceCompute(MESHVERTEX* vertices, int vertexCount, const MESHFACE* 
     for (int f = 0; f < faceCount; ++f)
         for (uint32_t k : faces[f].index)
             indices.push_back(k);
-    const float s = std::clamp(smoothing, 0.0f, 1.0f);
-    meshmender::Options options;
-    options.minNormalsCreaseCosAngle = 1.0f - 2.0f * s;
-    options.minTangentsCreaseCosAngle = -1.0f;
-    options.minBinormalsCreaseCosAngle = -1.0f;
-    options.weightNormalsByArea = 1.0f;
     std::vector<uint32_t> mapping;
-    meshmender::Mend(list, indices, mapping, options);
+    meshmender::Mend(list, indices, mapping, meshmender::SmoothingOptions(smoothing));
     for (int i = 0; i < vertexCount; ++i) {
         MESHVERTEX& v = vertices[i];
         const meshmender::Vertex& k = list[i];

@@ -32,6 +32,18 @@ struct Options {
     float weightNormalsByArea = 1.0f;        // 1: larger faces weigh more; 0: every face the same
 };
 
+// The options meshes are built with: normals crease by a smoothing from 0 (faceted, crease cosine 1)
+// to 1 (smooth, -1), tangents and binormals smooth everywhere, normals weighted by face area.
+inline Options SmoothingOptions(float smoothing) {
+    const float s = smoothing < 0.0f ? 0.0f : smoothing > 1.0f ? 1.0f : smoothing;
+    Options o;
+    o.minNormalsCreaseCosAngle = 1.0f - 2.0f * s;
+    o.minTangentsCreaseCosAngle = -1.0f;
+    o.minBinormalsCreaseCosAngle = -1.0f;
+    o.weightNormalsByArea = 1.0f;
+    return o;
+}
+
 // Computes normals, tangents and binormals into `vertices` (the input normals, tangents and
 // binormals are not read), appends split vertices, rewrites `indices` and fills `mappingNewToOld`
 // (one entry per output vertex: the input vertex it was copied from). Faces with an index outside

@@ -42,7 +42,7 @@ void TempDirTest::WriteFile(const std::string& path, const std::string& contents
     std::ofstream(p, std::ios::binary) << contents;
 }
 
-std::string TempDirTest::ReadFile(const std::string& path) {
+std::string FileBytes(const std::string& path) {
     std::ifstream in(Slashes(path), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

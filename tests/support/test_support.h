@@ -6,6 +6,9 @@
 
 namespace ke2test {
 
+// A whole file's bytes (backslash paths allowed); empty when it cannot be read.
+std::string FileBytes(const std::string& path);
+
 // Runs each test in a fresh empty working directory, removed afterwards, so tests that write
 // engine files never meet each other's.
 class TempDirTest : public ::testing::Test {
@@ -14,7 +17,7 @@ class TempDirTest : public ::testing::Test {
     void TearDown() override;
     // Writes a file (backslash paths allowed), creating its folders.
     void WriteFile(const std::string& path, const std::string& contents);
-    std::string ReadFile(const std::string& path);
+    std::string ReadFile(const std::string& path) { return FileBytes(path); }
     // Makes the run tree's precompiled shaders visible under the working directory, so a start-up
     // here finds every stage file its loaders name.
     void LinkPrecompiledShaders();

@@ -1,10 +1,14 @@
-// The game's generated content in the run tree: every sound, music piece, announcer line, font and
-// model file the game names is there under its name; sounds made as 3D sounds are mono; looped sounds join
-// end to start without a step; levels stay under -3 dBFS; the lengths the game's timing needs. The
-// models are checked in game_models_test.cpp.
+// The game's generated content in the run tree: every sound, music piece, announcer line, font,
+// model, texture and video file the game names is there under its name; textures are DDS files with
+// full mip chains, opaque where they must be, clouds open between them; sounds made as 3D sounds are mono;
+// looped sounds join end to start without a step; levels stay under -3 dBFS; the lengths the game's timing
+// needs. The models are checked in game_models_test.cpp.
 #include "audio/sound_files.h"
+#include "d3dx/texture_image.h"
 #include "ke2_files.h"
+#include "support/test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -149,6 +153,140 @@ double Seconds(const Pcm& p) {
     return p.samples.size() / double(p.channels) / p.rate;
 }
 
+// Every texture the game creates: the tracks' tables, the sky and clouds, and the game's texture
+// registry (sprites, bikes, wheels, engine, shadow, pickup, weapons and effects, the cube).
+std::vector<std::string> GameTextures() {
+    const std::string t = "drovane_res\\textures\\";
+    std::vector<std::string> s;
+    for (const char* f : {"emissive_map\\track_menu\\grid_alpha.dds",
+                          "normal_map\\track_menu\\grid.dds",
+                          "reflect_map\\grid.dds",
+                          "emissive_map\\track_menu\\chevron.dds",
+                          "emissive_map\\track_menu\\grid.dds",
+                          "emissive_map\\track_menu\\pipeglow.dds",
+                          "diffuse_map\\track_menu\\Wall_Silver.dds",
+                          "normal_map\\track_menu\\Wall_Silver.dds",
+                          "specular_map\\track_menu\\Wall_Silver.dds",
+                          "diffuse_map\\track_menu\\pipe.dds",
+                          "normal_map\\track_menu\\pipe.dds",
+                          "specular_map\\track_menu\\pipe.dds",
+                          "diffuse_map\\track_menu\\Metal.dds",
+                          "normal_map\\track_menu\\Metal.dds",
+                          "diffuse_map\\track_menu\\Rock2.dds",
+                          "normal_map\\track_menu\\Rock2.dds",
+                          "specular_map\\track_menu\\rock.dds",
+                          "diffuse_map\\track_menu\\showroom_floor.dds",
+                          "normal_map\\track_menu\\showroom_floor.dds",
+                          "diffuse_map\\track_zezev\\road.dds",
+                          "normal_map\\track_zezev\\road.dds",
+                          "specular_map\\track_zezev\\road.dds",
+                          "diffuse_map\\track_zezev\\wall_test.dds",
+                          "diffuse_map\\track_zezev\\outsidewall.dds",
+                          "normal_map\\track_zezev\\outside_wall.dds",
+                          "specular_map\\track_zezev\\outside_wall.dds",
+                          "diffuse_map\\track_zezev\\rock.dds",
+                          "normal_map\\track_zezev\\rock.dds",
+                          "specular_map\\track_zezev\\rock_wet.dds",
+                          "diffuse_map\\track_zezev\\electric.dds",
+                          "emissive_map\\track_zezev\\em_alpha.dds",
+                          "diffuse_map\\track_zezev\\metal.dds",
+                          "specular_map\\track_zezev\\metal.dds",
+                          "diffuse_map\\track_silence\\metal.dds",
+                          "normal_map\\track_silence\\Metal.dds",
+                          "specular_map\\track_silence\\Metal.dds",
+                          "diffuse_map\\track_silence\\building.dds",
+                          "normal_map\\track_silence\\building.dds",
+                          "diffuse_map\\track_phantom\\road.dds",
+                          "normal_map\\track_phantom\\road.dds",
+                          "diffuse_map\\track_rez\\road.dds",
+                          "normal_map\\track_rez\\road.dds",
+                          "emissive_map\\track_rez\\Rez_TrimBumpHGlow_emi.dds",
+                          "skydome_map\\sky_dome_Blue_Sky_Clouded.dds",
+                          "clouds\\4.dds",
+                          "clouds\\3.dds",
+                          "reflect_map\\bike_arvo.dds",
+                          "reflect_map\\bike_tesk.dds",
+                          "emissive_map\\bike_modern\\em_shield.dds",
+                          "emissive_map\\bike_arvo\\headlight_B.dds",
+                          "emissive_map\\bike_arvo\\headlight_C.dds",
+                          "emissive_map\\trail\\em.dds",
+                          "env_map\\Menu.dds",
+                          "emissive_map\\bike_arvo\\wheelglowem.dds",
+                          "diffuse_map\\engine\\dm.dds",
+                          "normal_map\\engine\\nm.dds",
+                          "emissive_map\\engine\\em.dds",
+                          "shadow_map\\Shadow_A.dds",
+                          "emissive_map\\pickups\\energy.dds",
+                          "shadow_map\\target_A.dds",
+                          "emissive_map\\alpha_blank.dds",
+                          "shadow_map\\energy_B.dds",
+                          "shadow_map\\energy_C.dds",
+                          "diffuse_map\\weapons\\P_Missile_0_dif.dds",
+                          "normal_map\\weapons\\P_Missile_0_nor.dds",
+                          "specular_map\\weapons\\P_Missile_0_spe.dds",
+                          "diffuse_map\\weapons\\P_Explosion_0_dif.dds",
+                          "normal_map\\weapons\\P_Explosion_0_nor.dds",
+                          "diffuse_map\\weapons\\U_Warp_0_dif.dds",
+                          "normal_map\\weapons\\U_Warp_0_nor.dds",
+                          "emissive_map\\particle\\explosion.dds",
+                          "emissive_map\\particle\\weaponemission.dds"})
+        s.push_back(t + f);
+    for (const char* f : {"tunnel", "water", "road", "rock", "wall"})
+        for (const char* map : {"diffuse_map", "normal_map", "specular_map"})
+            s.push_back(t + map + "\\track_silence\\" + f + ".dds");
+    for (const char* f : {"Rez_Trestles_emiA", "Rez_Trestles_emiB", "Rez_Trestles_emiC", "Rez_BigGlowWallsA",
+                          "Rez_BigGlowWallsB", "Rez_BigGlowWallsC"})
+        s.push_back(t + "emissive_map\\track_rez\\" + f + ".dds");
+    for (const char* f :
+         {"charge_B", "charge_C", "P_EMBurst_emi", "P_Primary_emi", "P_Missile_1_emi", "P_Shoxwave_emiA",
+          "P_Shoxwave_emiB", "P_Shoxwave_emiC", "P_Explosion_1_emi", "U_Warp_1_emi", "U_DoubleD_emi",
+          "U_AutoP_0_emi", "U_AutoP_1_emi", "P_Rail_emi", "ShieldInv_B", "ShieldInv_C"})
+        s.push_back(t + "emissive_map\\weapons\\" + f + ".dds");
+    for (const char* bike : {"bike_arvo", "bike_tesk"}) {
+        const std::string b = bike;
+        for (const std::string& f : {"diffuse_map\\" + b + "\\dm", "normal_map\\" + b + "\\nm",
+                                     "specular_map\\" + b + "\\spec", "emissive_map\\" + b + "\\em"})
+            s.push_back(t + f + ".dds");
+        for (const char* blur : {"", "blur"})
+            for (const std::string& f :
+                 {"diffuse_map\\" + b + "\\wheeldm", "normal_map\\" + b + "\\wheelnm",
+                  "specular_map\\" + b + "\\wheelspec", "emissive_map\\" + b + "\\wheelem"})
+                s.push_back(t + f + blur + ".dds");
+    }
+    const std::string sp = "drovane_res\\sprites\\";
+    for (const char* f : {"hud\\hud1",
+                          "hud\\Target_1",
+                          "hud\\Target_2",
+                          "hud\\Target_3",
+                          "menu\\text_main",
+                          "menu\\text_setting_test",
+                          "menu\\text_slider",
+                          "menu\\top_banner_highlight",
+                          "menu\\upgrade0",
+                          "menu\\upgrade1",
+                          "menu\\upgrade2",
+                          "menu\\upgrade3",
+                          "menu\\upgrade_bottom",
+                          "loading\\loadingscreen",
+                          "menu\\controls_xbox",
+                          "menu\\controls_keyboard",
+                          "hud\\utility_0",
+                          "hud\\utility_1",
+                          "hud\\secondary_0",
+                          "hud\\secondary_1",
+                          "hud\\weapon_icon\\utility_shield",
+                          "hud\\weapon_icon\\utility_autopilot",
+                          "hud\\weapon_icon\\utility_doubledamage",
+                          "hud\\weapon_icon\\utility_warp",
+                          "hud\\weapon_icon\\secondary_missile",
+                          "hud\\weapon_icon\\secondary_shoxwave",
+                          "hud\\weapon_icon\\secondary_emburst",
+                          "hud\\weapon_icon\\secondary_rail",
+                          "hud\\scoreboard"})
+        s.push_back(sp + f + ".dds");
+    return s;
+}
+
 TEST(GameAssets, EveryNamedFileIsInTheRunTree) {
     std::vector<std::string> paths = AllSounds();
     for (const char* font : {"_res\\fonts\\Ubuntu.ttf", "_res\\fonts\\Neuropol.ttf"})
@@ -182,8 +320,59 @@ TEST(GameAssets, EveryNamedFileIsInTheRunTree) {
                               "weapons\\display_utility.md5mesh",
                               "weapons\\display_extra.md5mesh"})
         paths.push_back(std::string("drovane_res\\md5mesh\\") + model);
+    for (const std::string& t : GameTextures())
+        paths.push_back(t);
+    paths.push_back("drovane_res\\video\\KE2_Logo_480p.flv");
     for (std::string p : paths)
         EXPECT_TRUE(iFileExists(p.data())) << p;
+}
+
+// Surfaces drawn opaque (meshes alpha-test at 0.5 by default), every texel at alpha 1.
+bool Opaque(const std::string& path) {
+    if (path.find("electric") != std::string::npos || path.find("weapons") != std::string::npos) return false;
+    for (const char* folder : {"\\diffuse_map\\", "\\normal_map\\", "\\specular_map\\", "\\reflect_map\\",
+                               "\\skydome_map\\", "\\env_map\\", "\\loading\\"})
+        if (path.find(folder) != std::string::npos) return true;
+    return false;
+}
+
+TEST(GameAssets, TexturesAreDdsWithFullMipChainsOpaqueWhereDrawnSo) {
+    const std::vector<std::string> textures = GameTextures();
+    EXPECT_EQ(textures.size(), 162u);
+    for (const std::string& path : textures) {
+        std::string file = path;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        const std::string bytes = ke2test::FileBytes(file);
+        d3dx::Image image;
+        ASSERT_EQ(d3dx::ReadDds(bytes.data(), bytes.size(), &image), S_OK) << path;
+        EXPECT_EQ(image.mipLevels, d3dx::FullChain(image.width, image.height, 1)) << path;
+        EXPECT_EQ(image.cube, path.find("env_map") != std::string::npos) << path;
+        std::vector<float> rgba(size_t(image.width) * image.height * 4);
+        d3dx::Decode(image.format, image.subresources[0], image.Data(0), rgba.data());
+        size_t clear = 0;
+        float top = 0;
+        for (size_t i = 3; i < rgba.size(); i += 4) {
+            clear += rgba[i] == 0.0f;
+            top = std::max(top, rgba[i]);
+        }
+        const size_t texels = rgba.size() / 4;
+        if (Opaque(path)) {
+            size_t opaque = 0;
+            for (size_t i = 3; i < rgba.size(); i += 4)
+                opaque += rgba[i] == 1.0f;
+            EXPECT_EQ(opaque, texels) << path;
+        }
+        // The cloud layers are alpha-tested at 0.025 and 0.05: open sky between the clouds.
+        if (path.find("clouds") != std::string::npos) {
+            EXPECT_GT(clear, texels / 4) << path;
+            EXPECT_LT(clear, texels * 3 / 4) << path;
+            EXPECT_GT(top, 0.9f) << path;
+        }
+        // Sprites are drawn with a transparent border: their corners are clear.
+        if (path.find("sprites\\hud") != std::string::npos) {
+            EXPECT_EQ(rgba[3], 0.0f) << path;
+        }
+    }
 }
 
 TEST(GameAssets, SoundsAre44kHzUnderMinus3dBAndLongerThanTheLateStartClamp) {
@@ -196,8 +385,9 @@ TEST(GameAssets, SoundsAre44kHzUnderMinus3dBAndLongerThanTheLateStartClamp) {
         for (int16_t v : p.samples)
             peak = std::max(peak, std::abs(int(v)));
         EXPECT_LE(peak, 23197) << path; // -3 dBFS
-        if (path.find("voice_lumo") != std::string::npos && path.find("321") == std::string::npos)
+        if (path.find("voice_lumo") != std::string::npos && path.find("321") == std::string::npos) {
             EXPECT_LE(Seconds(p), 1.5) << path; // lines come at least 120 frames apart
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The generated models read by the engine's md5mesh parser: the bikes' blocks, size and budget, the
 // closed, outward-facing hulls the particles use, the collision triangle file within its limit.
 #include "mesh/md5mesh.h"
+#include "support/test_support.h"
 #include "vec.h"
 
 #include <cmath>
@@ -17,16 +18,9 @@ using assetkit::Vec3;
 
 const std::string kModels = "drovane_res/md5mesh/";
 
-std::string Slurp(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 Md5MeshFile Load(const std::string& path) {
     Md5MeshFile file;
-    EXPECT_TRUE(Md5MeshParse(Slurp(kModels + path), file)) << path;
+    EXPECT_TRUE(Md5MeshParse(ke2test::FileBytes(kModels + path), file)) << path;
     for (Md5MeshBlock& b : file.blocks)
         Md5MeshBlockFinish(b, file.joints, Md5SmoothingCrease(0.67f));
     return file;
@@ -140,7 +134,7 @@ TEST(GameModels, ParticleHullIsClosedFacingOutAndWithinItsBudget) {
 }
 
 TEST(GameModels, CollisionTrianglesFitTheGroupLimit) {
-    const std::string ctg = Slurp(kModels + "particle/CTG.bin");
+    const std::string ctg = ke2test::FileBytes(kModels + "particle/CTG.bin");
     ASSERT_GE(ctg.size(), 4u);
     int32_t n;
     std::memcpy(&n, ctg.data(), 4);

@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 class Generators : public ke2test::TempDirTest {};
 
 TEST_F(Generators, SampleFilesComeOutTheSameOnASecondRun) {
@@ -44,18 +37,27 @@ TEST_F(Generators, SampleFilesComeOutTheSameOnASecondRun) {
          nullptr,
          nullptr,
          {"drovane_res/md5mesh/bikes/bike_tesk/bike.md5mesh", "drovane_res/md5mesh/particle/CTG.bin"}},
+        // The texture tool also takes its contact sheet's path and the fonts' folder.
+        {KE2_GEN_GAME_TEXTURES,
+         nullptr,
+         nullptr,
+         {"drovane_res/textures/diffuse_map/bike_arvo/dm.dds",
+          "drovane_res/sprites/menu/controls_keyboard.dds", "drovane_res/textures/clouds/3.dds",
+          "drovane_res/textures/env_map/Menu.dds"}},
     };
     for (const Case& c : cases) {
-        // The audio tool takes a kind and a filter; the model tool makes all its files.
+        // The audio tool takes a kind and a filter; the others make all their files.
         std::string cmd = std::string("\"") + c.tool + "\" ";
         if (c.kind) cmd += std::string(c.kind) + " ";
         cmd += "\"" + dir_ + "\" \"" + dir_ + "/list.txt\"";
         if (c.filter) cmd += std::string(" \"") + c.filter + "\"";
+        if (c.tool == std::string(KE2_GEN_GAME_TEXTURES))
+            cmd += " \"" + dir_ + "/sheet.png\" \"" + oldDir_ + "/_res/fonts\"";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         for (const char* file : c.files) {
-            const std::string again = Slurp(std::filesystem::path(dir_) / file);
+            const std::string again = ke2test::FileBytes(std::filesystem::path(dir_) / file);
             ASSERT_FALSE(again.empty()) << file;
-            EXPECT_EQ(assetkit::Hash64(again), assetkit::Hash64(Slurp(runTree / file))) << file;
+            EXPECT_EQ(assetkit::Hash64(again), assetkit::Hash64(ke2test::FileBytes(runTree / file))) << file;
         }
     }
 }

@@ -1,6 +1,6 @@
 // The file writers of the asset tools, each producing exactly what the engine's reader of that
-// format accepts: md5mesh text, the particles' CTG collision triangles, 16-bit PCM WAV from float
-// samples, Ogg Vorbis through libvorbisenc, and zip archives through minizip.
+// format accepts: md5mesh text, the engine's binary meshes, the particles' CTG collision triangles,
+// 16-bit PCM WAV from float samples, Ogg Vorbis through libvorbisenc, and zip archives through minizip.
 #pragma once
 #include "mesh.h"
 
@@ -17,6 +17,11 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // A static md5mesh: one "origin" joint, one weight per vertex. The first part is the mesh, the rest its
 // sub-parts. Engine (x, y, z) is written as file (x, z, y); triangles keep their engine order.
 std::string Md5MeshText(const std::vector<MeshPart>& parts);
+
+// The engine's binary mesh file of the parts (the first the mesh, the rest its sub-parts), without
+// joints or weights. Normals crease as the engine creases an md5mesh of the same smoothing (0 faceted,
+// 1 smooth); vertices split at a crease are appended to their part.
+std::string MeshBinFile(const std::vector<MeshPart>& parts, float smoothing);
 
 // The CTG file of the parts' triangles (4 + 84 N bytes), with the two per-triangle parameters.
 std::string CtgFile(const MeshPart& part, float parameterA, float parameterB);

@@ -3,16 +3,15 @@
 //
 // usage: ke2_gen_game_audio effects|music|voice <run folder> <list file> [name filter]
 #include "game_sounds.h"
+#include "parallel.h"
 #include "random.h"
 #include "writers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -23,19 +22,7 @@ int Serial(const std::string& path) {
     return static_cast<int>(assetkit::Hash64(path) & 0x7FFFFFFF);
 }
 
-// Runs job(i) for i in [0, n) on a few threads.
-template <class Job> void Parallel(size_t n, Job job) {
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> pool;
-    const size_t threads = std::min<size_t>(3, std::max<size_t>(1, n));
-    for (size_t t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (size_t i; (i = next++) < n;)
-                job(i);
-        });
-    for (auto& t : pool)
-        t.join();
-}
+using assetkit::Parallel;
 
 struct Output {
     std::filesystem::path root;

@@ -5,6 +5,7 @@
 // origin at the point the game places 1.76 above the floor.
 //
 // usage: ke2_gen_models <run folder> <list file> [contact sheet.png]
+#include "bike_atlas.h"
 #include "mesh.h"
 #include "writers.h"
 
@@ -20,15 +21,7 @@ namespace {
 using namespace assetkit;
 constexpr float kPi = 3.14159265358979323846f;
 
-// Where each block of a bike lies in its 1024 x 1024 texture atlas.
-const UvRect kAtlasBody{0.0f, 0.0f, 0.5f, 0.5f};
-const UvRect kAtlasPods{0.5f, 0.0f, 1.0f, 0.25f};
-const UvRect kAtlasFins{0.5f, 0.25f, 1.0f, 0.5f};
-const UvRect kAtlasCanopy{0.0f, 0.5f, 0.25f, 0.75f};
-const UvRect kAtlasNozzle{0.25f, 0.5f, 0.5f, 0.75f};
-const UvRect kAtlasHeadlight{0.5f, 0.5f, 0.625f, 0.625f};
-const UvRect kAtlasRider{0.0f, 0.75f, 0.5f, 1.0f};
-const UvRect kAtlasHelmet{0.5f, 0.75f, 0.75f, 1.0f};
+using namespace bikeatlas;
 
 float Smooth(float t) {
     t = std::fmin(1.0f, std::fmax(0.0f, t));
