@@ -14,3 +14,4 @@
 #include "ke2_lights.h"
 #include "ke2_camera.h"
 #include "ke2_sound.h"
+#include "ke2_input.h"

@@ -1,6 +1,8 @@
 // What the engine core calls of the input module: the head-mounted display, the key and mouse
 // tables, pads, DirectInput controllers and the motion controllers.
 #pragma once
+#include "input/auto_repeat.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,25 +22,26 @@ void OculusRiftShutdown();
 void OculusRiftEyeCamerasUpdate();
 // Reads the headset's description again (display change); false keeps the old one.
 bool OculusRiftHeadsetRefresh();
+// An eye camera's view offset (applied after its view) and projection, for row vectors; false
+// while the headset is not started or its eye cameras were not made.
+struct D3DXMATRIX;
+bool OculusRiftEyeMatrices(bool leftEye, D3DXMATRIX* viewOffset, D3DXMATRIX* projection);
 
-// One key of the key table, by Windows virtual-key code.
-struct KeyRecord {
+// One key of the key table, by Windows virtual-key code, with its auto-repeat state.
+struct KeyRecord : AutoRepeatState {
     int code = 0;
     uint8_t down = 0;
     uint8_t clicked = 0;
-    int repeatCount = 0;
-    uint8_t timerRunning = 0;
-    float previousTimer = 500.0f;
-    float timer = 500.0f;
-    float interpolatedTimer = 500.0f;
 };
 struct MouseButtonRecord {
     int code = 0; // left 1, right 2, middle 4
     uint8_t down = 0;
     uint8_t clicked = 0;
 };
+constexpr int kKeyTableSize = 195;
 extern std::vector<KeyRecord> gKeyTable;
 extern MouseButtonRecord gMouseButtonTable[3];
+extern bool gWindowsMouseHidden; // the system cursor was hidden by iWindowsMouseHide
 
 void KeyTableCreate();
 void KeyTableFree();

@@ -4,6 +4,7 @@
 
 #include "core/device.h"
 #include "d3dx/d3dx_math.h"
+#include "input/services.h"
 #include "render/camera_record.h"
 #include "render/draw_constants.h"
 #include "render/frustum_culling.h"
@@ -27,10 +28,12 @@ void CameraViewBuild(int camera) {
     const D3DXVECTOR3 target = eye + forward;
     D3DXMATRIX view, projection;
     D3DXMatrixLookAtLH(&view, &eye, &target, &up);
-    // Eye cameras take the headset's matrices; no headset library exists on this platform, so no
-    // camera is ever an eye camera here.
+    // Eye cameras take the headset's matrices: the eye's offset after the view, its own projection.
     const float width = c->viewport.Width, height = c->viewport.Height;
-    if (c->fieldOfView >= 0) {
+    D3DXMATRIX eyeOffset;
+    if (c->eyeCamera && OculusRiftEyeMatrices(c->leftEye != 0, &eyeOffset, &projection)) {
+        D3DXMatrixMultiply(&view, &view, &eyeOffset);
+    } else if (c->fieldOfView >= 0) {
         D3DXMatrixPerspectiveFovLH(&projection, c->fieldOfView * kPi / 180.0f, width / height,
                                    c->nearDistance, c->farDistance);
     } else {

@@ -33,7 +33,3 @@ void CameraPoseStandInSet(int camera, const CameraPose& pose) {
 void CameraPoseStandInClear() {
     gStandInPoses.clear();
 }
-
-bool HeadsetListenerPoseGet(D3DXVECTOR3*, D3DXQUATERNION*) {
-    return false; // no headset library on this platform
-}

@@ -37,6 +37,7 @@ std::map<SDL_Window*, WindowInfo> gWindows;
 uint64_t gWindowOrder = 0;
 bool gVideoStarted = false;
 int gCursorCount = 0;
+POINT gLayerCursor{0, 0}; // the cursor when headless
 
 bool gDesktopOverridden = false;
 int gDesktopWidth = 0, gDesktopHeight = 0, gDesktopRefresh = 0;
@@ -204,6 +205,11 @@ void TranslateEvent(const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION: {
         HWND w = WindowOfEvent(e.motion.windowID);
+        if (w && win32::IsHeadless()) {
+            int wx = 0, wy = 0;
+            SDL_GetWindowPosition(ToSdl(w), &wx, &wy);
+            gLayerCursor = {wx + e.motion.x, wy + e.motion.y};
+        }
         if (w) Post(w, WM_MOUSEMOVE, MouseKeyFlags(e.motion.state), MAKELPARAM(e.motion.x, e.motion.y));
         break;
     }
@@ -736,12 +742,26 @@ int ShowCursor(BOOL show) {
 }
 
 BOOL GetCursorPos(POINT* point) {
-    if (!point || !gVideoStarted) return 0;
+    if (!point) return 0;
+    if (win32::IsHeadless()) {
+        *point = gLayerCursor;
+        return 1;
+    }
+    if (!gVideoStarted) return 0;
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     point->x = x;
     point->y = y;
     return 1;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    if (win32::IsHeadless()) {
+        gLayerCursor = {x, y};
+        return 1;
+    }
+    if (!gVideoStarted) return 0;
+    return SDL_WarpMouseGlobal(x, y) == 0 ? 1 : 0;
 }
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {

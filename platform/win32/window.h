@@ -108,7 +108,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HANDLE LoadCursorA(HINSTANCE instance, const char* name);
 HANDLE GetStockObject(int object);
 int ShowCursor(BOOL show);
+// Screen coordinates. Headless there is no pointer to read or move: the layer keeps the cursor
+// itself, moved by SetCursorPos and by the mouse-motion events of its windows.
 BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
 
 // The message queue of the process: posted messages and the translated SDL events, in order.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove);
