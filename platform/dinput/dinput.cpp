@@ -293,7 +293,7 @@ class Device final : public IDirectInputDevice8A {
     int axes_ = 0, buttons_ = 0, hats_ = 0;
     bool formatSet_ = false;
     bool acquired_ = false;
-    uint64_t seenUpdate_ = ~0ull;
+    uint64_t seenUpdate_ = xinput::ControllersUpdateCount(); // the refresh this device last read
 };
 
 HRESULT Effect::SetParameters(const DIEFFECT* e, DWORD flags) {
