@@ -87,6 +87,31 @@ TEST_F(OculusRiftTest, AMissingHeadsetOrTrackerOrDescriptionGivesItsErrorCode) {
     }
 }
 
+TEST_F(OculusRiftTest, TheDistortionFitPointFollowsTheScreenWidth) {
+    struct Case {
+        float width;
+        float fitX, fitY;
+    };
+    const Case cases[] = {{0.14f, 0.0f, 1.0f}, {0.14976f, -1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        ovr_sim::Headset h = ovr_sim::TypicalHeadset();
+        h.info.HScreenSize = c.width;
+        ovr_sim::HeadsetAttach(h);
+        DisplaySettings("OculusRift=1\r\n");
+        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
+        OVR::StereoConfig expected;
+        expected.SetHMDInfo(h.info);
+        expected.SetFullViewport(0, 0, 1280, 800);
+        expected.SetStereoMode(OVR::Stereo_LeftRight_Multipass);
+        expected.SetDistortionFitPointVP(c.fitX, c.fitY);
+        EXPECT_FLOAT_EQ(gOculusRiftState.stereo.GetDistortionConfig().Scale,
+                        expected.GetDistortionConfig().Scale)
+            << c.width;
+        EXPECT_FLOAT_EQ(gOculusRiftState.eyeFieldOfView, 110.0f);
+        iKestraneEngine_Exit();
+    }
+}
+
 TEST_F(OculusRiftTest, TheEyeCamerasTakeTheHeadsetsProjectionsOffsetsAndPlaces) {
     ASSERT_TRUE(StartWithHeadset(ovr_sim::TypicalHeadset()));
     EXPECT_EQ(iOculusRiftDeviceCreate_ErrorReport(), 0);
