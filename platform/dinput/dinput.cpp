@@ -29,6 +29,7 @@ bool gCreateFails = false;
 std::map<uint32_t, int> gSimulatedActuators;
 std::map<uint32_t, dinput::SimulatedEffect> gSimulatedEffects;
 std::map<SDL_JoystickID, const void*> gExclusiveHolders;
+std::map<uint32_t, bool> gHeldElsewhere;
 
 uint32_t ProductOf(int deviceIndex) {
     return (static_cast<uint32_t>(SDL_JoystickGetDeviceProduct(deviceIndex)) << 16) |
@@ -145,6 +146,7 @@ class Device final : public IDirectInputDevice8A {
     HRESULT SetCooperativeLevel(HWND, DWORD flags) override {
         const bool exclusive = (flags & DISCL_EXCLUSIVE) != 0;
         if (exclusive) {
+            if (gHeldElsewhere[product_]) return DIERR_OTHERAPPHASPRIO;
             auto it = gExclusiveHolders.find(id_);
             if (it != gExclusiveHolders.end() && it->second != this) return DIERR_OTHERAPPHASPRIO;
             gExclusiveHolders[id_] = this;
@@ -396,6 +398,10 @@ void ForceFeedbackSimulate(uint32_t product, int actuators) {
 
 const SimulatedEffect& SimulatedEffectOf(uint32_t product) {
     return gSimulatedEffects[product];
+}
+
+void OtherApplicationHolds(uint32_t product, bool holds) {
+    gHeldElsewhere[product] = holds;
 }
 
 void CreateFailOverride(bool fail) {

@@ -21,6 +21,9 @@ struct SimulatedEffect {
 // axes (0 ends the simulation); their effects are recorded instead of played.
 void ForceFeedbackSimulate(uint32_t product, int actuators);
 const SimulatedEffect& SimulatedEffectOf(uint32_t product);
+// Test hook: another program holds the controllers of `product` exclusively (exclusive access
+// fails with DIERR_OTHERAPPHASPRIO) until called with false.
+void OtherApplicationHolds(uint32_t product, bool holds);
 // Test hook: the next DirectInput8Create fails.
 void CreateFailOverride(bool fail);
 

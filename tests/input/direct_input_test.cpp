@@ -24,6 +24,7 @@ class DirectInputTest : public InputTest {
         InputTest::TearDown();
         dinput::ForceFeedbackSimulate(WheelProduct(kWheel), 0);
         dinput::ForceFeedbackSimulate(WheelProduct(kStick), 0);
+        dinput::OtherApplicationHolds(WheelProduct(kWheel), false);
     }
 };
 
@@ -169,6 +170,20 @@ TEST_F(DirectInputTest, EachSlotOpensItsOwnControllerAndTheCountStopsAtFour) {
     EXPECT_FALSE(iDirectInputDeviceButtonDown(a, 0));
     EXPECT_TRUE(iDirectInputDeviceButtonDown(b, 0));
     // Slots 3 and 4 were never opened: the exit releases only what exists.
+}
+
+TEST_F(DirectInputTest, ADeviceHeldElsewhereIsNotHandedOutAndItsSlotIsTriedAgain) {
+    AttachWheel(kWheel);
+    dinput::ForceFeedbackSimulate(WheelProduct(kWheel), 1);
+    ASSERT_TRUE(StartEngine());
+    dinput::OtherApplicationHolds(WheelProduct(kWheel), true);
+    EXPECT_EQ(iDirectInputDeviceCreate(false, 1), nullptr);
+    char name[260];
+    iDirectInputDeviceName(Handle(1), name);
+    EXPECT_STREQ(name, "No Direct Input Device.Error Code: 002"); // the slot holds nothing
+    dinput::OtherApplicationHolds(WheelProduct(kWheel), false);
+    EXPECT_EQ(iDirectInputDeviceCreate(false, 1), Handle(1));
+    EXPECT_TRUE(dinput::SimulatedEffectOf(WheelProduct(kWheel)).created);
 }
 
 TEST_F(DirectInputTest, AnUnpluggedDeviceKeepsItsLastStateAndTheFrameGoesOn) {
