@@ -24,7 +24,7 @@ constexpr int kPads = 4, kWheels = 2;
 constexpr int kWheelAxes = 8, kWheelButtons = 32;
 constexpr uint16_t kWheelProduct = 0xc294;
 constexpr int kChunkFrames = 20000;
-constexpr int kChunks = 8;
+constexpr int kChunks = 12;
 
 constexpr SDL_GameControllerButton kPadButtons[] = {SDL_CONTROLLER_BUTTON_A,
                                                     SDL_CONTROLLER_BUTTON_B,
