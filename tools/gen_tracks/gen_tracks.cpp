@@ -8,6 +8,7 @@
 #include "scenery.h"
 #include "track_meshes.h"
 #include "validate.h"
+#include "writers.h"
 
 #include <cstdio>
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         const size_t visuals = WriteVisuals(course, run / "md5mesh", ok);
         const Findings findings = Validate(course, floor, walls, visuals);
         const std::string report = ReportText(course, findings);
-        ok = WriteFileAtomically(reports / (spec.folder + ".txt"), report) && ok;
+        ok = assetkit::WriteFile(reports / (spec.folder + ".txt"), report) && ok;
         ok = WritePicture(reports / (spec.folder + ".png"), course, findings) && ok;
         if (!findings.hard.empty()) {
             valid = false;
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> hard;
         std::vector<SpotResult> spots;
         const std::string report = ArenaReport(arena, hard, spots);
-        ok = WriteFileAtomically(reports / "track_rez.txt", report) && ok;
+        ok = assetkit::WriteFile(reports / "track_rez.txt", report) && ok;
         ok = WriteMeshPicture(reports / "track_rez.png", arena.floor, spots) && ok;
         if (!hard.empty()) {
             valid = false;

@@ -1,13 +1,11 @@
 // Course pictures as PNG, drawn into an RGB buffer.
 #include "picture.h"
 
+#include "writers.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBIW_WINDOWS_UTF8 0
-#include <stb/stb_image_write.h>
 
 namespace tracks {
 
@@ -93,9 +91,8 @@ void StartBox(Canvas& canvas, const Views& v) {
 
 bool Save(const std::filesystem::path& path, Canvas& canvas) {
     canvas.Line(kPanel, 0, kPanel, kPanel - 1, kDivider);
-    std::filesystem::create_directories(path.parent_path());
-    return stbi_write_png(path.string().c_str(), canvas.width, canvas.height, 3, canvas.rgb.data(),
-                          canvas.width * 3) != 0;
+    const std::string png = assetkit::PngRgb(canvas.rgb, canvas.width, canvas.height);
+    return !png.empty() && assetkit::WriteFile(path, png);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-// Swept strips and the md5mesh and engine binary writers of the track generator.
+// Swept strips, and the track generator's meshes written as md5mesh text and in the engine's binary form.
 #include "track_meshes.h"
 
 #include "mesh/mesh_binary_format.h"
+#include "writers.h"
 
-#include <cstdio>
-#include <fstream>
+#include <cmath>
 
 namespace tracks {
 
@@ -101,59 +101,32 @@ Mesh CollisionWalls(const Course& c) {
     return m;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    const std::filesystem::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
-}
-
 namespace {
 
-void Appendf(std::string& out, const char* format, auto... args) {
-    char line[192];
-    const int n = std::snprintf(line, sizeof line, format, args...);
-    out.append(line, static_cast<size_t>(std::max(0, std::min(n, static_cast<int>(sizeof line) - 1))));
+// Three decimals as the nearest float, and never -0: the library writes each number in its shortest
+// exact form, so the files stay small and the same whichever side of zero a value rounds from.
+float Tidy(float x) {
+    const float r = static_cast<float>(std::round(static_cast<double>(x) * 1000.0) / 1000.0);
+    return r == 0 ? 0.0f : r;
 }
 
-// Three decimals, and never "-0.000" (the same bytes whichever side of zero a value rounds from).
-double Tidy(float x) {
-    const double r = std::round(static_cast<double>(x) * 1000.0) / 1000.0;
-    return r == 0 ? 0.0 : r;
+assetkit::Vec3 Tidy(V3 p) {
+    return {Tidy(p.x), Tidy(p.y), Tidy(p.z)};
 }
 
 } // namespace
 
 bool WriteMd5Mesh(const std::filesystem::path& path, const std::vector<const Mesh*>& blocks) {
-    std::string out = "MD5Version 10\ncommandline \"\"\n\nnumJoints 1\n";
-    Appendf(out, "numMeshes %d\n\njoints {\n\t\"origin\" -1 ( 0 0 0 ) ( 0 0 0 )\n}\n",
-            static_cast<int>(blocks.size()));
+    std::vector<assetkit::MeshPart> parts;
     for (const Mesh* m : blocks) {
-        Appendf(out, "\nmesh {\n\tshader \"%s\"\n\n\tnumverts %d\n", m->name.c_str(),
-                static_cast<int>(m->positions.size()));
+        assetkit::MeshPart& part = parts.emplace_back();
+        part.shader = m->name;
+        part.vertices.reserve(m->positions.size());
         for (size_t i = 0; i < m->positions.size(); ++i)
-            Appendf(out, "\tvert %d ( %.4f %.4f ) %d 1\n", static_cast<int>(i), Tidy(m->u[i]), Tidy(m->v[i]),
-                    static_cast<int>(i));
-        Appendf(out, "\n\tnumtris %d\n", static_cast<int>(m->triangles.size()));
-        for (size_t i = 0; i < m->triangles.size(); ++i)
-            Appendf(out, "\ttri %d %u %u %u\n", static_cast<int>(i), m->triangles[i][0], m->triangles[i][1],
-                    m->triangles[i][2]);
-        Appendf(out, "\n\tnumweights %d\n", static_cast<int>(m->positions.size()));
-        // The file's axes are the engine's x, z, y.
-        for (size_t i = 0; i < m->positions.size(); ++i) {
-            const V3 p = m->positions[i];
-            Appendf(out, "\tweight %d 0 1 ( %.3f %.3f %.3f )\n", static_cast<int>(i), Tidy(p.x), Tidy(p.z),
-                    Tidy(p.y));
-        }
-        out += "}\n";
+            part.vertices.push_back({Tidy(m->positions[i]), Tidy(m->u[i]), Tidy(m->v[i])});
+        part.triangles = m->triangles;
     }
-    return WriteFileAtomically(path, out);
+    return assetkit::WriteFile(path, assetkit::Md5MeshText(parts));
 }
 
 bool WriteBinaryMesh(const std::filesystem::path& path, const Mesh& mesh) {
@@ -197,7 +170,7 @@ bool WriteBinaryMesh(const std::filesystem::path& path, const Mesh& mesh) {
     MeshBinaryFile file;
     file.parts.push_back(std::move(part));
     const std::vector<uint8_t> bytes = MeshBinaryEncode(file);
-    return WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()));
+    return assetkit::WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace tracks

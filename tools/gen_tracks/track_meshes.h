@@ -56,10 +56,9 @@ Mesh CollisionWalls(const Course& c);
 constexpr float kWallHeight = 35.0f;
 constexpr float kFloorOverhang = 5.0f;
 
-// Writers, through a temporary file renamed into place. md5mesh: one static joint, block i from
-// blocks[i]; .bin: the single part with normals from the faces.
+// Writers, through a temporary file renamed into place. md5mesh: the asset library's static mesh,
+// block i from blocks[i], numbers to three decimals; .bin: the single part with normals from the faces.
 bool WriteMd5Mesh(const std::filesystem::path& path, const std::vector<const Mesh*>& blocks);
 bool WriteBinaryMesh(const std::filesystem::path& path, const Mesh& mesh);
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes);
 
 } // namespace tracks
