@@ -2,6 +2,9 @@
 // rings and a rotation-minimising road frame rolled to meet the spots' ray directions.
 #include "course.h"
 
+#include "track_meshes.h"
+#include "validate.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -53,6 +56,164 @@ struct DensePoint {
     float s;
     float halfWidth;
 };
+
+// Tangents from the neighbouring rings, and each frame turned to the new tangent.
+void Reframe(Course& c) {
+    const size_t n = c.rings.size();
+    for (size_t i = 0; i < n; ++i) {
+        Ring& r = c.rings[i];
+        r.tangent = Normalized(c.rings[(i + 1) % n].at - c.rings[(i + n - 1) % n].at);
+        r.up = Normalized(r.up - r.tangent * Dot(r.up, r.tangent));
+        r.right = Cross(r.up, r.tangent);
+    }
+}
+
+// Solves the small dense system a x = b in place (Gaussian elimination with partial pivoting).
+void Solve(std::vector<std::vector<float>> a, std::vector<float>& b) {
+    const size_t n = b.size();
+    for (size_t k = 0; k < n; ++k) {
+        size_t pivot = k;
+        for (size_t i = k + 1; i < n; ++i)
+            if (std::fabs(a[i][k]) > std::fabs(a[pivot][k])) pivot = i;
+        std::swap(a[k], a[pivot]);
+        std::swap(b[k], b[pivot]);
+        if (std::fabs(a[k][k]) < 1e-6f) continue;
+        for (size_t i = k + 1; i < n; ++i) {
+            const float f = a[i][k] / a[k][k];
+            for (size_t j = k; j < n; ++j)
+                a[i][j] -= f * a[k][j];
+            b[i] -= f * b[k];
+        }
+    }
+    for (size_t k = n; k-- > 0;) {
+        for (size_t j = k + 1; j < n; ++j)
+            b[k] -= a[k][j] * b[j];
+        b[k] = std::fabs(a[k][k]) < 1e-6f ? 0.0f : b[k] / a[k][k];
+    }
+}
+
+// Moves the road under the spots no bike would pass. Spots side by side form a group; for each
+// group with an unreachable spot the floor should lie 3 below its spots (a lift along the road's
+// up and a roll when they stand at different heights) and 10 inside the walls (a sideways shift).
+// Each group's change is a smooth bump along the road, long enough to keep the bends gentle;
+// groups nearby that are already reachable are held where they are, and the bumps' sizes are
+// solved together so that neighbours do not undo each other. The start straight never moves.
+void FitSpots(Course& c) {
+    const int n = static_cast<int>(c.rings.size());
+    const float step = c.length / n;
+    auto wrap = [&](int i) { return static_cast<size_t>(((i % n) + n) % n); };
+    auto bump = [&](int from, int to, int reach) {
+        const int k = std::abs(from - to) % n;
+        const int apart = std::min(k, n - k);
+        return apart >= reach ? 0.0f : 0.5f * (1 + std::cos(kPi * static_cast<float>(apart) / reach));
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        const Mesh floor = CollisionFloor(c);
+        struct Need {
+            int ring;
+            float across, height, halfWidth;
+            bool reachable;
+        };
+        std::vector<Need> needs;
+        for (const SpotResult& s : PlaceSpots(c, floor)) {
+            int ring = 0;
+            float best = 1e30f;
+            for (int i = 0; i < n; ++i) {
+                const float d = Length(c.rings[static_cast<size_t>(i)].at - s.table);
+                if (d < best) best = d, ring = i;
+            }
+            const Ring& r = c.rings[static_cast<size_t>(ring)];
+            if (r.s <= kStraightEnd + 100 || r.s >= c.length - kStraightEnd - 100) continue;
+            const V3 d = s.table - r.at;
+            needs.push_back({ring, Dot(d, r.right), Dot(d, r.up), r.halfWidth, s.reachable});
+        }
+        std::sort(needs.begin(), needs.end(), [](const Need& a, const Need& b) { return a.ring < b.ring; });
+        struct Group {
+            int ring, reach;
+            float lift = 0, shift = 0, angle = 0;
+            bool fit = false;
+        };
+        std::vector<Group> groups;
+        for (size_t first = 0; first < needs.size();) {
+            size_t last = first + 1;
+            while (last < needs.size() && needs[last].ring - needs[last - 1].ring <= 3)
+                ++last;
+            Group g;
+            float ma = 0, mh = 0, ring = 0;
+            const float count = static_cast<float>(last - first);
+            for (size_t k = first; k < last; ++k) {
+                ma += needs[k].across / count, mh += (needs[k].height - kSpotHeight) / count;
+                ring += static_cast<float>(needs[k].ring) / count;
+                g.fit = g.fit || !needs[k].reachable;
+            }
+            g.ring = static_cast<int>(std::lround(ring));
+            if (g.fit) {
+                float saa = 0, sah = 0;
+                for (size_t k = first; k < last; ++k) {
+                    saa += (needs[k].across - ma) * (needs[k].across - ma);
+                    sah += (needs[k].across - ma) * (needs[k].height - kSpotHeight - mh);
+                    const float limit = needs[k].halfWidth - 10;
+                    const float over = needs[k].across - std::clamp(needs[k].across, -limit, limit);
+                    // A course straight in plan is widened for its spots instead.
+                    if (std::fabs(over) > std::fabs(g.shift) && !c.spec.planar) g.shift = over;
+                }
+                const float slope = saa > 25 ? sah / saa : 0.0f;
+                g.lift = mh - slope * ma;
+                // A hairpin narrowed to the least width has no room to roll: its inner wall would
+                // lean over the floor.
+                if (needs[first].halfWidth >= c.spec.halfWidth)
+                    g.angle = std::atan(std::clamp(slope, -1.0f, 1.0f));
+            }
+            g.reach = static_cast<int>(
+                std::ceil((60 + 6 * std::hypot(g.lift, g.shift) + 240 * std::fabs(g.angle)) / step));
+            groups.push_back(g);
+            first = last;
+        }
+        // The groups to solve for: those to move, and reachable ones within their bumps.
+        std::vector<Group> active;
+        for (const Group& g : groups) {
+            bool near = g.fit;
+            for (const Group& h : groups)
+                near = near || (h.fit && bump(g.ring, h.ring, h.reach) > 0);
+            if (near) active.push_back(g);
+        }
+        if (std::none_of(active.begin(), active.end(), [](const Group& g) { return g.fit; })) return;
+        const size_t m = active.size();
+        std::vector<std::vector<float>> a(m, std::vector<float>(m));
+        std::vector<float> lift(m), shift(m), angle(m);
+        for (size_t i = 0; i < m; ++i) {
+            for (size_t j = 0; j < m; ++j)
+                a[i][j] = bump(active[i].ring, active[j].ring, active[j].reach);
+            lift[i] = active[i].lift, shift[i] = active[i].shift, angle[i] = active[i].angle;
+        }
+        Solve(a, lift);
+        Solve(a, shift);
+        Solve(a, angle);
+        std::vector<V3> move(static_cast<size_t>(n));
+        std::vector<float> roll(static_cast<size_t>(n), 0.0f);
+        for (size_t j = 0; j < m; ++j) {
+            const Ring& r = c.rings[wrap(active[j].ring)];
+            const V3 offset = r.up * lift[j] + r.right * shift[j];
+            for (int k = -active[j].reach; k <= active[j].reach; ++k) {
+                const size_t i = wrap(active[j].ring + k);
+                const float s = c.rings[i].s;
+                if (s <= kStraightEnd + 20 || s >= c.length - kStraightEnd - 20) continue;
+                const float w = bump(active[j].ring + k, active[j].ring, active[j].reach);
+                move[i] = move[i] + offset * w;
+                roll[i] += angle[j] * w;
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            c.rings[static_cast<size_t>(i)].at =
+                c.rings[static_cast<size_t>(i)].at + move[static_cast<size_t>(i)];
+        Reframe(c);
+        for (int i = 0; i < n; ++i) {
+            Ring& r = c.rings[static_cast<size_t>(i)];
+            r.up = Normalized(RotateAbout(r.up, r.tangent, roll[static_cast<size_t>(i)]));
+            r.right = Cross(r.up, r.tangent);
+        }
+    }
+}
 
 } // namespace
 
@@ -360,6 +521,7 @@ Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints) {
         if (r.s <= kStraightEnd + 1 || r.s >= c.length - kStraightEnd - 1)
             r.halfWidth = spec.straightHalfWidth;
     }
+    if (drovane::CheckpointCount(spec.track) > 0) FitSpots(c);
     return c;
 }
 

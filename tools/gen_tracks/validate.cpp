@@ -184,6 +184,41 @@ bool RayFloor(const Mesh& floor, V3 origin, V3 direction, float reach, V3& hit, 
     return found;
 }
 
+std::vector<SpotResult> PlaceSpots(const Course& c, const Mesh& floor) {
+    std::vector<SpotResult> out;
+    const float step = c.length / static_cast<float>(c.rings.size());
+    const char* kinds[] = {"weapon", "energy", "utility"};
+    int kindIndex = 0;
+    for (drovane::PickupKind kind :
+         {drovane::PickupKind::Weapon, drovane::PickupKind::Energy, drovane::PickupKind::Utility}) {
+        int index = 0;
+        for (const auto& spot : drovane::TrackPickupSpots(c.spec.track, kind)) {
+            SpotResult s;
+            s.label = Format("%s %d", kinds[kindIndex], ++index);
+            s.table = s.placed = ToV3(spot.at);
+            V3 hit, normal;
+            if (RayFloor(floor, s.table, ToV3(drovane::SpotRayDirection(spot)), drovane::kPickupRayLength,
+                         hit, normal)) {
+                s.landed = true;
+                s.placed = hit + normal * drovane::kPickupSurfaceOffset;
+            }
+            const Ring* nearest = &c.rings[0];
+            float best = 1e30f;
+            for (const Ring& r : c.rings) {
+                const float d = Length(r.at - s.placed);
+                if (d < best) best = d, nearest = &r;
+            }
+            const V3 d = s.placed - nearest->at;
+            const float h = Dot(d, nearest->up), across = std::fabs(Dot(d, nearest->right));
+            s.reachable = h >= 0.05f && h <= 6 && across <= nearest->halfWidth - 8 &&
+                          std::fabs(Dot(d, nearest->tangent)) < step;
+            out.push_back(s);
+        }
+        ++kindIndex;
+    }
+    return out;
+}
+
 Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t visualVertices) {
     Findings f;
     const int n = static_cast<int>(c.rings.size());
@@ -316,37 +351,9 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
     FloorRays(c, floor, walls, f.hard);
     Winding(c, floor, walls, f.hard);
 
-    // Pickup spots: where each placement ray lands, and whether a bike can reach it.
-    const char* kinds[] = {"weapon", "energy", "utility"};
-    int kindIndex = 0;
-    for (drovane::PickupKind kind :
-         {drovane::PickupKind::Weapon, drovane::PickupKind::Energy, drovane::PickupKind::Utility}) {
-        int index = 0;
-        for (const auto& spot : drovane::TrackPickupSpots(track, kind)) {
-            SpotResult s;
-            s.label = Format("%s %d", kinds[kindIndex], ++index);
-            s.table = s.placed = ToV3(spot.at);
-            V3 hit, normal;
-            if (RayFloor(floor, s.table, ToV3(drovane::SpotRayDirection(spot)), drovane::kPickupRayLength,
-                         hit, normal)) {
-                s.landed = true;
-                s.placed = hit + normal * drovane::kPickupSurfaceOffset;
-            }
-            const Ring* nearest = &c.rings[0];
-            float best = 1e30f;
-            for (const Ring& r : c.rings) {
-                const float d = Length(r.at - s.placed);
-                if (d < best) best = d, nearest = &r;
-            }
-            const V3 d = s.placed - nearest->at;
-            const float h = Dot(d, nearest->up), across = std::fabs(Dot(d, nearest->right));
-            s.reachable = h >= 0.05f && h <= 6 && across <= nearest->halfWidth - 8 &&
-                          std::fabs(Dot(d, nearest->tangent)) < step;
-            if (!s.reachable) f.soft.push_back("spot " + s.label + " cannot be reached");
-            f.spots.push_back(s);
-        }
-        ++kindIndex;
-    }
+    f.spots = PlaceSpots(c, floor);
+    for (const SpotResult& s : f.spots)
+        if (!s.reachable) f.soft.push_back("spot " + s.label + " cannot be reached");
 
     // Budgets.
     if (f.floorTriangles > 40000 || f.wallTriangles > 40000)

@@ -16,6 +16,10 @@ struct SpotResult {
     bool reachable = false; // placed 0.1-6 above the floor and at least 8 inside the walls
 };
 
+// Where each pickup spot of the course's track ends up: its placement ray cast against the floor,
+// and whether a bike on the road passes within reach of it.
+std::vector<SpotResult> PlaceSpots(const Course& c, const Mesh& floor);
+
 struct Findings {
     std::vector<std::string> hard, soft;
     std::vector<SpotResult> spots;
