@@ -286,13 +286,14 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
                 w.up = -ray;
             } else {
                 // A spot whose ray runs along the road stays where it is: the road passes under it,
-                // upright.
+                // upright; on a course straight in plan, whose loops turn the road over, with the
+                // road's own up (the spot fitting puts the floor under it).
                 w.at = at - V3{0, kSpotHeight, 0};
-                w.up = {0, 1, 0};
+                w.up = spec.planar ? V3{} : V3{0, 1, 0};
             }
             w.halfWidth = spec.halfWidth;
             if (spec.planar) {
-                w.halfWidth = std::max(w.halfWidth, std::fabs(w.at.x) + 10);
+                w.halfWidth = std::max(w.halfWidth, std::fabs(w.at.x) + 14);
                 w.at.x = 0;
             }
             if (OnStraight(w.at)) continue;

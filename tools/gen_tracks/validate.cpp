@@ -210,7 +210,10 @@ std::vector<SpotResult> PlaceSpots(const Course& c, const Mesh& floor) {
             }
             const V3 d = s.placed - nearest->at;
             const float h = Dot(d, nearest->up), across = std::fabs(Dot(d, nearest->right));
-            s.reachable = h >= 0.05f && h <= 6 && across <= nearest->halfWidth - 8 &&
+            // A landed spot lies 0.1 off the floor's face itself; the nearest ring's up only
+            // approximates that face where the road twists.
+            const float low = s.landed ? -1.0f : 0.05f;
+            s.reachable = h >= low && h <= 6 && across <= nearest->halfWidth - 8 &&
                           std::fabs(Dot(d, nearest->tangent)) < step;
             out.push_back(s);
         }
