@@ -4,6 +4,7 @@
 
 #include "validate.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tracks {
@@ -29,8 +30,10 @@ std::vector<ProfilePoint> Profile() {
     };
     p.push_back({0, 0, 0, true});
     corner(hx - r, r, -90, true);
+    p.push_back({hx, kAlcoveTop, 0, false});
     corner(hx - r, h - r, 0, false);
     corner(-(hx - r), h - r, 90, false);
+    p.push_back({-hx, kAlcoveTop, 0, false});
     corner(-(hx - r), r, 180, true);
     p.push_back({0, 0, 0, true});
     for (size_t i = 1; i < p.size(); ++i)
@@ -38,7 +41,8 @@ std::vector<ProfilePoint> Profile() {
     return p;
 }
 
-// The tube between profile points [from, to] swept along z, facing the tube's axis.
+// The tube between profile points [from, to] swept along z, facing the tube's axis, without the
+// quads that a side alcove opens.
 void Tube(Mesh& m, const std::vector<ProfilePoint>& p, size_t from, size_t to) {
     const int steps = 37;
     std::vector<uint32_t> previous;
@@ -50,6 +54,13 @@ void Tube(Mesh& m, const std::vector<ProfilePoint>& p, size_t from, size_t to) {
         if (!previous.empty())
             for (size_t i = 0; i + 1 < row.size(); ++i) {
                 const V3 mid = (m.positions[row[i]] + m.positions[row[i + 1]]) * 0.5f;
+                const V3 lo = m.positions[previous[i]], hi = m.positions[row[i + 1]];
+                if (std::fabs(std::fabs(lo.x) - kArenaHalfX) < 0.01f && std::fabs(lo.x - hi.x) < 0.01f &&
+                    std::min(lo.y, hi.y) >= kArenaFillet - 0.01f &&
+                    std::max(lo.y, hi.y) <= kAlcoveTop + 0.01f &&
+                    std::min(lo.z, hi.z) >= kSideAlcoveZ0 - 0.01f &&
+                    std::max(lo.z, hi.z) <= kSideAlcoveZ1 + 0.01f)
+                    continue;
                 m.Quad(previous[i], previous[i + 1], row[i + 1], row[i],
                        V3{0, kArenaHeight / 2, mid.z} - mid);
             }
@@ -57,17 +68,61 @@ void Tube(Mesh& m, const std::vector<ProfilePoint>& p, size_t from, size_t to) {
     }
 }
 
-// The two ends: a fan over the profile at z = +-kArenaHalfZ, facing inwards.
+// The two ends: horizontal strips between the profile's heights, facing inwards, with the hole of
+// the end pocket.
 void Ends(Mesh& m, const std::vector<ProfilePoint>& p) {
+    // The right half of the profile gives the width at each height; the left is its mirror.
+    std::vector<std::pair<float, float>> levels; // (y, half width)
+    for (const ProfilePoint& q : p) {
+        if (q.x < 0) continue;
+        if (!levels.empty() && q.y <= levels.back().first + 0.01f)
+            levels.back().second = std::max(levels.back().second, q.x);
+        else
+            levels.push_back({q.y, q.x});
+    }
+    for (float y : {kEndPocketY0, kEndPocketY1})
+        for (size_t i = 1; i < levels.size(); ++i)
+            if (levels[i - 1].first < y && y < levels[i].first) {
+                const float t = (y - levels[i - 1].first) / (levels[i].first - levels[i - 1].first);
+                levels.insert(levels.begin() + static_cast<std::ptrdiff_t>(i),
+                              {y, levels[i - 1].second + (levels[i].second - levels[i - 1].second) * t});
+                break;
+            }
     for (float side : {-1.0f, 1.0f}) {
         const float z = side * kArenaHalfZ;
-        const uint32_t centre = m.Add({0, kArenaHeight / 2, z}, 0.5f, 0.5f);
-        std::vector<uint32_t> rim;
-        for (const ProfilePoint& q : p)
-            rim.push_back(m.Add({q.x, q.y, z}, q.x / 64, q.y / 64));
-        for (size_t i = 0; i + 1 < rim.size(); ++i)
-            m.Triangle(centre, rim[i], rim[i + 1], {0, 0, -side});
+        auto quad = [&](float x0, float x1, float y0, float x2, float x3, float y1) {
+            const uint32_t a = m.Add({x0, y0, z}, x0 / 64, y0 / 64), b = m.Add({x1, y0, z}, x1 / 64, y0 / 64),
+                           c = m.Add({x3, y1, z}, x3 / 64, y1 / 64), d = m.Add({x2, y1, z}, x2 / 64, y1 / 64);
+            m.Quad(a, b, c, d, {0, 0, -side});
+        };
+        for (size_t i = 0; i + 1 < levels.size(); ++i) {
+            const auto [y0, w0] = levels[i];
+            const auto [y1, w1] = levels[i + 1];
+            if (y0 >= kEndPocketY0 - 0.01f && y1 <= kEndPocketY1 + 0.01f) {
+                quad(-w0, -kEndPocketHalfX, y0, -w1, -kEndPocketHalfX, y1);
+                quad(kEndPocketHalfX, w0, y0, kEndPocketHalfX, w1, y1);
+            } else {
+                quad(-w0, w0, y0, -w1, w1, y1);
+            }
+        }
     }
+}
+
+// The five faces of a pocket, facing its inside; the open face is left out.
+void PocketFaces(Mesh& m, const Pocket& k) {
+    const V3 centre = (k.lo + k.hi) * 0.5f, half = (k.hi - k.lo) * 0.5f;
+    const V3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const float h[3] = {half.x, half.y, half.z};
+    for (int a = 0; a < 3; ++a)
+        for (float sign : {-1.0f, 1.0f}) {
+            if (a == k.openAxis && sign == k.openSign) continue;
+            const V3 n = axes[a] * sign, u = axes[(a + 1) % 3] * h[(a + 1) % 3],
+                     v = axes[(a + 2) % 3] * h[(a + 2) % 3];
+            const V3 f = centre + n * h[a];
+            const uint32_t k0 = m.Add(f - u - v, 0, 0), k1 = m.Add(f + u - v, 1, 0),
+                           k2 = m.Add(f + u + v, 1, 1), k3 = m.Add(f - u + v, 0, 1);
+            m.Quad(k0, k1, k2, k3, -n);
+        }
 }
 
 } // namespace
@@ -86,6 +141,23 @@ Arena BuildArena() {
     Tube(a.road, p, n - 10, n - 1);
     Tube(a.world, p, 9, n - 10);
     Ends(a.world, p);
+    // Alcoves for the spots beyond the box: one in each side above the fillet (its far end takes
+    // the spot's ray), one in each end under the roof (its roof and floor take the up and down rays).
+    for (float side : {-1.0f, 1.0f}) {
+        a.pockets.push_back({{side > 0 ? kArenaHalfX : -kSideAlcoveX, kArenaFillet, kSideAlcoveZ0},
+                             {side > 0 ? kSideAlcoveX : -kArenaHalfX, kAlcoveTop, kSideAlcoveZ1},
+                             0,
+                             -side});
+        a.pockets.push_back({{-kEndPocketHalfX, kEndPocketY0, side > 0 ? kArenaHalfZ : -kEndPocketZ},
+                             {kEndPocketHalfX, kEndPocketY1, side > 0 ? kEndPocketZ : -kArenaHalfZ},
+                             2,
+                             -side});
+    }
+    for (const Pocket& k : a.pockets)
+        PocketFaces(a.world, k);
+    // Ribs out of the sides near the far end, whose faces take the side spots' rays along -z.
+    for (float side : {-1.0f, 1.0f})
+        Box(a.world, WorldFrame(), {side * (kArenaHalfX - 17), 345, -409}, {19, 55, 5});
     a.floor = a.road;
     a.floor.Append(a.world);
     a.floor.name = "track_floor";
@@ -103,6 +175,15 @@ Arena BuildArena() {
     a.walls.Append(a.glowWalls);
     a.walls.name = "track_wall";
     return a;
+}
+
+bool InsideArena(const Arena& a, V3 p) {
+    if (std::fabs(p.x) < kArenaHalfX && p.y > 0 && p.y < kArenaHeight && std::fabs(p.z) < kArenaHalfZ)
+        return true;
+    for (const Pocket& k : a.pockets)
+        if (p.x > k.lo.x && p.x < k.hi.x && p.y > k.lo.y && p.y < k.hi.y && p.z > k.lo.z && p.z < k.hi.z)
+            return true;
+    return false;
 }
 
 std::string ArenaReport(const Arena& a, std::vector<std::string>& hard, std::vector<SpotResult>& spots) {
@@ -148,9 +229,7 @@ std::string ArenaReport(const Arena& a, std::vector<std::string>& hard, std::vec
             const V3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
             for (const V3& axis : axes)
                 if (RayFloor(a.floor, s.placed, axis, 6, hit, normal)) s.reachable = true;
-            const bool inside = std::fabs(s.placed.x) < kArenaHalfX && s.placed.y > 0 &&
-                                s.placed.y < kArenaHeight && std::fabs(s.placed.z) < kArenaHalfZ;
-            s.reachable = s.reachable && inside;
+            s.reachable = s.reachable && InsideArena(a, s.placed);
             spots.push_back(s);
         }
         ++kindIndex;

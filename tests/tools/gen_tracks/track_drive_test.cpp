@@ -222,7 +222,10 @@ TEST_F(TrackDrive, ArenaIsClosedAroundEveryProbeAndTheGridHasFloor) {
             probes.push_back({{x, y, -kArenaHalfZ + 4}, {0, 0, -1}});
         }
     int misses = 0, wallFirst = 0;
+    const Arena arena = BuildArena();
     for (const Probe& p : probes) {
+        // Through an alcove's opening the floor actor is its far face, further than 12.
+        const float reach = InsideArena(arena, p.at + p.towards * 8) ? 120.0f : 12.0f;
         D3DXVECTOR3 origin = D(p.at), d = D(p.towards), hit, normal;
         float distance = 0;
         const bool inObstacle = iPhysxActorRaycastClosestStaticShape_Alt(actors.wall, &origin, &d, 12, &hit,
@@ -232,8 +235,8 @@ TEST_F(TrackDrive, ArenaIsClosedAroundEveryProbeAndTheGridHasFloor) {
             ++wallFirst;
             continue;
         }
-        if (!iPhysxActorRaycastClosestStaticShape_Alt(actors.floor, &origin, &d, 12, &hit, &normal, distance,
-                                                      false))
+        if (!iPhysxActorRaycastClosestStaticShape_Alt(actors.floor, &origin, &d, reach, &hit, &normal,
+                                                      distance, false))
             ++misses;
     }
     EXPECT_EQ(misses, 0);
