@@ -29,25 +29,37 @@ struct MeshRay : btTriangleCallback {
     int face = -1;
     bool back = false;
 
+    // Watertight (the ray sheared onto its major axis, as Woop, Benthin and Wald do it): each
+    // edge's function is computed from that edge's two sheared vertices alone, so two triangles
+    // sharing an edge get exactly opposite values on it and a ray through the edge meets at least
+    // one of them. Ties of zero are decided in double precision.
     void processTriangle(btVector3* tri, int, int triangleIndex) override {
-        const btVector3 e1 = tri[1] - tri[0], e2 = tri[2] - tri[0];
-        const btVector3 p = dir.cross(e2);
-        const btScalar det = e1.dot(p);
-        // det > 0: the ray meets the front face ((v1 - v0) x (v2 - v0) faces the ray's origin).
-        const btScalar eps = btScalar(1e-12) * e1.length2() * e2.length2() + btScalar(1e-30);
-        if (det * det <= eps) return;
-        if (det < 0 && !doubleSided) return;
-        const btScalar inv = 1 / det;
-        const btVector3 s = orig - tri[0];
-        const btScalar uu = s.dot(p) * inv;
-        if (uu < 0 || uu > 1) return;
-        const btVector3 q = s.cross(e1);
-        const btScalar vv = dir.dot(q) * inv;
-        if (vv < 0 || uu + vv > 1) return;
-        const btScalar tt = e2.dot(q) * inv;
+        int kz = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(dir[k]) > std::fabs(dir[kz])) kz = k;
+        int kx = (kz + 1) % 3, ky = (kx + 1) % 3;
+        if (dir[kz] < 0) std::swap(kx, ky);
+        const btScalar sx = dir[kx] / dir[kz], sy = dir[ky] / dir[kz], sz = 1 / dir[kz];
+        const btVector3 a = tri[0] - orig, b = tri[1] - orig, c = tri[2] - orig;
+        const btScalar ax = a[kx] - sx * a[kz], ay = a[ky] - sy * a[kz];
+        const btScalar bx = b[kx] - sx * b[kz], by = b[ky] - sy * b[kz];
+        const btScalar cx = c[kx] - sx * c[kz], cy = c[ky] - sy * c[kz];
+        btScalar e0 = cx * by - cy * bx, e1 = ax * cy - ay * cx, e2 = bx * ay - by * ax;
+        if (e0 == 0 || e1 == 0 || e2 == 0) {
+            e0 = btScalar(double(cx) * by - double(cy) * bx);
+            e1 = btScalar(double(ax) * cy - double(ay) * cx);
+            e2 = btScalar(double(bx) * ay - double(by) * ax);
+        }
+        if ((e0 < 0 || e1 < 0 || e2 < 0) && (e0 > 0 || e1 > 0 || e2 > 0)) return;
+        const btScalar det = e0 + e1 + e2;
+        if (det == 0) return;
+        // The front face: (v1 - v0) x (v2 - v0) faces the ray's origin.
+        const btScalar facing = dir.dot((tri[1] - tri[0]).cross(tri[2] - tri[0]));
+        if (facing == 0 || (facing > 0 && !doubleSided)) return;
+        const btScalar tt = (e0 * sz * a[kz] + e1 * sz * b[kz] + e2 * sz * c[kz]) / det;
         if (tt < 0 || tt > maxT) return;
         if (hit && tt >= t) return;
-        hit = true, t = tt, u = uu, v = vv, face = triangleIndex, back = det < 0;
+        hit = true, t = tt, u = e1 / det, v = e2 / det, face = triangleIndex, back = facing > 0;
     }
 };
 

@@ -257,3 +257,44 @@ TEST_F(PhysxTest, CookingRefusesBadInput) {
     ASSERT_TRUE(NxCookTriangleMesh(md, out));
     EXPECT_EQ(sdk->createTriangleMesh(MemoryReadBuffer(out.data, out.currentSize - 4)), nullptr);
 }
+
+// A tilted, twisted strip of quads split along their diagonals, as a swept road's floor is: a ray
+// through any point of an edge two triangles share must meet one of them.
+TEST_F(PhysxTest, RaysThroughSharedEdgesAlwaysHit) {
+    std::vector<NxVec3> points;
+    std::vector<NxU32> tris;
+    const int rows = 24;
+    for (int i = 0; i <= rows; ++i) {
+        const NxReal s = 5.3f * i, roll = 0.02f * i;
+        const NxVec3 centre(0.37f * s, 1.9f + 0.21f * s, s),
+            right(33 * std::cos(roll), 33 * std::sin(roll), 0.8f);
+        points.push_back(centre - right);
+        points.push_back(centre + right);
+    }
+    for (NxU32 i = 0; i < rows; ++i) {
+        const NxU32 a = 2 * i, b = a + 1, c = a + 3, d = a + 2;
+        tris.insert(tris.end(), {a, d, c, a, c, b}); // front faces up
+    }
+    ASSERT_NE(MeshActor(CookMesh(points, tris)), nullptr);
+    int misses = 0, rays = 0;
+    for (int i = 0; i < rows; ++i) {
+        const NxVec3 a = points[size_t(2 * i)], c = points[size_t(2 * i + 3)], d = points[size_t(2 * i + 2)];
+        // The diagonal a-c inside a quad, and the edge d-c across the strip to the next quad (the
+        // last quad's is the strip's end).
+        std::vector<std::pair<NxVec3, NxVec3>> edges = {{a, c}};
+        if (i + 1 < rows) edges.push_back({d, c});
+        for (const auto& [p, q] : edges)
+            for (int k = 1; k < 64; ++k) {
+                NxVec3 on = p + (q - p) * (NxReal(k) / 64);
+                for (const NxVec3& dir :
+                     {NxVec3(0, -1, 0), Unit(NxVec3(0.1f, -1, 0.3f)), Unit(NxVec3(-0.4f, -1, -0.2f))}) {
+                    NxRaycastHit hit;
+                    ++rays;
+                    if (!scene->raycastClosestShape(NxRay(on - dir * 4, dir), NX_STATIC_SHAPES, hit,
+                                                    0xffffffff, 12))
+                        ++misses;
+                }
+            }
+    }
+    EXPECT_EQ(misses, 0) << "of " << rays;
+}
