@@ -230,6 +230,7 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.push_back(spec(0, "track_menu", "Menu"));
         v.back().halfWidth = 36;
         v.push_back(spec(1, "track_zezev", "Zezev Peaks"));
+        v.back().comfortReported = true;
         // A wall ride past checkpoint 1; the drop after checkpoint 2 and the climb to checkpoint 4
         // are vertical walls 160 apart, whose bottom's two bends get points on arcs of radius 70.
         v.back().shape = {{-1, {-60, 135, 425}},    {1, {-180, 135, 420}},     {2, {-240, -803, 119.5f}},
@@ -239,6 +240,7 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.push_back(spec(2, "track_silence", "Silence"));
         v.back().planar = true;
         v.push_back(spec(3, "track_phantom", "Phantom"));
+        v.back().comfortReported = true;
         // The run from checkpoint 12 to 13 dips where the run after checkpoint 15 crosses over it.
         v.back().shape = {{12, {84.5f, -190, -800}}};
         return v;

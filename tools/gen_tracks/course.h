@@ -47,6 +47,8 @@ struct TrackSpec {
     float step = 5.0f;
     // Straight in plan at x = 0: spots off the centre widen the road instead of moving it.
     bool planar = false;
+    // Bend and twist limits reported instead of held: the checkpoints and spots fix bends tighter.
+    bool comfortReported = false;
     // Half-widths at checkpoints (forward index) where a hairpin leaves no room for more.
     std::vector<std::pair<int, float>> narrow;
 };

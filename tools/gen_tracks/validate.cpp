@@ -300,12 +300,17 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
         if (i >= window) twistWindow -= roll[static_cast<size_t>(i - window)];
         f.maxTwistPer150 = std::max(f.maxTwistPer150, std::fabs(Deg(twistWindow)));
     }
-    const float inPlaneLimit = track == drovane::kTrackSilence ? 1e6f : 150.0f;
-    if (f.minInPlaneRadius < inPlaneLimit)
-        f.soft.push_back(Format("in-plane radius %.0f below %.0f", f.minInPlaneRadius, inPlaneLimit));
-    if (f.minConcaveRadius < 60) f.soft.push_back(Format("concave radius %.0f below 60", f.minConcaveRadius));
-    if (f.minConvexRadius < 30) f.soft.push_back(Format("convex radius %.0f below 30", f.minConvexRadius));
-    if (f.maxTwistPer150 > 90) f.soft.push_back(Format("twist %.0f degrees in 150", f.maxTwistPer150));
+    // Where the course's fixed points leave tighter bends the limits are reported, elsewhere held.
+    // A course straight in plan has no bends across its road but those its rolled stretches make
+    // of its loops, and they are reported.
+    std::vector<std::string>& comfort = c.spec.comfortReported ? f.soft : f.hard;
+    if (f.minInPlaneRadius < 150)
+        (c.spec.planar ? f.soft : comfort)
+            .push_back(Format("in-plane radius %.0f below 150", f.minInPlaneRadius));
+    if (f.minConcaveRadius < 60)
+        comfort.push_back(Format("concave radius %.0f below 60", f.minConcaveRadius));
+    if (f.minConvexRadius < 30) comfort.push_back(Format("convex radius %.0f below 30", f.minConvexRadius));
+    if (f.maxTwistPer150 > 90) comfort.push_back(Format("twist %.0f degrees in 150", f.maxTwistPer150));
 
     // Clearance: nothing of another road section in a ring's column from 30 below to 60 above.
     const float cell = 100;

@@ -4,6 +4,7 @@
 // the same bytes on every run.
 #include "arena.h"
 #include "course.h"
+#include "validate.h"
 #include "mesh/md5mesh.h"
 #include "physics/physics_fixture.h"
 
@@ -284,5 +285,30 @@ TEST(TrackFiles, EveryNamedMeshParsesWithItsBlocks) {
             EXPECT_EQ(file.blocks.size(), 1u) << t.folder << "/" << name;
             EXPECT_LE(file.blocks[0].faces.size(), 40000u) << t.folder << "/" << name;
         }
+    }
+}
+
+// A round course of radius 100 bends tighter than the in-plane limit: the validator fails it unless
+// the course's limits are only reported, and then it reports them.
+TEST(TrackFiles, TightBendsFailTheBuildUnlessTheirCourseReportsThem) {
+    std::vector<Waypoint> circle;
+    for (int i = 0; i < 24; ++i) {
+        Waypoint w;
+        w.at = {100 * std::cos(2 * kPi * i / 24), 0, 100 * std::sin(2 * kPi * i / 24)};
+        circle.push_back(w);
+    }
+    auto mentions = [](const std::vector<std::string>& list) {
+        for (const std::string& s : list)
+            if (s.find("in-plane radius") != std::string::npos) return true;
+        return false;
+    };
+    for (bool reported : {false, true}) {
+        TrackSpec spec;
+        spec.comfortReported = reported;
+        const Course c = BuildCourse(spec, circle);
+        const Findings f = Validate(c, CollisionFloor(c), CollisionWalls(c), 0);
+        EXPECT_NEAR(f.minInPlaneRadius, 100, 5);
+        EXPECT_EQ(mentions(f.hard), !reported);
+        EXPECT_EQ(mentions(f.soft), reported);
     }
 }
