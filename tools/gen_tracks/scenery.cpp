@@ -97,6 +97,41 @@ Mesh Arches(const Course& c, const char* name, float every) {
     return m;
 }
 
+// Pillars from under an upright stretch of road down to `base`, two a station every `every`
+// units, each with a footing. A pillar is left out when its column comes within reach of another
+// stretch of the course (in plan within that stretch's half-width and 20, in height within 60), so
+// no pillar stands in or next to the drivable space.
+Mesh Supports(const Course& c, const char* name, float every, float base) {
+    Mesh m = Named(name);
+    const size_t n = c.rings.size();
+    const float step = c.length / static_cast<float>(n);
+    const size_t stride = std::max<size_t>(1, static_cast<size_t>(every / step));
+    const size_t own = static_cast<size_t>(60 / step) + 1;
+    for (size_t i = stride / 2; i < n; i += stride) {
+        const Ring& r = c.rings[i];
+        if (r.up.y < 0.85f) continue;
+        for (float side : {-0.6f, 0.6f}) {
+            const V3 foot = r.at + r.right * (side * r.halfWidth);
+            const float top = foot.y - 6;
+            if (top - base < 20) continue;
+            bool clear = true;
+            for (size_t j = 0; j < n && clear; ++j) {
+                const size_t apart = std::min((i + n - j) % n, (j + n - i) % n);
+                if (apart <= own) continue;
+                const Ring& q = c.rings[j];
+                const float dx = q.at.x - foot.x, dz = q.at.z - foot.z, reach = q.halfWidth + 20;
+                if (dx * dx + dz * dz > reach * reach) continue;
+                clear = q.at.y + 60 < base || q.at.y - 60 > top;
+            }
+            if (!clear) continue;
+            const float mid = (top + base) * 0.5f, half = (top - base) * 0.5f;
+            Box(m, WorldFrame(), {foot.x, mid, foot.z}, {2.5f, half, 2.5f});
+            Box(m, WorldFrame(), {foot.x, base + 2, foot.z}, {7, 2, 7});
+        }
+    }
+    return m;
+}
+
 // A tunnel shell over rings [from, to): sides outside the walls and a roof 62 above the floor,
 // seen from inside.
 Mesh Tunnel(const Course& c, const char* name, float from, float to) {
@@ -274,7 +309,9 @@ size_t WriteVisuals(const Course& c, const std::filesystem::path& md5meshRoot, b
         const Mesh road = Road(c), in = InnerWalls(c, "inwall"), out = OuterWalls(c, "outwall"),
                    terrain = Terrain(c, "terrain", 900, 160, 900, seed, 64),
                    electric = EdgeStrips(c, "electric", 29, 33), glow = LaneMarkers(c, "glow_test"),
-                   metal = Arches(c, "metal_test", 400);
+                   arches = Arches(c, "metal_test", 400), pylons = Supports(c, "metal_test", 300, lo.y - 120);
+        Mesh metal = arches;
+        metal.Append(pylons);
         file("road.md5mesh", {&road});
         file("inwall.md5mesh", {&in});
         file("outwall.md5mesh", {&out});
@@ -303,9 +340,11 @@ size_t WriteVisuals(const Course& c, const std::filesystem::path& md5meshRoot, b
         break;
     }
     case drovane::kTrackPhantom: {
-        const Mesh road = Road(c), out = OuterWalls(c, "world"), in = InnerWalls(c, "world");
+        const Mesh road = Road(c), out = OuterWalls(c, "world"), in = InnerWalls(c, "world"),
+                   supports = Supports(c, "world", 150, lo.y - 100);
         Mesh world = out;
         world.Append(in);
+        world.Append(supports);
         file("road.md5mesh", {&road});
         file("world.md5mesh", {&world});
         break;
