@@ -235,8 +235,12 @@ const std::vector<TrackSpec>& TrackSpecs() {
         // are vertical walls 160 apart, whose bottom's two bends get points on arcs of radius 70.
         v.back().shape = {{-1, {-60, 135, 425}},    {1, {-180, 135, 420}},     {2, {-240, -803, 119.5f}},
                           {2, {-240, -852.5f, 99}}, {3, {-240, -852.5f, -19}}, {3, {-240, -803, -39.6f}}};
-        // Checkpoint 10 is a hairpin of radius about 24: the road narrows to 40 there.
-        v.back().narrow = {{10, 20}};
+        // Checkpoint 10 is a hairpin: past its two spots the road turns on a level arc of radius 90
+        // until it heads for checkpoint 11.
+        v.back().shape.insert(v.back().shape.end(), {{10, {-780.5f, -73, 198.6f}},
+                                                     {10, {-764.5f, -73, 272.8f}},
+                                                     {10, {-697.3f, -73, 308.4f}},
+                                                     {10, {-626.9f, -73, 279.9f}}});
         v.push_back(spec(2, "track_silence", "Silence"));
         v.back().planar = true;
         v.push_back(spec(3, "track_phantom", "Phantom"));
