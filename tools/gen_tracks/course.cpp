@@ -159,10 +159,7 @@ void FitSpots(Course& c) {
                 }
                 const float slope = saa > 25 ? sah / saa : 0.0f;
                 g.lift = mh - slope * ma;
-                // A hairpin narrowed to the least width has no room to roll: its inner wall would
-                // lean over the floor.
-                if (needs[first].halfWidth >= c.spec.halfWidth)
-                    g.angle = std::atan(std::clamp(slope, -1.0f, 1.0f));
+                g.angle = std::atan(std::clamp(slope, -1.0f, 1.0f));
             }
             g.reach = static_cast<int>(
                 std::ceil((60 + 6 * std::hypot(g.lift, g.shift) + 240 * std::fabs(g.angle)) / step));
@@ -375,9 +372,6 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
             if (j < i) --i;
         }
     }
-    for (Waypoint& w : out)
-        for (const auto& [checkpoint, halfWidth] : spec.narrow)
-            if (w.checkpoint == checkpoint) w.halfWidth = halfWidth;
     // Waypoints too close together kink the curve: the later spot or shape point goes.
     for (size_t i = 1; i < out.size();) {
         if (Length(out[i].at - out[i - 1].at) < 25 &&

@@ -49,8 +49,6 @@ struct TrackSpec {
     bool planar = false;
     // Bend and twist limits reported instead of held: the checkpoints and spots fix bends tighter.
     bool comfortReported = false;
-    // Half-widths at checkpoints (forward index) where a hairpin leaves no room for more.
-    std::vector<std::pair<int, float>> narrow;
 };
 
 struct Course {
