@@ -242,8 +242,12 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.back().planar = true;
         v.push_back(spec(3, "track_phantom", "Phantom"));
         v.back().comfortReported = true;
-        // The run from checkpoint 12 to 13 dips where the run after checkpoint 15 crosses over it.
-        v.back().shape = {{12, {84.5f, -190, -800}}};
+        // The run from checkpoint 12 to 13 dips where the run after checkpoint 15 crosses over it;
+        // past its spot, checkpoint 7 turns back over the top of a loop of radius 100.
+        v.back().shape = {{12, {84.5f, -190, -800}},
+                          {7, {-239.9f, 93.6f, 1255.2f}},
+                          {7, {-239.9f, 193.6f, 1255.2f}},
+                          {7, {-239.9f, 243.6f, 1168.6f}}};
         return v;
     }();
     return specs;
