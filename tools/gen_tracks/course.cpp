@@ -230,10 +230,11 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.back().comfortReported = true;
         // A climb off the straight into a wall ride past checkpoint 1; the drop after checkpoint 2 and the
         // climb to checkpoint 4 are vertical walls 160 apart, whose bottom's two bends get points on arcs of
-        // radius 70.
-        v.back().shape = {{-1, {-10, 40, 340}},      {-1, {-60, 135, 425}},    {1, {-180, 135, 420}},
-                          {2, {-240, -803, 119.5f}}, {2, {-240, -852.5f, 99}}, {3, {-240, -852.5f, -19}},
-                          {3, {-240, -803, -39.6f}}};
+        // radius 78.
+        v.back().shape = {
+            {-1, {-10, 40, 340}},         {-1, {-60, 135, 425}},      {1, {-180, 135, 420}},
+            {2, {-240, -795, 119.5f}},    {2, {-240, -834, 109.05f}}, {2, {-240, -862.55f, 80.5f}},
+            {3, {-240, -862.55f, -0.6f}}, {3, {-240, -834, -29.15f}}, {3, {-240, -795, -39.6f}}};
         // Checkpoint 10 is a hairpin: past its two spots the road turns on a level arc of radius 90
         // until it heads for checkpoint 11.
         v.back().shape.insert(v.back().shape.end(), {{10, {-780.5f, -73, 198.6f}},
