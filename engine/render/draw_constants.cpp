@@ -7,8 +7,10 @@
 #include "core/shader_stages.h"
 #include "d3dx/d3dx_math.h"
 #include "effects/services.h"
+#include "materials/mesh_parameters.h"
 #include "mesh/mesh_record.h"
 #include "render/camera_record.h"
+#include "render/draw.h"
 #include "render/lights.h"
 #include "render/services.h"
 
@@ -130,9 +132,7 @@ int MeshPipeline(int mesh) {
     return m ? m->pipeline : 0;
 }
 
-void StageUpload(int guard, int pipeline, Stage stage, const void* src, int length, int own) {
-    if (!src || length <= 0 || own < 0 || !GuardLive(stage, guard)) return;
-    ShaderStageCommon* s = StageOf(pipeline, stage);
+void OwnUpload(ShaderStageCommon* s, const void* src, size_t length, int own) {
     if (!s || s->constantBuffers.empty()) return;
     int shared = 0;
     for (bool takes : s->takesEngineBuffer)
@@ -140,9 +140,14 @@ void StageUpload(int guard, int pipeline, Stage stage, const void* src, int leng
     const size_t index = static_cast<size_t>(shared + own);
     if (index >= s->constantBuffers.size()) return;
     // A length beyond the buffer would write past the mapped memory.
-    size_t bytes = static_cast<size_t>(length);
+    size_t bytes = length;
     if (index < s->bufferSizes.size()) bytes = std::min(bytes, static_cast<size_t>(s->bufferSizes[index]));
     Upload(s->constantBuffers[index], src, bytes);
+}
+
+void StageUpload(int guard, int pipeline, Stage stage, const void* src, int length, int own) {
+    if (!src || length <= 0 || own < 0 || !GuardLive(stage, guard)) return;
+    OwnUpload(StageOf(pipeline, stage), src, static_cast<size_t>(length), own);
 }
 
 void MeshStageUpload(int mesh, int guard, Stage stage, const void* src, int length, int own) {
@@ -173,12 +178,15 @@ void MeshTransformConstantsFill(const MeshRecord& mesh, float viewportWidth, flo
     const D3DXMATRIX toTexture = ClipToTextureMatrix(viewportWidth, viewportHeight);
     D3DXMatrixMultiply(&c->ScreenTextureMatrix, &gPassViewProjection, &toTexture);
     PassViewpointFill(c);
-    // The tessellation constants: frustum-cull, back-face-cull and edge-silhouette factors, a spare,
-    // the level-of-detail pair, the level-of-detail range pair, then the displacement factor.
+    // The tessellation constants in the order the material setters keep them: the three cull and
+    // silhouette factors and a spare, the level-of-detail pair and its range, then displacement.
     const float* t = mesh.tessellationConstants;
-    c->TessellationFactors[0] = {t[0], t[1], t[2], t[3]};
-    c->TessellationFactors[1] = {t[4], t[5], t[6], t[7]};
-    c->FogAndDisplacement = {mesh.fogStart, mesh.fogEnd, t[8], 1.0f};
+    const float* lod = t + kTessellationLod;
+    const float* range = t + kTessellationLodRange;
+    c->TessellationFactors[0] = {t[kTessellationFrustumCull], t[kTessellationBackFaceCull],
+                                 t[kTessellationEdgeSilhouette], t[kTessellationUnused]};
+    c->TessellationFactors[1] = {lod[0], lod[1], range[0], range[1]};
+    c->FogAndDisplacement = {mesh.fogStart, mesh.fogEnd, t[kTessellationDisplacement], 1.0f};
 }
 
 void CameraPassTransformConstantsFill(const D3DXMATRIX& cameraViewProjection, float viewportWidth,
@@ -224,6 +232,7 @@ void DrawConstantBuffersRelease() {
         gDrawConstantBuffers[k] = nullptr;
         gDrawConstantBufferWidths[k] = kEngineBufferSizes[k];
     }
+    DrawFallbackTexturesRelease();
 }
 
 void CurrentViewStateClear() {
@@ -295,6 +304,17 @@ void MeshPixelShaderSharedConstantBuffersAttach(int mesh) {
 }
 void MeshComputeShaderSharedConstantBuffersAttach(int mesh) {
     Attach(MeshPipeline(mesh), Stage::Compute);
+}
+
+void PipelineSharedConstantBuffersAttach(int pipeline) {
+    for (Stage s : {Stage::Vertex, Stage::Hull, Stage::Domain, Stage::Geometry, Stage::Pixel, Stage::Compute})
+        Attach(pipeline, s);
+}
+
+void PipelineStageConstantsUpload(int pipeline, D3D11_SHADER_STAGE stage, const void* src, size_t length,
+                                  int own) {
+    if (!src || length == 0 || own < 0 || stage > D3D11_STAGE_CS) return;
+    OwnUpload(StageOf(pipeline, static_cast<Stage>(stage)), src, length, own);
 }
 
 void VertexShaderConstantsUpload(int guard, int pipeline, const void* src, int length) {

@@ -116,6 +116,8 @@ void MeshDomainShaderSharedConstantBuffersAttach(int mesh);
 void MeshGeometryShaderSharedConstantBuffersAttach(int mesh);
 void MeshPixelShaderSharedConstantBuffersAttach(int mesh);
 void MeshComputeShaderSharedConstantBuffersAttach(int mesh);
+// All six stages of a pipeline at once (the draw module's pipeline bind).
+void PipelineSharedConstantBuffersAttach(int pipeline);
 
 // Upload: caller bytes into own buffer `own` of a stage (own buffers follow the shared ones). The
 // guard is a stage slot of the same table that must be live. Copies at most the buffer's width.
@@ -127,3 +129,6 @@ void MeshVertexShaderConstantsUpload(int mesh, int guard, const void* src, int l
 void MeshDomainShaderConstantsUpload(int mesh, int guard, const void* src, int length, int own);
 void MeshGeometryShaderConstantsUpload(int mesh, int guard, const void* src, int length, int own);
 void MeshPixelShaderConstantsUpload(int mesh, int guard, const void* src, int length, int own);
+// The same without a guard: the stage is the pipeline's own (D3D11_STAGE_VS .. D3D11_STAGE_CS).
+void PipelineStageConstantsUpload(int pipeline, D3D11_SHADER_STAGE stage, const void* src, size_t length,
+                                  int own);

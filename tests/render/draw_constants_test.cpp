@@ -5,6 +5,7 @@
 #include "core/shader_stages.h"
 #include "d3dx/d3dx_math.h"
 #include "render/camera_record.h"
+#include "ke2_materials.h"
 
 using meshtest::BufferBytes;
 using rendertest::Bytes;
@@ -162,6 +163,27 @@ TEST_F(DrawConstantsTest, NoEnabledLightLeavesTheTableOrderAndCountZero) {
     MD5MESH* quad = Quad();
     MeshDrawConstantsUpdate(1, MeshSlot(quad), false, 0);
     EXPECT_EQ(FirstDifference(BufferBytes(gDrawConstantBuffers[1]), DirectionalExpected({}).Get()), -1);
+}
+
+// The material setters and the draw agree on where each tessellation value goes.
+TEST_F(DrawConstantsTest, TessellationSettersReachTheFactorsAndTheDisplacement) {
+    MD5MESH* quad = Quad();
+    iMeshTessellationFrustumCullFactorSet(quad, 0.1f, false);
+    iMeshTessellationBackFaceCullFactorSet(quad, 0.2f, false);
+    iMeshTessellationEdgeSilhouetteFactorSet(quad, 0.3f, false);
+    iMeshTessellationFactorLODSet(quad, 2, 6, false);
+    iMeshTessellationFactorLODRangeSet(quad, 5, 50, false);
+    iMeshTessellationDisplacementFactorSet(quad, 0.75f, false);
+    MeshDrawConstantsUpdate(1, MeshSlot(quad), false, 0);
+    const std::vector<uint8_t> got = BufferBytes(gDrawConstantBuffers[0]);
+    ASSERT_EQ(got.size(), 848u);
+    float f[8], displacement;
+    std::memcpy(f, &got[736], sizeof f);
+    std::memcpy(&displacement, &got[840], 4);
+    const float want[8] = {0.1f, 0.2f, 0.3f, 1, 2, 6, 5, 50};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(f[k], want[k]) << "factor " << k;
+    EXPECT_EQ(displacement, 0.75f);
 }
 
 // Hand-built stage records: what the shader loaders make, without shader files.
