@@ -184,9 +184,11 @@ void iKestraneEngine_Render() {
                     KE2_STEP(SkyBoxesRender, camera, &noOffset, 0.0f);
                     KE2_STEP(SkyDomesRender, camera, &noOffset, 0.0f);
                     KE2_STEP(MeshInstancesFrustumCull, camera);
-                    KE2_STEP(MeshesRender);
+                    KE2_STEP(MeshesRender, camera);
+                    gInstanceMatricesDone = true;
                     KE2_STEP(PointLightVisualsPlace);
                     KE2_STEP(MeshInstancesCullReset);
+                    KE2_STEP(CameraParticlePass, camera);
                 }
                 gSpritePassActive = true;
                 KE2_STEP(SpritesRender, camera);

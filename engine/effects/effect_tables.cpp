@@ -34,6 +34,18 @@ void TextureProjectionTableDestroy() {
 int RenderTexture2DOwnerCamera(int) {
     return 0;
 }
+bool RenderTexture2DTakesRt2dTree(int) {
+    return false;
+}
+bool RenderTexture2DMasks(int) {
+    return false;
+}
+bool MeshCastsIntoRenderTexture2D(int, int) {
+    return false;
+}
+bool MeshCastsIntoCubicEnvironmentMap(int, int) {
+    return false;
+}
 void RenderTexture2DTableDestroy() {
     gRenderTexture2DTable.Release();
 }

@@ -15,6 +15,12 @@ void TextureProjectionTableDestroy();
 void RenderTexture2DTableDestroy();
 // The camera that owns a live planar-mirror target, else 0.
 int RenderTexture2DOwnerCamera(int renderTexture2D);
+// What a mirror or cube-map pass asks of its target: the RT2D shader tree, a caster mask, and
+// whether a mesh casts into it.
+bool RenderTexture2DTakesRt2dTree(int renderTexture2D);
+bool RenderTexture2DMasks(int renderTexture2D);
+bool MeshCastsIntoRenderTexture2D(int mesh, int renderTexture2D);
+bool MeshCastsIntoCubicEnvironmentMap(int mesh, int cubicEnvironmentMap);
 void CubicEnvironmentMapTableDestroy();
 void FluidSurfaceTableDestroy();
 void FluidSeedMapTableDestroy();

@@ -58,4 +58,8 @@ void TrailTableRelease() {
     gTrailTable.Release();
 }
 void TrailsUpdate() {}
-void ParticleGroupsUpdate() {}
+bool gParticleLogicStep = false;
+void ParticleGroupsUpdate() {
+    gParticleLogicStep = true;
+}
+void ParticlesCameraRender(int) {}

@@ -17,4 +17,8 @@ void ParticleFOLGTableRelease();
 void ParticleAASGTableRelease();
 void TrailTableRelease();
 void TrailsUpdate();
+// Sets gParticleLogicStep: a logic frame ended since the particles last drew.
 void ParticleGroupsUpdate();
+extern bool gParticleLogicStep;
+// Runs and draws the camera's particle systems into the targets bound for them.
+void ParticlesCameraRender(int camera);

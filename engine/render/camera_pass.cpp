@@ -3,6 +3,9 @@
 #include "render/camera_pass.h"
 
 #include "core/device.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "particles/services.h"
 #include "d3dx/d3dx_math.h"
 #include "input/services.h"
 #include "render/camera_record.h"
@@ -79,6 +82,16 @@ void CameraRenderTargetSet(int camera) {
     gD3DDeviceContext->RSSetViewports(1, &c->viewport);
     if (c->freed || c->rendersToTexture) return;
     gD3DDeviceContext->OMSetRenderTargets(1, &gBackBufferTargetView, gBackBufferDepthView);
+}
+
+// The physics step accumulator is reset here, once a frame whose logic end ran has drawn its
+// particles: without it, fixed-step physics would step every frame once the first 1/60 s was in.
+void CameraParticlePass(int camera) {
+    if (gVsyncEnabled && gParticleLogicStep) gPhysicsStepAccumulator = 1.0f;
+    ParticlesCameraRender(camera);
+    if (gParticleLogicStep && (gVsyncEnabled || gPhysicsStepAccumulator >= 1.0f))
+        gPhysicsStepAccumulator = 0.0f;
+    gParticleLogicStep = false;
 }
 
 // Only the plain path draws today: the post-processed path is the post-process module's.

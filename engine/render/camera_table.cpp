@@ -184,7 +184,5 @@ bool CameraFrameInfoGet(int camera, CameraFrameInfo* info) {
     return true;
 }
 
-void MeshesRender() {}
 void PointLightVisualsPlace() {}
 void CameraTextureUpdate(int) {}
-void MeshWorldMatrixFlagsReset() {}

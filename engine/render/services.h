@@ -1,5 +1,7 @@
 // What the engine core calls of the scene renderer: its tables, the camera loop and the draws.
 #pragma once
+#include "render/mesh_draw.h"
+
 #include <cstdint>
 
 void PointLightTableAllocate();
@@ -33,8 +35,8 @@ bool CameraFrameInfoGet(int camera, CameraFrameInfo* info);
 
 void CameraRenderTargetSet(int camera);
 void CameraRender(int camera);
+void CameraParticlePass(int camera);
 void MeshInstancesFrustumCull(int camera);
-void MeshesRender();
 void PointLightVisualsPlace();
 void MeshInstancesCullReset();
 // A camera that renders into a texture: its final image copied into the texture, mip-maps made

@@ -4,6 +4,9 @@
 
 #include "render/camera_pass.h"
 #include "render/camera_record.h"
+#include "core/globals.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -64,3 +67,34 @@ TEST_F(CameraPassTest, PreviousMatricesAreThoseOfThePassBefore) {
 }
 
 } // namespace
+
+// Fixed-step physics without vertical sync: a step is due once 1/60 s has gathered, and a camera's
+// particle pass starts the gathering again, so 8 frames of 1/120 s make 4 steps (not 7).
+class FixedStepTest : public ke2test::EngineTest {
+  protected:
+    void TearDown() override {
+        iKestraneEngine_Exit();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(FixedStepTest, EightFramesOfAHundredAndTwentiethMakeOneStepEveryTwoFrames) {
+    DisplaySettings();
+    ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, true));
+    ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
+    iKestraneEngine_GameLogicInitEnd();
+    ASSERT_TRUE(gFixedStepPhysics);
+    iVsyncEnable(false);
+    ASSERT_NE(iCameraCreate(0, 0, 1, 1), nullptr);
+    Frame(); // collects the scene's first step
+    ke2::CallTraceStart();
+    std::vector<int> stepped;
+    for (int f = 1; f <= 8; ++f) {
+        const size_t before = Trace().size();
+        Frame(1.0f / 120.0f);
+        const std::vector<std::string> t = Trace();
+        if (std::find(t.begin() + long(before), t.end(), "PhysxSceneSimulate") != t.end())
+            stepped.push_back(f);
+    }
+    EXPECT_EQ(stepped, (std::vector<int>{2, 4, 6, 8}));
+}
