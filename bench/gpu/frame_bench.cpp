@@ -16,36 +16,20 @@
 
 #include "KestraneEngine2.h"
 #include "support/bench_child.h"
+#include "support/bench_gl.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kFrames = 200, kRounds = 9;
 
-// The best round's mean frame: on a shared machine the least disturbed round says most about the cost.
 template <class F> double BestFrameMs(F&& frame) {
-    for (int i = 0; i < 20; ++i)
-        frame(); // warm-up
-    double best = 1e9;
-    for (int r = 0; r < kRounds; ++r) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kFrames; ++i)
-            frame();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kFrames);
-    }
-    return best;
+    return bench::BestFrameMs(20, kRounds, kFrames, frame);
 }
 
 double EngineSide() {
-    fs::create_directories("_res/settings");
-    fs::create_directories("_res/default");
-    fs::create_directory_symlink(std::string(KE2_RUN_DIR) + "/_res/default/Precompiled",
-                                 "_res/default/Precompiled");
-    std::ofstream("_res/settings/display_settings.ini")
-        << "[DISPLAY SETTINGS]\r\nWindowed=1\r\nDeskTopResolution=0\r\nWindowedMode_Width=" << kWidth
-        << "\r\nWindowedMode_Height=" << kHeight << "\r\n";
+    bench::EngineRunTreeMake(KE2_RUN_DIR, kWidth, kHeight);
     if (!iKestraneEngine_Init(nullptr, 1 /* shown */, false) || !iKestraneEngine_GameLogicInitBegin())
         return -1;
     iKestraneEngine_GameLogicInitEnd();
@@ -65,14 +49,9 @@ double EngineSide() {
 
 double BareSide() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                          kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) return -1;
-    SDL_GL_SetSwapInterval(0);
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    if (!bench::BareWindowCreate("bare", kWidth, kHeight, &window, &context)) return -1;
     glViewport(0, 0, kWidth, kHeight);
     double ms = BestFrameMs([&] {
         SDL_Event e;

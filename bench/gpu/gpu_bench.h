@@ -21,6 +21,7 @@
 #include "d3d11/backend.h"
 #include "d3d11/bindings.h"
 #include "d3d11/d3d11.h"
+#include "support/bench_gl.h"
 
 namespace gpubench {
 
@@ -231,21 +232,6 @@ struct Bare {
     GLuint textures[kTextures] = {};
     std::vector<GLuint> programs, pipelines;
 
-    static GLuint Program(GLenum type, const std::vector<uint8_t>& code) {
-        GLuint shader = glCreateShader(type);
-        glShaderBinary(1, &shader, GL_SHADER_BINARY_FORMAT_SPIR_V, code.data(), GLsizei(code.size()));
-        glSpecializeShader(shader, "main", 0, nullptr, nullptr);
-        GLuint program = glCreateProgram();
-        glProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
-        glAttachShader(program, shader);
-        glLinkProgram(program);
-        glDetachShader(program, shader);
-        glDeleteShader(shader);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        return ok ? program : 0;
-    }
-
     bool Create(int count) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
@@ -292,7 +278,8 @@ struct Bare {
         glVertexArrayElementBuffer(vao, indices);
         std::vector<uint8_t> vsCode = Spirv("vs"), psCode = Spirv("ps");
         for (int i = 0; i < count; ++i) {
-            GLuint v = Program(GL_VERTEX_SHADER, vsCode), p = Program(GL_FRAGMENT_SHADER, psCode), pipe = 0;
+            GLuint v = bench::SpirvProgram(GL_VERTEX_SHADER, vsCode),
+                   p = bench::SpirvProgram(GL_FRAGMENT_SHADER, psCode), pipe = 0;
             if (!v || !p) return false;
             glCreateProgramPipelines(1, &pipe);
             glUseProgramStages(pipe, GL_VERTEX_SHADER_BIT, v);

@@ -188,10 +188,11 @@ DrawQueue& PassQueue() {
     return queue;
 }
 
-void Queue(int slot, MeshRecord& m, const QueuedPass& q) {
+// `q` outlives the flush that issues the draw.
+void Queue(int slot, MeshRecord& m, QueuedPass& q) {
     D3D11_PRIMITIVE_TOPOLOGY topology;
     const int pipeline = MeshDrawPipelineChoose(slot, q.pass, &topology);
-    PassQueue().Add(pipeline, TextureKey(m), IssueQueued, slot, const_cast<QueuedPass*>(&q));
+    PassQueue().Add(pipeline, TextureKey(m), IssueQueued, slot, &q);
 }
 
 bool SceneMesh(const MeshRecord& m) {
@@ -392,7 +393,7 @@ void MeshInstanceDataUpload(int camera, int mesh, bool planarPass, int renderTex
         std::lock_guard<std::mutex> lock(gLightSlotsMutex);
         for (int k = 0; k < count; ++k) {
             const int i = m->instances[static_cast<size_t>(count - 1 - k)].shownInstanceList;
-            const MeshInstanceState& inst = m->instances[static_cast<size_t>(i)];
+            MeshInstanceState& inst = m->instances[static_cast<size_t>(i)];
             MeshInstanceRecord& r = records[static_cast<size_t>(k)];
             const D3DXMATRIX& world = shadowPass ? inst.shadowWorldMatrix : inst.worldMatrix;
             const D3DXMATRIX& normal = shadowPass ? inst.shadowNormalMatrix : inst.normalMatrix;
@@ -414,7 +415,7 @@ void MeshInstanceDataUpload(int camera, int mesh, bool planarPass, int renderTex
                 tessellation = iFloatInterpolate(D3DXVec3Length(&d), m->tessellationLodRange[0],
                                                  m->tessellationLodRange[1], m->tessellationLodValues[1],
                                                  m->tessellationLodValues[0]);
-                const_cast<MeshInstanceState&>(inst).tessellationFactor = tessellation;
+                inst.tessellationFactor = tessellation;
             } else if (m->tessellationConstantMode) {
                 tessellation = m->tessellationLodValues[1];
             }
