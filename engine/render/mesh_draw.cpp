@@ -18,7 +18,6 @@
 #include "render/texture_lists.h"
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 #include <vector>
 
