@@ -17,9 +17,6 @@ namespace {
 // Wire forms of the entries: the flat index, then the value; the first field of a value travels
 // in one pass with the index. The readers are either checked or trusted (see BasicBitUnpacker).
 #define KE2_UNPACK inline __attribute__((always_inline))
-void PackEntry(BitPacker& w, int32_t flat, int32_t v) {
-    w.Compressed(flat, v);
-}
 void PackEntry(BitPacker& w, int32_t flat, float v) {
     w.CompressedAndFloat(flat, v);
 }
@@ -99,14 +96,22 @@ template <typename T> T Zero() {
     }
 }
 
+constexpr int32_t kMaxQueuedInts = 1 << 24;
+static_assert(kMaxEntriesLimit <= kMaxQueuedInts);
+
 // Largest wire size of one value, in bytes.
 constexpr size_t kValueBytes[kNetTypeCount] = {5, 4, 8, 12, 16, 7, 64, 3 + kNetMaxText};
 
 } // namespace
 
 template <typename T> void NetValueTableRecord<T>::Allocate(size_t entries) {
-    pendingIndices.assign(entries, 0);
-    pendingValues.assign(entries, Zero<T>());
+    if constexpr (std::is_same_v<T, int32_t>) {
+        pendingCodes.assign(entries, 0);
+        pendingCodeBits.assign(entries, 0);
+    } else {
+        pendingIndices.assign(entries, 0);
+        pendingValues.assign(entries, Zero<T>());
+    }
     receivedIndices.assign(entries, 0);
     receivedValues.assign(entries, Zero<T>());
     stagedValues.assign(entries, Zero<T>());
@@ -117,6 +122,8 @@ template <typename T> void NetValueTableRecord<T>::Free() {
         std::vector<int32_t>().swap(*v);
     for (auto* v : {&pendingValues, &receivedValues, &stagedValues})
         std::vector<T>().swap(*v);
+    std::vector<uint64_t>().swap(pendingCodes);
+    std::vector<uint8_t>().swap(pendingCodeBits);
 }
 
 template <typename T> void NetValueTableRecord<T>::Clear(size_t begin, size_t end) {
@@ -135,8 +142,10 @@ template <typename F> void NetValueTables::ForEachRecord(F&& f) {
 void NetValueTables::Allocate(const NetworkLimits& limits) {
     limits_ = limits;
     ForEachRecord([&](auto type, auto& rec) { rec.Allocate(static_cast<size_t>(limits_.Entries(type))); });
+    // An integer is queued as one 64-bit code, which holds any index below 2^24 (the limits
+    // read from arrays.ini stay far below).
     for (int t = 0; t < kNetTypeCount; ++t)
-        entries_[t] = limits_.Entries(t);
+        entries_[t] = t == kNetInt ? std::min(limits_.Entries(t), kMaxQueuedInts) : limits_.Entries(t);
     std::fill(std::begin(pendingCounts_), std::end(pendingCounts_), 0);
     std::fill(std::begin(receivedCounts_), std::end(receivedCounts_), 0);
     allocated_ = true;
@@ -168,11 +177,20 @@ void NetValueTables::ClearRange(int type, int32_t begin, int32_t end) {
         int32_t& count = pendingCounts_[t];
         int32_t kept = 0;
         for (int32_t k = 0; k < count; ++k) {
-            int32_t flat = rec.pendingIndices[k];
+            int32_t flat;
+            if constexpr (t == kNetInt) // the index is the code's first field
+                RakNet::DecodeSignedCompressedTop(rec.pendingCodes[k] << (64 - rec.pendingCodeBits[k]), flat);
+            else
+                flat = rec.pendingIndices[k];
             if (flat >= begin && flat < end) continue;
             if (kept != k) {
-                rec.pendingIndices[kept] = flat;
-                rec.pendingValues[kept] = std::move(rec.pendingValues[k]);
+                if constexpr (t == kNetInt) {
+                    rec.pendingCodes[kept] = rec.pendingCodes[k];
+                    rec.pendingCodeBits[kept] = rec.pendingCodeBits[k];
+                } else {
+                    rec.pendingIndices[kept] = flat;
+                    rec.pendingValues[kept] = std::move(rec.pendingValues[k]);
+                }
             }
             ++kept;
         }
@@ -205,11 +223,16 @@ size_t NetValueTables::WritePending(std::vector<unsigned char>& out, unsigned ch
     for (int t = 0; t < kNetTypeCount; ++t)
         w.Compressed(pendingCounts_[t]);
     ForEachRecord([&](auto t, auto& rec) {
-        const int32_t* index = rec.pendingIndices.data();
-        const auto* value = rec.pendingValues.data();
         BitPacker p = w; // a copy whose address is never taken stays in registers
-        for (int32_t k = 0, n = pendingCounts_[t]; k < n; ++k)
-            PackEntry(p, index[k], value[k]);
+        if constexpr (t == kNetInt) {
+            p.Codes(rec.pendingCodes.data(), rec.pendingCodeBits.data(),
+                    static_cast<size_t>(pendingCounts_[t]));
+        } else {
+            const int32_t* index = rec.pendingIndices.data();
+            const auto* value = rec.pendingValues.data();
+            for (int32_t k = 0, n = pendingCounts_[t]; k < n; ++k)
+                PackEntry(p, index[k], value[k]);
+        }
         w = p;
     });
     std::fill(std::begin(pendingCounts_), std::end(pendingCounts_), 0);

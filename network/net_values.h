@@ -16,8 +16,13 @@
 namespace ke2net {
 
 template <typename T> struct NetValueTableRecord {
+    // Integers are queued as their wire codes; the other types as (flat index, value).
     std::vector<int32_t> pendingIndices;
     std::vector<T> pendingValues;
+    // An integer entry's index and value in their wire form, made as it is queued (at most 61
+    // bits, the index being below 2^24), and the number of its bits.
+    std::vector<uint64_t> pendingCodes;
+    std::vector<uint8_t> pendingCodeBits;
     std::vector<int32_t> receivedIndices; // the message reader's scratch, in arrival order
     std::vector<T> receivedValues;        // by flat index
     std::vector<T> stagedValues;          // the reader's values until the whole message checks out
@@ -102,17 +107,27 @@ class NetValueTables {
 };
 
 // Inline: the value exports call it once per value.
-template <typename T> inline bool NetValueTables::Queue(int32_t flatIndex, const T& value) {
+template <typename T>
+inline __attribute__((always_inline)) bool NetValueTables::Queue(int32_t flatIndex, const T& value) {
     constexpr int type = kNetTypeOf<T>;
     int32_t& count = pendingCounts_[type];
     if (static_cast<uint32_t>(flatIndex) >= static_cast<uint32_t>(entries_[type]) || count >= entries_[type])
         return false;
     auto& rec = Record<T>();
-    rec.pendingIndices[count] = flatIndex;
-    if constexpr (std::is_same_v<T, std::string>)
+    if constexpr (std::is_same_v<T, int32_t>) {
+        // The codes are made here, where nothing waits on them; the batch writer only joins them.
+        unsigned indexBits, valueBits;
+        uint64_t index = RakNet::SignedCompressedCode(flatIndex, indexBits);
+        uint64_t code = RakNet::SignedCompressedCode(value, valueBits);
+        rec.pendingCodes[count] = index << valueBits | code;
+        rec.pendingCodeBits[count] = static_cast<uint8_t>(indexBits + valueBits);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        rec.pendingIndices[count] = flatIndex;
         rec.pendingValues[count].assign(value, 0, std::min(value.size(), kNetMaxText));
-    else
+    } else {
+        rec.pendingIndices[count] = flatIndex;
         rec.pendingValues[count] = value;
+    }
     ++count;
     return true;
 }

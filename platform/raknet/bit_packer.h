@@ -44,6 +44,16 @@ KE2_BITS_INLINE uint64_t CompressedCode(uint32_t v, unsigned& bits) {
     return (uint64_t(0b1111) << 4) | v;
 }
 
+// The signed compressed form (a sign bit, then the unsigned form of the value or of its
+// complement), right-aligned; at most 34 bits.
+KE2_BITS_INLINE uint64_t SignedCompressedCode(int32_t v, unsigned& bits) {
+    bool negative = v < 0;
+    uint64_t code = CompressedCode(negative ? ~static_cast<uint32_t>(v) : static_cast<uint32_t>(v), bits);
+    code |= uint64_t(negative) << bits;
+    ++bits;
+    return code;
+}
+
 // Decodes the unsigned compressed form from the top of reg: the number of bits it takes (at most
 // 33); the value's bits beyond what is real in reg are the caller's to check.
 KE2_BITS_INLINE unsigned DecodeCompressedTop(uint64_t reg, uint32_t& value) {
@@ -65,6 +75,15 @@ KE2_BITS_INLINE unsigned DecodeCompressedTop(uint64_t reg, uint32_t& value) {
     }
     value = static_cast<uint32_t>((reg << 4) >> 56);
     return 12;
+}
+
+// A signed compressed value from the top of reg: its sign bit, then the unsigned form; the
+// number of bits it takes.
+KE2_BITS_INLINE unsigned DecodeSignedCompressedTop(uint64_t reg, int32_t& v) {
+    uint32_t magnitude;
+    unsigned taken = DecodeCompressedTop(reg << 1, magnitude) + 1;
+    v = static_cast<int32_t>(reg >> 63 ? ~magnitude : magnitude);
+    return taken;
 }
 
 class BitPacker {
@@ -94,11 +113,43 @@ class BitPacker {
         Bits(u, 32);
     }
     KE2_BITS_INLINE void Compressed(int32_t v) {
-        bool negative = v < 0;
         unsigned bits;
-        uint64_t code = CompressedCode(negative ? ~static_cast<uint32_t>(v) : static_cast<uint32_t>(v), bits);
-        code |= uint64_t(negative) << bits;
-        ++bits;
+        uint64_t code = SignedCompressedCode(v, bits);
+        Code(code, bits);
+    }
+    // Codes made beforehand, one after another (the low bits[k] bits of codes[k], 1 to 64).
+    // Every code goes out in the same few steps: the register gives up its whole bytes after each.
+    void Codes(const uint64_t* codes, const uint8_t* bits, size_t count) {
+        uint64_t reg = reg_, fill = fill_;
+        unsigned char* at = at_;
+        auto spill = [&] {
+            uint64_t big = __builtin_bswap64(reg);
+            std::memcpy(at, &big, 8);
+            at += fill >> 3;
+            reg <<= fill & 56;
+            fill &= 7;
+        };
+        spill();
+        for (size_t k = 0; k < count; ++k) {
+            uint64_t code = codes[k];
+            unsigned n = bits[k];
+            if (n > 56) { // room for 56 bits after a spill
+                reg |= (code >> 32) << (64 - fill - (n - 32));
+                fill += n - 32;
+                spill();
+                code &= 0xFFFFFFFFu;
+                n = 32;
+            }
+            reg |= code << (64 - fill - n);
+            fill += n;
+            spill();
+        }
+        reg_ = reg;
+        fill_ = static_cast<unsigned>(fill);
+        at_ = at;
+    }
+    // A code made beforehand (the low bits bits of code, 1 to 64 of them).
+    KE2_BITS_INLINE void Code(uint64_t code, unsigned bits) {
         if (bits > 32) Bits(code >> 32, bits - 32), bits = 32;
         Bits(code, bits);
     }
@@ -258,12 +309,8 @@ template <bool Checked> class BasicBitUnpacker {
   private:
     template <bool C> friend class BasicBitUnpacker;
 
-    // A signed compressed value from the top of reg: its sign bit, then the unsigned form.
     static KE2_BITS_INLINE unsigned SignedTop(uint64_t reg, int32_t& v) {
-        uint32_t magnitude;
-        unsigned taken = DecodeCompressedTop(reg << 1, magnitude) + 1;
-        v = static_cast<int32_t>(reg >> 63 ? ~magnitude : magnitude);
-        return taken;
+        return DecodeSignedCompressedTop(reg, v);
     }
     // The next 64 bits (zero past the end), at least 57 of them from the current position.
     KE2_BITS_INLINE uint64_t Peek() const {

@@ -148,7 +148,8 @@ struct RakPeerInterface::Impl {
     std::mutex wakeMu; // the service thread's wait, apart from the state's lock
     std::condition_variable wakeCv;
     uint64_t lastServiceMs = 0;
-    bool framesQueued = false; // handshake frames or closes waiting for a flush
+    bool framesQueued = false;     // handshake frames or closes waiting for a flush
+    bool inboxJustEmptied = false; // Receive handed out the last queued packet
 
     Link& LinkOf(ENetPeer* p) { return links[static_cast<size_t>(p - host->peers)]; }
 
@@ -534,6 +535,7 @@ void RakPeerInterface::Shutdown(unsigned blockDuration, unsigned char, PacketPri
     for (Packet* p : m.inbox)
         FreePacket(p);
     m.inbox.clear();
+    m.inboxJustEmptied = false;
 }
 
 void RakPeerInterface::SetIncomingPassword(const char* passwordData, int passwordDataLength) {
@@ -640,12 +642,22 @@ void RakPeerInterface::CloseConnection(const SystemAddress& target, bool sendDis
 }
 
 Packet* RakPeerInterface::Receive() {
-    std::lock_guard<std::mutex> lock(impl_->mu);
+    Impl& m = *impl_;
+    std::lock_guard<std::mutex> lock(m.mu);
     // A host that polls gets what has reached the socket at once, not at the thread's next pass.
-    if (impl_->inbox.empty()) impl_->ServicePass();
-    if (impl_->inbox.empty()) return nullptr;
-    Packet* p = impl_->inbox.front();
-    impl_->inbox.pop_front();
+    // A host that drains (asks until there is nothing) has just taken all that reached it: the
+    // asking that ends the drain is answered without another pass over the socket.
+    if (m.inbox.empty()) {
+        if (m.inboxJustEmptied) {
+            m.inboxJustEmptied = false;
+            return nullptr;
+        }
+        m.ServicePass();
+        if (m.inbox.empty()) return nullptr;
+    }
+    Packet* p = m.inbox.front();
+    m.inbox.pop_front();
+    m.inboxJustEmptied = m.inbox.empty();
     return p;
 }
 

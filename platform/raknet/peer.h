@@ -61,7 +61,9 @@ class RakPeerInterface {
     // Ends one connection; with the notification the other end gets ID_DISCONNECTION_NOTIFICATION.
     void CloseConnection(const SystemAddress& target, bool sendDisconnectionNotification);
 
-    Packet* Receive(); // null when nothing is queued
+    // Null when nothing is queued. With nothing queued it services the socket first, except
+    // right after it handed out the last queued packet: that call ends a drain and returns null.
+    Packet* Receive();
     void DeallocatePacket(Packet* packet);
 
     unsigned short NumberOfConnections() const; // connections past the password check

@@ -246,12 +246,24 @@ TEST(NetValues, ClearingAClientTouchesOnlyItsRange) {
     ASSERT_TRUE(rx.Read(msg));
     rx.t.Queue<int32_t>(6, 1); // queued for client 1: dropped with its range
     rx.t.Queue<int32_t>(9, 2);
+    rx.t.Queue<int32_t>(5, 3);
+    rx.t.Queue<int32_t>(10, -70000);
     rx.t.ClearClient(1);
     for (int flat = 0; flat < 12; ++flat)
         EXPECT_EQ(rx.Got<int32_t>(flat), flat >= 4 && flat < 8 ? 0 : flat + 100);
     EXPECT_EQ(rx.Got<std::string>(5), "");
     EXPECT_EQ(rx.Got<std::string>(9), "two");
-    EXPECT_EQ(rx.t.PendingCount(kNetInt), 1);
+    ASSERT_EQ(rx.t.PendingCount(kNetInt), 2);
+    // What is still queued goes out whole.
+    Tables third;
+    BitStream rest;
+    rx.t.WritePending(rest, 139);
+    ASSERT_TRUE(third.Read(rest));
+    EXPECT_EQ(third.t.ReceivedCount(kNetInt), 2);
+    EXPECT_EQ(third.Got<int32_t>(9), 2);
+    EXPECT_EQ(third.Got<int32_t>(10), -70000);
+    EXPECT_EQ(third.Got<int32_t>(5), 0);
+    EXPECT_EQ(third.Got<int32_t>(6), 0);
 }
 
 // The batch codec packs in bulk; the bit stream's own field writes are the reference, bit for bit,
