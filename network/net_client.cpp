@@ -183,8 +183,7 @@ bool NetLibrary::ClientChatReceive(char* sender, char* text) {
 void NetLibrary::ClientValuesToServerSend() {
     Lock lock(mutex_);
     if (!ActiveClientWithSlot()) return;
-    size_t n = tables_.WritePending(wire_, ID_VALUES_TO_SERVER);
-    NetSend(client_.peer, wire_.data(), n, nullptr);
+    NetSendValues(client_.peer, tables_, ID_VALUES_TO_SERVER, nullptr);
 }
 
 } // namespace ke2net

@@ -109,7 +109,6 @@ class NetLibrary {
     KE2_RakNet_Server server_;
     KE2_RakNet_Client client_;
     NetValueTables tables_;
-    std::vector<unsigned char> wire_; // the values message being sent, kept for its room
 
     std::mutex ipMutex_; // the address query may block; it never holds the session lock
     bool ipFetched_ = false;

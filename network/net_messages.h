@@ -92,6 +92,22 @@ inline void NetSend(RakNet::RakPeerInterface* peer, const unsigned char* data, s
                RakNet::RELIABLE_ORDERED, 0, to ? *to : RakNet::UNASSIGNED_SYSTEM_ADDRESS, to == nullptr);
 }
 
+// The queued values as one message with identifier id, written straight into the packet that
+// goes out; the queues count 0 afterwards even when nothing could be sent.
+inline void NetSendValues(RakNet::RakPeerInterface* peer, NetValueTables& tables, unsigned char id,
+                          const RakNet::SystemAddress* to) {
+    bool written = false;
+    peer->Send(
+        tables.PendingBound(),
+        [&](unsigned char* out) {
+            written = true;
+            return tables.WritePending(out, id);
+        },
+        RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, to ? *to : RakNet::UNASSIGNED_SYSTEM_ADDRESS,
+        to == nullptr);
+    if (!written) tables.DropPending();
+}
+
 // Copies a text into a caller's 1024-character buffer, cut to fit.
 inline void NetCopyText(char* out, const char* text) {
     if (out) std::snprintf(out, 1024, "%s", text);

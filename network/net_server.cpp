@@ -274,8 +274,7 @@ bool NetLibrary::ServerChatReceive(char* sender, char* text) {
 void NetLibrary::ServerValuesToClientsBroadcast() {
     Lock lock(mutex_);
     if (!ActiveServer()) return;
-    size_t n = tables_.WritePending(wire_, ID_VALUES_TO_CLIENTS);
-    NetSend(server_.peer, wire_.data(), n, nullptr);
+    NetSendValues(server_.peer, tables_, ID_VALUES_TO_CLIENTS, nullptr);
 }
 
 } // namespace ke2net

@@ -211,14 +211,23 @@ void NetValueTables::ClearClient(int client) {
         ClearRange(t, client * limits_.Width(t), client * limits_.Width(t) + limits_.Width(t));
 }
 
-// The buffer is sized once for the queued entries' largest form; the values are packed straight
-// from the queues.
-size_t NetValueTables::WritePending(std::vector<unsigned char>& out, unsigned char id) {
+// Room for the queued entries' largest form, and for the writer's last full-word store.
+size_t NetValueTables::PendingBound() const {
     size_t bound = 1 + kNetTypeCount * 5 + 8;
     for (int t = 0; t < kNetTypeCount; ++t)
         bound += static_cast<size_t>(pendingCounts_[t]) * (5 + kValueBytes[t]);
+    return bound;
+}
+
+size_t NetValueTables::WritePending(std::vector<unsigned char>& out, unsigned char id) {
+    size_t bound = PendingBound();
     if (out.size() < bound) out.resize(bound);
-    BitPacker w(out.data());
+    return WritePending(out.data(), id);
+}
+
+// The integers' codes are joined, the other values packed straight from the queues.
+size_t NetValueTables::WritePending(unsigned char* out, unsigned char id) {
+    BitPacker w(out);
     w.Byte(id);
     for (int t = 0; t < kNetTypeCount; ++t)
         w.Compressed(pendingCounts_[t]);
@@ -235,7 +244,7 @@ size_t NetValueTables::WritePending(std::vector<unsigned char>& out, unsigned ch
         }
         w = p;
     });
-    std::fill(std::begin(pendingCounts_), std::end(pendingCounts_), 0);
+    DropPending();
     return w.Finish();
 }
 

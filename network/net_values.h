@@ -79,6 +79,9 @@ class NetValueTables {
     // after which the queues count 0 again. The bytes go to the front of out, which grows as it
     // needs; the result is their number.
     size_t WritePending(std::vector<unsigned char>& out, unsigned char id);
+    size_t WritePending(unsigned char* out, unsigned char id); // out holds PendingBound() bytes
+    size_t PendingBound() const;
+    void DropPending() { std::fill(std::begin(pendingCounts_), std::end(pendingCounts_), 0); }
     void WritePending(RakNet::BitStream& out, unsigned char id); // appended, byte-aligned
     // Reads a values message from the stream's read position (past its identifier). Every count
     // must fit its table and every flat index its type's range; otherwise, or when the message is

@@ -422,16 +422,26 @@ struct RakPeerInterface::Impl {
         if (thread.joinable()) thread.join();
     }
 
-    uint32_t SendLocked(const unsigned char* data, size_t length, PacketReliability reliability,
-                        const SystemAddress& target, bool broadcast) {
-        if (!host || length > maxMessage) return 0;
+    // A host-data packet with room for length bytes past its frame byte.
+    ENetPacket* NewDataPacket(size_t length, PacketReliability reliability) {
         enet_uint32 flags = reliability == UNRELIABLE || reliability == UNRELIABLE_SEQUENCED
                                 ? 0
                                 : static_cast<enet_uint32>(ENET_PACKET_FLAG_RELIABLE);
         ENetPacket* packet = enet_packet_create(nullptr, length + 1, flags);
+        if (packet) packet->data[0] = kFrameData;
+        return packet;
+    }
+
+    uint32_t SendLocked(const unsigned char* data, size_t length, PacketReliability reliability,
+                        const SystemAddress& target, bool broadcast) {
+        if (!host || length > maxMessage) return 0;
+        ENetPacket* packet = NewDataPacket(length, reliability);
         if (!packet) return 0;
-        packet->data[0] = kFrameData;
         if (length) std::memcpy(packet->data + 1, data, length);
+        return SendPacket(packet, target, broadcast);
+    }
+
+    uint32_t SendPacket(ENetPacket* packet, const SystemAddress& target, bool broadcast) {
         bool sent = false;
         for (size_t i = 0; i < links.size(); ++i) {
             if (links[i].state != Link::State::Accepted) continue;
@@ -622,6 +632,23 @@ uint32_t RakPeerInterface::Send(const char* data, int length, PacketPriority, Pa
     std::lock_guard<std::mutex> lock(impl_->mu);
     return impl_->SendLocked(reinterpret_cast<const unsigned char*>(data), static_cast<size_t>(length),
                              reliability, target, broadcast);
+}
+
+uint32_t RakPeerInterface::Send(size_t capacity, const std::function<size_t(unsigned char*)>& write,
+                                PacketPriority, PacketReliability reliability, char,
+                                const SystemAddress& target, bool broadcast) {
+    Impl& m = *impl_;
+    std::lock_guard<std::mutex> lock(m.mu);
+    if (!m.host) return 0;
+    ENetPacket* packet = m.NewDataPacket(capacity, reliability);
+    if (!packet) return 0;
+    size_t length = write(packet->data + 1);
+    if (length == 0 || length > capacity || length > m.maxMessage) {
+        enet_packet_destroy(packet);
+        return 0;
+    }
+    packet->dataLength = length + 1; // the room left over is never sent
+    return m.SendPacket(packet, target, broadcast);
 }
 
 void RakPeerInterface::CloseConnection(const SystemAddress& target, bool sendDisconnectionNotification) {

@@ -8,6 +8,7 @@
 #include "raknet/bit_stream.h"
 #include "raknet/raknet_types.h"
 
+#include <functional>
 #include <memory>
 
 namespace RakNet {
@@ -57,6 +58,13 @@ class RakPeerInterface {
     uint32_t Send(const char* data, int length, PacketPriority priority, PacketReliability reliability,
                   char orderingChannel, const SystemAddress& target, bool broadcast,
                   uint32_t forceReceiptNumber = 0);
+
+    // The same for a message written straight into the packet that goes out: write(buffer) puts
+    // at most capacity bytes into buffer and returns how many. Nothing is sent, and write may not
+    // be called, when the peer is not started.
+    uint32_t Send(size_t capacity, const std::function<size_t(unsigned char*)>& write,
+                  PacketPriority priority, PacketReliability reliability, char orderingChannel,
+                  const SystemAddress& target, bool broadcast);
 
     // Ends one connection; with the notification the other end gets ID_DISCONNECTION_NOTIFICATION.
     void CloseConnection(const SystemAddress& target, bool sendDisconnectionNotification);
