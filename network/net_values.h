@@ -120,7 +120,8 @@ inline __attribute__((always_inline)) bool NetValueTables::Queue(int32_t flatInd
     if constexpr (std::is_same_v<T, int32_t>) {
         // The codes are made here, where nothing waits on them; the batch writer only joins them.
         unsigned indexBits, valueBits;
-        uint64_t index = RakNet::SignedCompressedCode(flatIndex, indexBits);
+        uint64_t index = RakNet::CompressedCode(static_cast<uint32_t>(flatIndex), indexBits); // sign bit 0
+        ++indexBits;
         uint64_t code = RakNet::SignedCompressedCode(value, valueBits);
         rec.pendingCodes[count] = index << valueBits | code;
         rec.pendingCodeBits[count] = static_cast<uint8_t>(indexBits + valueBits);
