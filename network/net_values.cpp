@@ -65,13 +65,6 @@ template <typename Reader> KE2_UNPACK bool UnpackEntry(Reader& r, int32_t& flat,
         if (!r.Float(m.m[i / 4][i % 4])) return false;
     return true;
 }
-template <typename Reader> bool UnpackEntry(Reader& r, int32_t& flat, std::string& s) {
-    const char* text;
-    size_t n;
-    if (!r.Compressed(flat) || !r.String(text, n, kNetMaxText + 1)) return false;
-    s.assign(text, n);
-    return true;
-}
 
 #undef KE2_UNPACK
 
@@ -261,6 +254,8 @@ bool NetValueTables::ReadMessage(BitStream& in, const NetFlatRange ranges[kNetTy
     return ok;
 }
 
+// Each entry goes straight into its table, the value it replaces kept aside; when the message
+// turns out bad, the replaced values are put back, last first (an index may come twice).
 bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[kNetTypeCount]) {
     if (!allocated_) return false;
     BitUnpacker& in = reader;
@@ -268,14 +263,18 @@ bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[
     for (int t = 0; t < kNetTypeCount; ++t)
         if (!in.Compressed(counts[t]) || counts[t] < 0 || counts[t] > limits_.Entries(t)) return false;
     bool ok = true;
+    int32_t stored[kNetTypeCount] = {};
     ForEachRecord([&](auto t, auto& rec) {
         if (!ok) return;
         int32_t begin = std::max(ranges[t].begin, 0), end = std::min(ranges[t].end, limits_.Entries(t));
         int32_t* index = rec.receivedIndices.data();
-        auto* staged = rec.stagedValues.data();
-        using T = std::decay_t<decltype(*staged)>;
+        auto* replaced = rec.stagedValues.data();
+        auto* received = rec.receivedValues.data();
+        using T = std::decay_t<decltype(*received)>;
         uint32_t span = end > begin ? static_cast<uint32_t>(end - begin) : 0;
-        uint32_t outside = 0; // any index outside the range, noted without a branch
+        auto inside = [&](int32_t flat) {
+            return static_cast<uint32_t>(flat) - static_cast<uint32_t>(begin) < span;
+        };
         int32_t k = 0, n = counts[t];
         if constexpr (kMaxEntryBits < T >> 0) {
             // Entries that lie well inside the message are read without per-field checks.
@@ -283,36 +282,57 @@ bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[
             size_t roomyBelow = in.RoomyBelow(kMaxEntryBits<T>);
             for (; k < n && r.Offset() < roomyBelow; ++k) {
                 int32_t flat;
-                UnpackEntry(r, flat, staged[k]);
+                T value;
+                UnpackEntry(r, flat, value);
+                if (!inside(flat)) {
+                    ok = false;
+                    break;
+                }
                 index[k] = flat;
-                outside |=
-                    static_cast<uint32_t>(static_cast<uint32_t>(flat) - static_cast<uint32_t>(begin) >= span);
+                replaced[k] = received[flat];
+                received[flat] = value;
             }
             in = BitUnpacker(r);
         }
         BitUnpacker r = in; // a copy whose address is never taken stays in registers
         for (; ok && k < n; ++k) {
             int32_t flat = -1;
-            ok = UnpackEntry(r, flat, staged[k]) && flat >= begin && flat < end;
-            index[k] = flat;
+            if constexpr (std::is_same_v<T, std::string>) {
+                const char* text;
+                size_t length;
+                ok = r.Compressed(flat) && r.String(text, length, kNetMaxText + 1) && inside(flat);
+                if (!ok) break;
+                index[k] = flat;
+                replaced[k].swap(received[flat]);
+                received[flat].assign(text, length);
+            } else {
+                T value;
+                ok = UnpackEntry(r, flat, value) && inside(flat);
+                if (!ok) break;
+                index[k] = flat;
+                replaced[k] = received[flat];
+                received[flat] = value;
+            }
         }
-        ok = ok && !outside;
+        stored[t] = k;
         in = r;
     });
-    if (!ok) return false;
+    if (ok) {
+        std::copy(std::begin(counts), std::end(counts), receivedCounts_);
+        return true;
+    }
     ForEachRecord([&](auto t, auto& rec) {
         const int32_t* index = rec.receivedIndices.data();
-        auto* staged = rec.stagedValues.data();
+        auto* replaced = rec.stagedValues.data();
         auto* received = rec.receivedValues.data();
-        for (int32_t k = 0, n = counts[t]; k < n; ++k) {
+        for (int32_t k = stored[t] - 1; k >= 0; --k) {
             if constexpr (std::is_same_v<decltype(rec.receivedValues), std::vector<std::string>>)
-                received[index[k]].swap(staged[k]);
+                received[index[k]].swap(replaced[k]);
             else
-                received[index[k]] = staged[k];
+                received[index[k]] = replaced[k];
         }
     });
-    std::copy(std::begin(counts), std::end(counts), receivedCounts_);
-    return true;
+    return false;
 }
 
 size_t NetValueTables::MaxMessageBytes(const NetworkLimits& limits) {

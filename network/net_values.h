@@ -23,9 +23,11 @@ template <typename T> struct NetValueTableRecord {
     // bits, the index being below 2^24), and the number of its bits.
     std::vector<uint64_t> pendingCodes;
     std::vector<uint8_t> pendingCodeBits;
-    std::vector<int32_t> receivedIndices; // the message reader's scratch, in arrival order
-    std::vector<T> receivedValues;        // by flat index
-    std::vector<T> stagedValues;          // the reader's values until the whole message checks out
+    std::vector<T> receivedValues; // by flat index
+    // The message reader's record, in arrival order, of where it stored and what it replaced,
+    // until the whole message checks out.
+    std::vector<int32_t> receivedIndices;
+    std::vector<T> stagedValues;
 
     void Allocate(size_t entries);
     void Free();

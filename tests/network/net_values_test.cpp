@@ -110,7 +110,7 @@ TEST(NetValues, EveryTypeRoundTripsAndTheLaterOfTwoEntriesWins) {
     EXPECT_EQ(rx.t.ReceivedCount(kNetInt), 3);
 }
 
-// A reader checks the whole message before it stores anything.
+// A refused message leaves the tables as they were.
 TEST(NetValues, BadOrCutMessagesStoreNothing) {
     Tables rx;
     NetFlatRange client1[kNetTypeCount];
@@ -166,6 +166,19 @@ TEST(NetValues, BadOrCutMessagesStoreNothing) {
     ASSERT_TRUE(rx.Read(good, client1));
     EXPECT_EQ(rx.Got<int32_t>(5), 55);
     EXPECT_EQ(rx.Got<int32_t>(7), 66);
+
+    // Refused late, after entries that name one index twice: what earlier messages stored stays.
+    Tables tx;
+    tx.t.Queue<int32_t>(5, 1);
+    tx.t.Queue<int32_t>(5, 2);
+    tx.t.Queue(6, std::string("y"));
+    tx.t.Queue(6, std::string("z"));
+    tx.t.Queue(0, std::string("another client's"));
+    BitStream late;
+    tx.t.WritePending(late, 140);
+    EXPECT_FALSE(rx.Read(late, client1));
+    EXPECT_EQ(rx.Got<int32_t>(5), 55);
+    EXPECT_EQ(rx.Got<std::string>(6), "x");
 }
 
 // Long batches are read without per-field checks while the message has room: an index outside
