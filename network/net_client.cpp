@@ -82,6 +82,7 @@ void NetLibrary::ClientStart(const char* host, const char* serverPort, const cha
                 clientMode_ = 1;
                 active_ = 1;
                 serverMode_ = 0;
+                UpdateSetWindows();
             }
         }
     }
@@ -132,6 +133,7 @@ void NetLibrary::ClientSlotAssign(BitStream& in, const RakNet::Packet* p) {
     own.isFree = m.isFree ? 1 : 0;
     own.SetNetworkIDManager(&client_.networkIDManager);
     own.SetNetworkID(m.networkId);
+    UpdateSetWindows();
 
     BitStream out;
     out.Write<unsigned char>(ID_CLIENT_HELLO);

@@ -5,6 +5,7 @@
 #include "win32/message_box.h"
 #include "wininet/wininet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,7 @@ void NetLibrary::Init(HWND owner, const NetworkLimits& limits, const NetworkSett
     settings_ = settings;
     tables_.Allocate(limits_);
     initialised_ = true;
+    UpdateSetWindows();
 }
 
 void NetLibrary::Update() {
@@ -48,6 +50,7 @@ void NetLibrary::Exit() {
     StopLocked();
     tables_.Free();
     initialised_ = false;
+    UpdateSetWindows();
 }
 
 void NetLibrary::Stop() {
@@ -77,6 +80,7 @@ void NetLibrary::StopLocked() {
     server_.lastChat.unread = 0;
     client_.lastChat.unread = 0;
     tables_.ClearAll();
+    UpdateSetWindows();
 }
 
 bool NetLibrary::MachineIsServer() {
@@ -189,13 +193,28 @@ bool NetLibrary::InRange(int type, int valueIndex, int clientIndex) const {
            clientIndex < limits_.maxClients;
 }
 
+void NetLibrary::UpdateSetWindows() {
+    serverSet_ = clientSet_ = SetWindow{};
+    if (!tables_.Allocated()) return;
+    int own = client_.own.index;
+    bool server = ActiveServer(), client = ActiveClientWithSlot() && own >= 0 && own < limits_.maxClients;
+    for (int t = 0; t < kNetTypeCount; ++t) {
+        int32_t width = std::max(limits_.Width(t), 0);
+        if (server) serverSet_.width[t] = width;
+        if (client) clientSet_.width[t] = width, clientSet_.base[t] = own * width;
+    }
+    if (server) serverSet_.clients = std::max(limits_.maxClients, 0);
+}
+
 // Values.
 
 template <typename T> void NetLibrary::ServerValueSet(const T& value, int valueIndex, int clientIndex) {
     Lock lock(mutex_);
-    constexpr int type = kNetTypeOf<T>;
-    if (!ActiveServer() || !InRange(type, valueIndex, clientIndex)) return;
-    tables_.Queue(valueIndex + clientIndex * limits_.Width(type), value);
+    int32_t width = serverSet_.width[kNetTypeOf<T>];
+    if (static_cast<uint32_t>(valueIndex) >= static_cast<uint32_t>(width) ||
+        static_cast<uint32_t>(clientIndex) >= static_cast<uint32_t>(serverSet_.clients))
+        return;
+    tables_.Queue(valueIndex + clientIndex * width, value);
 }
 
 template <typename T> void NetLibrary::ServerValueReceive(T& out, int valueIndex, int clientIndex) {
@@ -208,8 +227,8 @@ template <typename T> void NetLibrary::ServerValueReceive(T& out, int valueIndex
 template <typename T> void NetLibrary::ClientValueSet(const T& value, int valueIndex) {
     Lock lock(mutex_);
     constexpr int type = kNetTypeOf<T>;
-    if (!ActiveClientWithSlot() || !InRange(type, valueIndex, client_.own.index)) return;
-    tables_.Queue(valueIndex + client_.own.index * limits_.Width(type), value);
+    if (static_cast<uint32_t>(valueIndex) >= static_cast<uint32_t>(clientSet_.width[type])) return;
+    tables_.Queue(clientSet_.base[type] + valueIndex, value);
 }
 
 template <typename T> void NetLibrary::ClientValueReceive(T& out, int valueIndex, int clientIndex) {

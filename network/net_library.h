@@ -94,6 +94,8 @@ class NetLibrary {
     bool ActiveServer() const;
     bool ActiveClientWithSlot() const;
     bool InRange(int type, int valueIndex, int clientIndex) const;
+    // Recomputes the setters' windows; called wherever the session, its slot or the tables change.
+    void UpdateSetWindows();
     void ShowFailure(const char* text); // a message box, shown with the lock released
 
     NetLock mutex_;
@@ -109,6 +111,15 @@ class NetLibrary {
     KE2_RakNet_Server server_;
     KE2_RakNet_Client client_;
     NetValueTables tables_;
+    // Where the value setters write, worked out once per change of state rather than per value:
+    // per type the values per client (0 while the session takes none) and, for a client, the
+    // first flat index of its own slot.
+    struct SetWindow {
+        int32_t width[kNetTypeCount] = {};
+        int32_t base[kNetTypeCount] = {};
+        int32_t clients = 0;
+    };
+    SetWindow serverSet_, clientSet_;
 
     std::mutex ipMutex_; // the address query may block; it never holds the session lock
     bool ipFetched_ = false;

@@ -77,6 +77,7 @@ void NetLibrary::ServerStart(const char* port, const char* password) {
                 serverMode_ = 1;
                 active_ = 1;
                 clientMode_ = 0;
+                UpdateSetWindows();
             }
         }
     }

@@ -274,6 +274,40 @@ TEST_F(NetSession, ALeavingClientFreesItsSlotAndAFreshSessionStartsWithoutAnId) 
     EXPECT_NE(Chat(*server, true).second, "too early");
 }
 
+// The setters reach only the running session's table: nothing before it starts, no index past a
+// client's values (which would land in the next client's).
+TEST_F(NetSession, ValueSetsOutsideTheSessionOrAClientsValuesAreDropped) {
+    auto server = Lib(2), client = Lib(2);
+    server->ServerValueSet(int32_t(1), 0, 0); // no session yet
+    client->ClientValueSet(int32_t(1), 0);
+    std::string port = StartServer(*server);
+    client->ClientValueSet(int32_t(1), 0); // no session yet
+    Join(*server, *client, port, "Anna", 0);
+    for (auto [valueIndex, clientIndex] : {std::pair{kW, 0}, {-1, 0}, {0, 2}, {0, -1}})
+        server->ServerValueSet(int32_t(2), valueIndex, clientIndex);
+    client->ClientValueSet(int32_t(2), kW);
+    client->ClientValueSet(int32_t(2), -1);
+    server->ServerValueSet(int32_t(3), 1, 1);
+    server->ServerValuesToClientsBroadcast();
+    client->ClientValueSet(int32_t(4), 1);
+    client->ClientValuesToServerSend();
+    int32_t got = 0;
+    ASSERT_TRUE(PumpUntil({server.get(), client.get()}, [&] {
+        int32_t a = 0, b = 0;
+        client->ClientValueReceive(a, 1, 1);
+        server->ServerValueReceive(b, 1, 0);
+        return a == 3 && b == 4;
+    }));
+    for (int slot = 0; slot < 2; ++slot) {
+        got = -1;
+        client->ClientValueReceive(got, 0, slot);
+        EXPECT_EQ(got, 0) << slot;
+        got = -1;
+        server->ServerValueReceive(got, 0, slot);
+        EXPECT_EQ(got, 0) << slot;
+    }
+}
+
 TEST_F(NetSession, TheLongestNamesAreCutToFitTheJoinNotice) {
     auto server = Lib();
     std::string port = StartServer(*server);
