@@ -105,16 +105,15 @@ template <typename T> void NetValueTableRecord<T>::Allocate(size_t entries) {
         pendingIndices.assign(entries, 0);
         pendingValues.assign(entries, Zero<T>());
     }
-    receivedIndices.assign(entries, 0);
     receivedValues.assign(entries, Zero<T>());
-    stagedValues.assign(entries, Zero<T>());
+    replaced.assign(entries, Replaced{0, Zero<T>()});
 }
 
 template <typename T> void NetValueTableRecord<T>::Free() {
-    for (auto* v : {&pendingIndices, &receivedIndices})
-        std::vector<int32_t>().swap(*v);
-    for (auto* v : {&pendingValues, &receivedValues, &stagedValues})
+    std::vector<int32_t>().swap(pendingIndices);
+    for (auto* v : {&pendingValues, &receivedValues})
         std::vector<T>().swap(*v);
+    std::vector<Replaced>().swap(replaced);
     std::vector<uint64_t>().swap(pendingCodes);
     std::vector<uint8_t>().swap(pendingCodeBits);
 }
@@ -267,8 +266,7 @@ bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[
     ForEachRecord([&](auto t, auto& rec) {
         if (!ok) return;
         int32_t begin = std::max(ranges[t].begin, 0), end = std::min(ranges[t].end, limits_.Entries(t));
-        int32_t* index = rec.receivedIndices.data();
-        auto* replaced = rec.stagedValues.data();
+        auto* replaced = rec.replaced.data();
         auto* received = rec.receivedValues.data();
         using T = std::decay_t<decltype(*received)>;
         uint32_t span = end > begin ? static_cast<uint32_t>(end - begin) : 0;
@@ -288,8 +286,7 @@ bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[
                     ok = false;
                     break;
                 }
-                index[k] = flat;
-                replaced[k] = received[flat];
+                replaced[k] = {flat, received[flat]};
                 received[flat] = value;
             }
             in = BitUnpacker(r);
@@ -302,15 +299,14 @@ bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[
                 size_t length;
                 ok = r.Compressed(flat) && r.String(text, length, kNetMaxText + 1) && inside(flat);
                 if (!ok) break;
-                index[k] = flat;
-                replaced[k].swap(received[flat]);
+                replaced[k].flat = flat;
+                replaced[k].value.swap(received[flat]);
                 received[flat].assign(text, length);
             } else {
                 T value;
                 ok = UnpackEntry(r, flat, value) && inside(flat);
                 if (!ok) break;
-                index[k] = flat;
-                replaced[k] = received[flat];
+                replaced[k] = {flat, received[flat]};
                 received[flat] = value;
             }
         }
@@ -322,14 +318,13 @@ bool NetValueTables::ReadMessage(BitUnpacker& reader, const NetFlatRange ranges[
         return true;
     }
     ForEachRecord([&](auto t, auto& rec) {
-        const int32_t* index = rec.receivedIndices.data();
-        auto* replaced = rec.stagedValues.data();
+        auto* replaced = rec.replaced.data();
         auto* received = rec.receivedValues.data();
         for (int32_t k = stored[t] - 1; k >= 0; --k) {
             if constexpr (std::is_same_v<decltype(rec.receivedValues), std::vector<std::string>>)
-                received[index[k]].swap(replaced[k]);
+                received[replaced[k].flat].swap(replaced[k].value);
             else
-                received[index[k]] = replaced[k];
+                received[replaced[k].flat] = replaced[k].value;
         }
     });
     return false;

@@ -25,9 +25,12 @@ template <typename T> struct NetValueTableRecord {
     std::vector<uint8_t> pendingCodeBits;
     std::vector<T> receivedValues; // by flat index
     // The message reader's record, in arrival order, of where it stored and what it replaced,
-    // until the whole message checks out.
-    std::vector<int32_t> receivedIndices;
-    std::vector<T> stagedValues;
+    // until the whole message checks out (side by side, so that one stream of stores keeps it).
+    struct Replaced {
+        int32_t flat;
+        T value;
+    };
+    std::vector<Replaced> replaced;
 
     void Allocate(size_t entries);
     void Free();
