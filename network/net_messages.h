@@ -86,12 +86,6 @@ inline void NetSend(RakNet::RakPeerInterface* peer, const RakNet::BitStream& out
                to ? *to : RakNet::UNASSIGNED_SYSTEM_ADDRESS, to == nullptr);
 }
 
-inline void NetSend(RakNet::RakPeerInterface* peer, const unsigned char* data, size_t length,
-                    const RakNet::SystemAddress* to) {
-    peer->Send(reinterpret_cast<const char*>(data), static_cast<int>(length), RakNet::HIGH_PRIORITY,
-               RakNet::RELIABLE_ORDERED, 0, to ? *to : RakNet::UNASSIGNED_SYSTEM_ADDRESS, to == nullptr);
-}
-
 // The queued values as one message with identifier id, written straight into the packet that
 // goes out; the queues count 0 afterwards even when nothing could be sent.
 inline void NetSendValues(RakNet::RakPeerInterface* peer, NetValueTables& tables, unsigned char id,
