@@ -89,13 +89,18 @@ int main() {
         std::printf("instances not made\n");
         return 1;
     }
+    // Placed and given their light selection through the interface, as a host does.
     std::vector<D3DXVECTOR3> locations;
-    for (MeshInstanceState& inst : m->instances) {
-        inst.location = onLoop(3);
-        inst.pointLightAuto = 1;
-        for (uint8_t& s : inst.pointLightSlotEnabled)
-            s = 1;
-        locations.push_back(inst.location);
+    iMeshPointLightEnableSet(mesh, true, true, 0, true, 1, true, 2, true, 3, false);
+    for (int i = 0; i < kInstances; ++i) {
+        D3DXVECTOR3 at = onLoop(3);
+        if (i == 0) {
+            iMeshLocationSet(mesh, &at, false);
+        } else {
+            iMeshImposterLocationSet(mesh, i - 1, &at, false);
+            iMeshImposterPointLightEnableSet(mesh, i - 1, true, true, 0, true, 1, true, 2, true, 3, false);
+        }
+        locations.push_back(at);
     }
     gMeshListChanged = false;
 

@@ -186,7 +186,7 @@ void iKestraneEngine_Render() {
                     KE2_STEP(MeshInstancesFrustumCull, camera);
                     KE2_STEP(MeshesRender, camera);
                     gInstanceMatricesDone = true;
-                    KE2_STEP(PointLightVisualsPlace);
+                    KE2_STEP(PointLightVisualsPlace, camera);
                     KE2_STEP(MeshInstancesCullReset);
                     KE2_STEP(CameraParticlePass, camera);
                 }

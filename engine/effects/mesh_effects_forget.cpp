@@ -4,3 +4,4 @@
 
 void MeshGlassAndFluidForget(int) {}
 void MeshMirrorsCubeMapsAndProjectionsForget(int) {}
+void PlanarMirrorTargetCasterRemove(int, int) {}

@@ -63,3 +63,6 @@ void TextureProjectionPassRender(int camera);
 // map, and the texture-projection receivers (after it).
 void MeshGlassAndFluidForget(int mesh);
 void MeshMirrorsCubeMapsAndProjectionsForget(int mesh);
+// The caster leaves the planar mirror of the RenderTexture2D slot `target` (the mirror mesh that
+// target belongs to).
+void PlanarMirrorTargetCasterRemove(int caster, int target);

@@ -13,5 +13,7 @@
 #include "ke2_materials.h"
 #include "ke2_lights.h"
 #include "ke2_camera.h"
+#include "ke2_sky.h"
+#include "ke2_sprites.h"
 #include "ke2_sound.h"
 #include "ke2_input.h"

@@ -35,6 +35,11 @@ KE2_API void iLightPointSpotOrientation(D3DXQUATERNION* out, int index);
 KE2_API void iLightPointSpotDirection(D3DXVECTOR3* out, int index);
 KE2_API int iLightPointCount();
 
+// Debug indicators: a small mesh at every point light, facing each camera and tinted with the light's
+// colour. Show loads it once (a second show does nothing until a hide).
+KE2_API void iPointLightVisualShow();
+KE2_API void iPointLightVisualHide();
+
 // The closest-light search: fills each mesh instance's light slots with the lights fixed for its
 // enabled slots, or with the nearest N lights (N = enabled slots) in table order. The host calls
 // it from a thread of its own, registered once; the engine holds it back while meshes change and

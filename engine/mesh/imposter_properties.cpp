@@ -100,8 +100,9 @@ void iMeshImposterAABBShadowMappingAutoFrustumCullingEnable(MD5MESH* mesh, int i
 
 void iMeshImposterPointLightEnableSet(MD5MESH* mesh, int i, bool automatic, bool s0, int i0, bool s1, int i1,
                                       bool s2, int i2, bool s3, int i3, bool subParts) {
-    ForImposter(mesh, i, 1, subParts, [&](MeshRecord&, MeshInstanceState& inst) {
+    ForImposter(mesh, i, 1, subParts, [&](MeshRecord& m, MeshInstanceState& inst) {
         MeshInstancePointLightsSet(inst, automatic, s0, i0, s1, i1, s2, i2, s3, i3);
+        MeshLightSearchEntrySync(m, inst);
     });
 }
 
@@ -128,9 +129,10 @@ void iMeshImposterOrientationSet(MD5MESH* mesh, int i, D3DXQUATERNION* orientati
 void iMeshImposterLocationSet(MD5MESH* mesh, int i, D3DXVECTOR3* location, bool subParts) {
     if (!location) return;
     const D3DXVECTOR3 v = *location;
-    ForImposter(mesh, i, 1, subParts, [&](MeshRecord&, MeshInstanceState& inst) {
+    ForImposter(mesh, i, 1, subParts, [&](MeshRecord& m, MeshInstanceState& inst) {
         inst.previousLocation = inst.location;
         inst.location = v;
+        MeshLightSearchEntrySync(m, inst);
     });
     ImposterJointsFollow(mesh, i, true);
 }

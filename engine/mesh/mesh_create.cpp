@@ -186,6 +186,7 @@ MD5MESH* iMeshFromBuffersCreate(MESHVERTEX* vertices, int vertexCount, MESHFACE*
     inst.worldMatrix = MeshWorldMatrix(inst.scale, inst.orientation, inst.location);
     inst.previousWorldMatrix = inst.shadowWorldMatrix = inst.worldMatrix;
     inst.normalMatrix = inst.shadowNormalMatrix = MeshNormalMatrix(inst.worldMatrix);
+    MeshLightSearchEntriesBuild(m);
 
     m.instanceBuffer = MeshDynamicBufferCreate(static_cast<UINT>(m.instanceCount * kMeshInstanceStride),
                                                D3D11_BIND_VERTEX_BUFFER);

@@ -15,6 +15,7 @@ void MeshImpostersCreateBody(int mesh, int count, bool withSubParts) {
         if (i > 0) inst.shownInstanceList = i;
         inst.culled = inst.culledQuery = 0;
     }
+    MeshLightSearchEntriesBuild(*m);
     m->instanceCount = n;
     m->shownInstanceCount = first.shown ? n : 0;
     // Each instance its own copy of instance 0's joints (kept by the main mesh).
@@ -41,6 +42,7 @@ void MeshImpostersRelease(int mesh, bool withSubParts) {
         c = {0, 0, 0};
     first.culled = first.culledQuery = 0;
     m->instances.assign(1, first);
+    MeshLightSearchEntriesBuild(*m);
     m->instanceCount = 1;
     m->shownInstanceCount = m->instanceBufferShownCount = first.shown ? 1 : 0;
     if (MeshSkinningData* skin = MeshSkinningGet(mesh); skin && skin->instanceJoints.size() > 1)

@@ -78,8 +78,9 @@ void MeshInstancePointLightsSet(MeshInstanceState& inst, bool automatic, bool s0
 
 void iMeshPointLightEnableSet(MD5MESH* mesh, bool automatic, bool s0, int i0, bool s1, int i1, bool s2,
                               int i2, bool s3, int i3, bool subParts) {
-    ForMesh(mesh, subParts, [&](MeshRecord&, MeshInstanceState& inst) {
+    ForMesh(mesh, subParts, [&](MeshRecord& m, MeshInstanceState& inst) {
         MeshInstancePointLightsSet(inst, automatic, s0, i0, s1, i1, s2, i2, s3, i3);
+        MeshLightSearchEntrySync(m, inst);
     });
 }
 
@@ -155,9 +156,10 @@ void iMeshOrientationSet(MD5MESH* mesh, D3DXQUATERNION* orientation, bool subPar
 void iMeshLocationSet(MD5MESH* mesh, D3DXVECTOR3* location, bool subParts) {
     if (!location) return;
     const D3DXVECTOR3 v = *location;
-    ForMesh(mesh, subParts, [&](MeshRecord&, MeshInstanceState& i) {
+    ForMesh(mesh, subParts, [&](MeshRecord& m, MeshInstanceState& i) {
         i.previousLocation = i.location;
         i.location = v;
+        MeshLightSearchEntrySync(m, i);
     });
     JointsFollowTransform(mesh, JointFollow::Location);
 }

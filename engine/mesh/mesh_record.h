@@ -153,6 +153,18 @@ struct MeshInstanceState {
     MeshInstanceState();
 };
 
+// What the closest-light search reads of one instance, packed so that a pass over thousands of
+// instances reads 32 bytes each instead of the whole instance: kept beside `instances` (rebuilt with
+// it, updated by the location and light-selection setters) and the search's last choice.
+struct LightSearchEntry {
+    D3DXVECTOR3 location{0, 0, 0};
+    uint8_t automatic = 0;
+    uint8_t slotsEnabled = 0; // bit k: slot k enabled
+    int16_t chosenCount = 0;  // lightSlotCount as last written
+    int32_t chosen[4] = {0, 1, 2, 3};
+};
+static_assert(sizeof(LightSearchEntry) == 32);
+
 struct MeshTextureList {
     std::vector<intptr_t> textures;
     uint8_t valid = 0;
@@ -203,6 +215,7 @@ struct MeshRecord : ke2::TableSlot {
     int shownInstanceCount = 0;
     int instanceBufferShownCount = 0;
     std::vector<MeshInstanceState> instances;
+    std::vector<LightSearchEntry> lightSearchEntries; // one per element of `instances`
 
     // Bounds in mesh space.
     D3DXVECTOR3 boundingSphereCentre{0, 0, 0};
@@ -231,6 +244,7 @@ struct MeshRecord : ke2::TableSlot {
     int pointLightIndex[4] = {0, 1, 2, 3};
     uint8_t drawnThisFrame = 0;
     uint8_t isSprite = 0, isPointLightVisual = 0, isShadowMapDebugVisual = 0;
+    int sprite = 0; // the sprite slot whose quad this is
 
     // Skeleton and animation (the animation module fills these).
     int jointCount = 0, animationSetCount = 0, currentAnimationSet = 0, nextAnimationSet = 0;
@@ -247,6 +261,9 @@ struct MeshRecord : ke2::TableSlot {
     int parentMesh = 0;
     int boundingBoxMesh = 0;
     uint8_t isSkyBoxMesh = 0, isSkyDomeMesh = 0, isOcean = 0;
+    // The sky box's own vertex constants, uploaded as these 76 bytes: the box's rotation, the eye.
+    D3DXMATRIX skyRotationMatrix{};
+    D3DXVECTOR3 skyEyeLocation{0, 0, 0};
 
     // Effects of other modules.
     uint8_t planarMirrorCaster = 0;
@@ -324,6 +341,10 @@ ID3D11Buffer* MeshDynamicBufferCreate(UINT byteWidth, UINT bindFlags);
 void MeshBufferWrite(ID3D11Buffer* buffer, const void* data, size_t bytes);
 // The light search hold of every rebuild of the mesh or instance arrays.
 void MeshListChangeBegin();
+// The search entries of every instance rebuilt from the instances (after `instances` is rebuilt),
+// and one instance's location and light selection copied into its entry (after a setter).
+void MeshLightSearchEntriesBuild(MeshRecord& mesh);
+void MeshLightSearchEntrySync(MeshRecord& mesh, const MeshInstanceState& instance);
 
 // The setter rules. ForMesh: the change on instance 0 of this mesh, then, for a main mesh asked to,
 // the same on each sub-part. ForMeshAndParts: the calls without a switch, which always reach them.

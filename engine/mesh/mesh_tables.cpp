@@ -149,6 +149,38 @@ void MeshListChangeBegin() {
     gMeshListChanged = true;
 }
 
+namespace {
+LightSearchEntry LightSearchEntryOf(const MeshInstanceState& inst) {
+    LightSearchEntry e;
+    e.location = inst.location;
+    e.automatic = inst.pointLightAuto ? 1 : 0;
+    for (int k = 0; k < 4; ++k) {
+        e.slotsEnabled |= static_cast<uint8_t>((inst.pointLightSlotEnabled[k] ? 1 : 0) << k);
+        e.chosen[k] = inst.closestPointLights[k];
+    }
+    e.chosenCount = static_cast<int16_t>(inst.lightSlotCount);
+    return e;
+}
+} // namespace
+
+void MeshLightSearchEntriesBuild(MeshRecord& m) {
+    m.lightSearchEntries.resize(m.instances.size());
+    for (size_t i = 0; i < m.instances.size(); ++i)
+        m.lightSearchEntries[i] = LightSearchEntryOf(m.instances[i]);
+}
+
+void MeshLightSearchEntrySync(MeshRecord& m, const MeshInstanceState& inst) {
+    const size_t i = static_cast<size_t>(&inst - m.instances.data());
+    if (i >= m.instances.size() || i >= m.lightSearchEntries.size()) return;
+    LightSearchEntry& e = m.lightSearchEntries[i];
+    e.location = inst.location;
+    e.automatic = inst.pointLightAuto ? 1 : 0;
+    uint8_t mask = 0;
+    for (int k = 0; k < 4; ++k)
+        mask |= static_cast<uint8_t>((inst.pointLightSlotEnabled[k] ? 1 : 0) << k);
+    e.slotsEnabled = mask;
+}
+
 void MeshRecordRelease(int slot) {
     MeshRecord& m = gMeshTable.Slot(slot);
     MeshBonesRelease(slot);

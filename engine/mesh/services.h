@@ -27,9 +27,15 @@ void MeshQueryPeriodFlagsClear();
 void MeshDefaultBoxCreate();
 void DefaultBoxMeshTexturesRefresh();
 
-void SkyBoxesRender(int camera, const D3DXVECTOR3* offset, float value);
-void SkyDomesRender(int camera, const D3DXVECTOR3* offset, float value);
+// The sky step of a pass: each shown sky placed around the eye (the camera's, or for camera 0 the
+// centre and far distance given), then the shared mesh drawn; nothing for an orthographic camera.
+void SkyBoxesRender(int camera, const D3DXVECTOR3* centre, float farDistance, bool planarPass = false,
+                    int renderTexture2D = 0, bool cubePass = false, int cubicEnvironmentMap = 0);
+void SkyDomesRender(int camera, const D3DXVECTOR3* centre, float farDistance, bool planarPass = false,
+                    int renderTexture2D = 0, bool cubePass = false, int cubicEnvironmentMap = 0);
 void SpritesRender(int camera);
+// The sprite pass draws a sprite quad only for the live camera its sprite was made for.
+bool SpriteMeshDrawnBy(int mesh, int camera);
 // The render end: each shown instance's location, orientation and scale become its previous-frame
 // ones (the motion-vector history) and each mesh's per-frame occlusion-query flag is cleared.
 void MeshInstancesPreviousTransformsStore();

@@ -184,5 +184,4 @@ bool CameraFrameInfoGet(int camera, CameraFrameInfo* info) {
     return true;
 }
 
-void PointLightVisualsPlace() {}
 void CameraTextureUpdate(int) {}

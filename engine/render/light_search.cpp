@@ -11,6 +11,7 @@
 #include "render/lights.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 std::mutex gLightSlotsMutex;
@@ -113,20 +114,24 @@ struct Nearest {
 } // namespace
 
 int InstanceLightsChoose(const MeshInstanceState& inst, const LightGrid& grid, int chosen[4]) {
-    if (!inst.pointLightAuto) {
-        int m = 0;
-        for (int k = 0; k < 4; ++k)
-            if (inst.pointLightSlotEnabled[k])
-                chosen[m++] = PointLightIndexClamp(inst.pointLightFixedIndex[k]);
-        return m;
-    }
+    if (!inst.pointLightAuto) return FixedLightsChoose(inst, chosen);
     int n = 0;
     for (int k = 0; k < 4; ++k)
         n += inst.pointLightSlotEnabled[k] ? 1 : 0;
     if (n == 0) return -1;
+    return NearestLightsChoose(inst.location, n, grid, chosen);
+}
+
+int FixedLightsChoose(const MeshInstanceState& inst, int chosen[4]) {
+    int m = 0;
+    for (int k = 0; k < 4; ++k)
+        if (inst.pointLightSlotEnabled[k]) chosen[m++] = PointLightIndexClamp(inst.pointLightFixedIndex[k]);
+    return m;
+}
+
+int NearestLightsChoose(const D3DXVECTOR3& p, int n, const LightGrid& grid, int chosen[4]) {
     n = std::min(n, static_cast<int>(grid.positions.size()));
     Nearest best{n, 0, {}, chosen};
-    const D3DXVECTOR3& p = inst.location;
     const int c[3] = {grid.Axis(p.x, 0), grid.Axis(p.y, 1), grid.Axis(p.z, 2)};
     const int reach = std::max({grid.dims[0], grid.dims[1], grid.dims[2]});
     for (int r = 0; r <= reach; ++r) {
@@ -183,25 +188,41 @@ void iKestraneEngine_LightPointSearch() {
         MeshRecord* m = gMeshTable.Get(slot);
         if (!m || !Searched(*m)) continue;
         const size_t count = m->instances.size();
+        // The entries are rebuilt with the instances; should they ever differ, the records decide.
+        LightSearchEntry* entries =
+            m->lightSearchEntries.size() == count ? m->lightSearchEntries.data() : nullptr;
         for (size_t i = 0; i < count; ++i) {
-            // The records are large: fetch the fields read of the instances a few ahead.
-            if (i + 4 < count) {
-                const MeshInstanceState& ahead = m->instances[i + 4];
-                __builtin_prefetch(&ahead.location);
-                __builtin_prefetch(&ahead.pointLightSlotEnabled);
-                __builtin_prefetch(&ahead.closestPointLights);
-            }
-            MeshInstanceState& inst = m->instances[i];
             int chosen[4];
-            const int n = InstanceLightsChoose(inst, grid, chosen);
+            int n;
+            if (!entries) {
+                n = InstanceLightsChoose(m->instances[i], grid, chosen);
+            } else if (entries[i].automatic) {
+                n = std::popcount(static_cast<unsigned>(entries[i].slotsEnabled));
+                if (n)
+                    n = NearestLightsChoose(entries[i].location, n, grid, chosen);
+                else
+                    n = -1;
+            } else {
+                n = FixedLightsChoose(m->instances[i], chosen);
+            }
             if (n < 0) continue;
-            if (lightsSame && inst.lightSlotCount == n &&
+            if (entries && lightsSame && entries[i].chosenCount == n &&
+                std::equal(chosen, chosen + n, entries[i].chosen))
+                continue;
+            MeshInstanceState& inst = m->instances[i];
+            if (!entries && lightsSame && inst.lightSlotCount == n &&
                 std::equal(chosen, chosen + n, inst.closestPointLights))
                 continue;
-            std::lock_guard<std::mutex> lock(gLightSlotsMutex);
-            for (int j = 0; j < n; ++j)
-                SlotFill(inst, j, chosen[j]);
-            inst.lightSlotCount = n;
+            {
+                std::lock_guard<std::mutex> lock(gLightSlotsMutex);
+                for (int j = 0; j < n; ++j)
+                    SlotFill(inst, j, chosen[j]);
+                inst.lightSlotCount = n;
+            }
+            if (entries) {
+                entries[i].chosenCount = static_cast<int16_t>(n);
+                std::copy(chosen, chosen + n, entries[i].chosen);
+            }
         }
     }
 }

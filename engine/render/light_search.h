@@ -31,3 +31,6 @@ extern std::mutex gLightSlotsMutex;
 // front, or the nearest N (N = enabled slots) in table order. Returns the count, -1 when the
 // instance keeps its slots (nearest mode with no slot enabled).
 int InstanceLightsChoose(const MeshInstanceState& instance, const LightGrid& grid, int chosen[4]);
+// The two halves of it: the enabled fixed slots, and the nearest n (1..4) lights to p.
+int FixedLightsChoose(const MeshInstanceState& instance, int chosen[4]);
+int NearestLightsChoose(const D3DXVECTOR3& p, int n, const LightGrid& grid, int chosen[4]);

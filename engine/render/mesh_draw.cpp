@@ -10,6 +10,7 @@
 #include "effects/services.h"
 #include "materials/material_pipeline_sets.h"
 #include "mesh/mesh_record.h"
+#include "mesh/services.h"
 #include "render/camera_record.h"
 #include "render/draw.h"
 #include "render/draw_constants.h"
@@ -18,6 +19,7 @@
 #include "render/texture_lists.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -89,6 +91,13 @@ void StagesBind(MeshRecord& m, int camera, const MeshPass& pass) {
     const ShaderPipelineRecord* p = gShaderPipelineTable.Get(pipeline);
     if (m.isSprite)
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_VS, 0, m.viewportSize, kSpriteViewportBytes);
+    // The sky box's rotation and eye (76 bytes), unless a mirror target draws it without its tree.
+    if (m.isSkyBoxMesh && !(pass.planar && !RenderTexture2DTakesRt2dTree(pass.renderTexture2D))) {
+        float sky[19];
+        std::memcpy(sky, &m.skyRotationMatrix, sizeof m.skyRotationMatrix);
+        std::memcpy(sky + 16, &m.skyEyeLocation, sizeof m.skyEyeLocation);
+        DrawStageConstantsUpload(pipeline, D3D11_STAGE_VS, 0, sky, sizeof sky);
+    }
     if (m.tessellated && m.tessellatedDisplacement)
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_DS, 0, &m.materialConstants, kMaterialBlockBytes);
     if (!m.isSprite && !IsSky(m)) {
@@ -482,6 +491,7 @@ void SpriteMeshesRender(int camera) {
     for (int slot = 1; slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot) {
         MeshRecord* m = gMeshTable.Get(slot);
         if (!m || !m->isSprite || m->isPointLightVisual || IsSky(*m)) continue;
+        if (!SpriteMeshDrawnBy(slot, camera)) continue;
         if (MeshPassPrepare(slot, *m, MeshPass{})) MeshDraw(slot, camera, false, 0, false, 0, false);
     }
 }

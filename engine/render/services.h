@@ -37,7 +37,8 @@ void CameraRenderTargetSet(int camera);
 void CameraRender(int camera);
 void CameraParticlePass(int camera);
 void MeshInstancesFrustumCull(int camera);
-void PointLightVisualsPlace();
+// Once per camera pass: the point-light indicators placed for the camera and drawn.
+void PointLightVisualsPlace(int camera);
 void MeshInstancesCullReset();
 // A camera that renders into a texture: its final image copied into the texture, mip-maps made
 // when the camera asks for them.
