@@ -343,7 +343,10 @@ void MeshWorldMatricesUpdate(int mesh, bool shadowPass) {
     const bool sprite = m->isSprite;
     for (MeshInstanceState& inst : m->instances) {
         if (roll && !sprite) inst.previousWorldMatrix = inst.worldMatrix;
-        if (!sprite && gInstanceMatricesDone && !m->isShadowMapDebugVisual) continue;
+        // The sky meshes and the light visuals are placed anew for every pass.
+        if (!sprite && gInstanceMatricesDone && !m->isShadowMapDebugVisual && !m->isPointLightVisual &&
+            !IsSky(*m))
+            continue;
         if (sprite && shadowPass) continue;
         const D3DXMATRIX world = MeshWorldMatrix(inst.scale, inst.orientation, inst.location);
         if (shadowPass) {

@@ -41,9 +41,11 @@ void main() {
     vColor = vec4(inst.color.rgb, 1.0);
     vDirection = inPosition;
 #if defined(SPRITE)
-    // Pixels from the top-left corner; the tile picks its cell of the texture's UV grid.
-    vec2 pixel = world.xy;
-    gl_Position = vec4(pixel / max(ViewportSize, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
+    // The viewport is 32 by 24 screen units; the quad is 1/16 of the viewport's half width a unit
+    // (x / 16 and y / 12 arrive as the location), so y is stretched by 4/3 to keep units square on a
+    // 4:3 viewport. The tile picks its cell of the texture's UV grid.
+    vec2 placed = vec2(world.x, world.y * (4.0 / 3.0)) + inst.previousWorld[0].xy;
+    gl_Position = vec4(placed, 0.0, 1.0);
     vec2 grid = max(inst.previousWorld[1].xy, vec2(1.0));
     vTexcoord = (inTexcoord + inst.previousWorld[1].zw) / grid;
     vColor = inst.color;
@@ -53,7 +55,9 @@ void main() {
 #if defined(RENDER_CEM)
     gl_Position = vec4(SkyEyeLocation + vDirection, 1.0);
 #else
-    gl_Position = (vec4(SkyEyeLocation + vDirection, 1.0) * ViewProjection).xyww;
+    // On the far plane, just inside it: the depth test passes against a cleared depth of 1.
+    vec4 clip = vec4(SkyEyeLocation + vDirection, 1.0) * ViewProjection;
+    gl_Position = vec4(clip.xy, clip.w * 0.999999, clip.w);
 #endif
 #else
 #if defined(RENDER_CEM)
@@ -79,7 +83,7 @@ void main() {
             vTexcoord = inTexcoord[i];
             vColor = inColor[i];
             vec4 clip = gl_in[i].gl_Position * FaceViewProjection[face];
-            gl_Position = clip.xyww;
+            gl_Position = vec4(clip.xy, clip.w * 0.999999, clip.w);
             EmitVertex();
         }
         EndPrimitive();
