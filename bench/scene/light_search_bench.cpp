@@ -116,12 +116,33 @@ int main() {
         bareMs = std::min(bareMs, Ms(t2 - t1));
     }
     int mismatches = 0;
-    for (int i = 0; i < kInstances; ++i)
-        for (int j = 0; j < 4; ++j)
-            mismatches += m->instances[i].closestPointLights[j] != bare[i * 4 + j];
+    auto compare = [&] {
+        for (int i = 0; i < kInstances; ++i)
+            for (int j = 0; j < 4; ++j)
+                mismatches += m->instances[i].closestPointLights[j] != bare[i * 4 + j];
+    };
+    compare();
+    // The same with every instance moved before each pass (the moves untimed): nothing can be
+    // passed over as unchanged.
+    double movedMs = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        for (int i = 0; i < kInstances; ++i) {
+            locations[i].x += 0.01f;
+            if (i == 0)
+                iMeshLocationSet(mesh, &locations[i], false);
+            else
+                iMeshImposterLocationSet(mesh, i - 1, &locations[i], false);
+        }
+        auto t0 = Clock::now();
+        iKestraneEngine_LightPointSearch();
+        movedMs = std::min(movedMs, Ms(Clock::now() - t0));
+    }
+    Scan(locations, bare);
+    compare();
     std::printf("%d instances, %d point lights, 4 nearest each (best of %d)\n", kInstances, kLights, kRuns);
     std::printf("engine search:          %.3f ms a pass\n", engineMs);
     std::printf("scan of every light:    %.3f ms a pass\n", bareMs);
+    std::printf("engine, all moved:      %.3f ms a pass (%.2f of the scan)\n", movedMs, movedMs / bareMs);
     std::printf("mismatched slots: %d\n", mismatches);
     iKestraneEngine_Exit();
     if (mismatches) return 1;

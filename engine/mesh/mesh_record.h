@@ -154,16 +154,20 @@ struct MeshInstanceState {
 };
 
 // What the closest-light search reads of one instance, packed so that a pass over thousands of
-// instances reads 32 bytes each instead of the whole instance: kept beside `instances` (rebuilt with
-// it, updated by the location and light-selection setters) and the search's last choice.
+// instances reads 40 bytes each instead of the whole instance: kept beside `instances` (rebuilt with
+// it, updated by the location and light-selection setters) and the search's last choice. Each
+// setter raises `version` (atomically: the search thread reads it); the search notes the version
+// it chose for, so an instance that has not changed since, under unchanged lights, is passed over.
 struct LightSearchEntry {
     D3DXVECTOR3 location{0, 0, 0};
     uint8_t automatic = 0;
     uint8_t slotsEnabled = 0; // bit k: slot k enabled
     int16_t chosenCount = 0;  // lightSlotCount as last written
     int32_t chosen[4] = {0, 1, 2, 3};
+    uint32_t version = 0;
+    uint32_t searchedVersion = ~0u; // none yet
 };
-static_assert(sizeof(LightSearchEntry) == 32);
+static_assert(sizeof(LightSearchEntry) == 40);
 
 struct MeshTextureList {
     std::vector<intptr_t> textures;

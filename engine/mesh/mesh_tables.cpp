@@ -10,6 +10,7 @@
 #include "mesh/services.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -179,6 +180,7 @@ void MeshLightSearchEntrySync(MeshRecord& m, const MeshInstanceState& inst) {
     for (int k = 0; k < 4; ++k)
         mask |= static_cast<uint8_t>((inst.pointLightSlotEnabled[k] ? 1 : 0) << k);
     e.slotsEnabled = mask;
+    std::atomic_ref<uint32_t>(e.version).fetch_add(1, std::memory_order_release);
 }
 
 void MeshRecordRelease(int slot) {

@@ -14,13 +14,26 @@ struct LightGrid {
     void Build();
     int Axis(float v, int axis) const;
     int CellIndex(const D3DXVECTOR3& p) const;
+    // The lights that can be among the four nearest of any point inside cell c (its box), made on
+    // first use in a pass: every light no farther from the box than the fourth smallest of the
+    // lights' farthest distances from it.
+    struct Candidate {
+        D3DXVECTOR3 position;
+        int light;
+    };
+    const Candidate* Candidates(int c, int* count) const;
+    // The cell whose box holds p, -1 outside the grid (where CellIndex gives an edge cell).
+    int CellContaining(const D3DXVECTOR3& p) const;
 
     D3DXVECTOR3 origin{0, 0, 0};
     float cell = 1.0f;
     int dims[3] = {1, 1, 1};
     std::vector<int> cellStart; // cell c holds lights[cellStart[c] .. cellStart[c + 1])
     std::vector<int> lights;
-    std::vector<D3DXVECTOR3> positions; // by table index
+    std::vector<D3DXVECTOR3> positions;      // by table index
+    mutable std::vector<int> candidateBegin; // per cell, -1 until made
+    mutable std::vector<int> candidateCount;
+    mutable std::vector<Candidate> candidatePool; // by cell, each cell's in table order
 };
 
 // Held while one instance's slots are written (search) or read into the instance stream (draw),

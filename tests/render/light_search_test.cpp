@@ -110,6 +110,33 @@ TEST_F(LightSearchTest, AFixedIndexOutsideTheTableTakesTheLastLight) {
     EXPECT_EQ(Slots(Record(quad).instances[0]), (std::vector<int>{9, 0}));
 }
 
+// A pass passes over instances that have not changed; a moved instance or a moved light is chosen
+// for again.
+TEST_F(LightSearchTest, AMovedInstanceOrLightIsSearchedAgain) {
+    MD5MESH* quad = Quad();
+    iMeshImpostersCreate(quad, 1);
+    gMeshListChanged = false;
+    iMeshPointLightEnableSet(quad, true, true, 0, false, 0, false, 0, false, 0, false);
+    iMeshImposterPointLightEnableSet(quad, 0, true, true, 0, false, 0, false, 0, false, 0, false);
+    At(2, 0, 0, 1);
+    At(6, 50, 0, 0);
+    iKestraneEngine_LightPointSearch();
+    const MeshRecord& m = Record(quad);
+    ASSERT_EQ(Slots(m.instances[1]), (std::vector<int>{2}));
+    iKestraneEngine_LightPointSearch();
+    EXPECT_EQ(Slots(m.instances[1]), (std::vector<int>{2}));
+
+    D3DXVECTOR3 there(49, 0, 0);
+    iMeshImposterLocationSet(quad, 0, &there, false);
+    iKestraneEngine_LightPointSearch();
+    EXPECT_EQ(Slots(m.instances[1]), (std::vector<int>{6}));
+    EXPECT_EQ(Slots(m.instances[0]), (std::vector<int>{2}));
+    At(7, 0, 0, 0.5f);
+    iKestraneEngine_LightPointSearch();
+    EXPECT_EQ(Slots(m.instances[0]), (std::vector<int>{7}));
+    EXPECT_EQ(Slots(m.instances[1]), (std::vector<int>{6}));
+}
+
 } // namespace
 
 namespace {
