@@ -1,7 +1,9 @@
 // Times the engine's closest point-light search (iKestraneEngine_LightPointSearch) over 10,000
 // instances with four nearest lights each, among 256 point lights spread along a track-sized
 // loop, on the recording back end; beside it a naive scan of every light per instance that keeps
-// the four nearest. Checks that both choose the same lights.
+// the four nearest. Checks that both choose the same lights. The engine passes over instances that
+// have not moved, so it is timed twice: repeated passes over the still scene, and passes after
+// every instance has moved (the figure set against the scan).
 #include "core/globals.h"
 #include "mesh/mesh_record.h"
 #include "render/lights.h"
@@ -140,12 +142,13 @@ int main() {
     Scan(locations, bare);
     compare();
     std::printf("%d instances, %d point lights, 4 nearest each (best of %d)\n", kInstances, kLights, kRuns);
-    std::printf("engine search:          %.3f ms a pass\n", engineMs);
+    std::printf("engine, nothing moved:  %.3f ms a pass\n", engineMs);
     std::printf("scan of every light:    %.3f ms a pass\n", bareMs);
-    std::printf("engine, all moved:      %.3f ms a pass (%.2f of the scan)\n", movedMs, movedMs / bareMs);
+    std::printf("engine, all moved:      %.3f ms a pass\n", movedMs);
     std::printf("mismatched slots: %d\n", mismatches);
     iKestraneEngine_Exit();
     if (mismatches) return 1;
-    std::printf("ratio: %.2f\n", engineMs / bareMs);
+    // The pass that searches every instance is the one measured against the scan.
+    std::printf("ratio: %.2f\n", movedMs / bareMs);
     return 0;
 }

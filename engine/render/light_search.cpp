@@ -90,7 +90,7 @@ void LightGrid::Build() {
             }
             std::sort(keys.begin(), keys.end());
             const auto occupied = std::unique(keys.begin(), keys.end()) - keys.begin();
-            if (static_cast<float>(count) < 1.5f * static_cast<float>(occupied)) break;
+            if (static_cast<float>(count) < 1.2f * static_cast<float>(occupied)) break;
             cell = finer;
         }
     } else {
@@ -171,6 +171,15 @@ const LightGrid::Candidate* LightGrid::Candidates(int c, int* count) const {
             if (!(d > reach)) candidatePool.push_back({positions[k], k}); // NaN positions stay in
         }
         candidateCount[c] = static_cast<int>(candidatePool.size()) - candidateBegin[c];
+        // Nearest the cell's centre first: the first few are mostly the ones chosen, and the rest
+        // fail the first comparison.
+        const D3DXVECTOR3 centre((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2);
+        std::stable_sort(candidatePool.begin() + candidateBegin[c], candidatePool.end(),
+                         [&centre](const Candidate& a, const Candidate& b) {
+                             const D3DXVECTOR3 da = a.position - centre, db = b.position - centre;
+                             return da.x * da.x + da.y * da.y + da.z * da.z <
+                                    db.x * db.x + db.y * db.y + db.z * db.z;
+                         });
     }
     *count = candidateCount[c];
     return candidatePool.data() + candidateBegin[c];
@@ -252,22 +261,31 @@ int NearestLightsChoose(const D3DXVECTOR3& p, int n, const LightGrid& grid, int 
     if (const int cellIndex = grid.CellContaining(p); cellIndex >= 0) {
         int count = 0;
         const LightGrid::Candidate* candidates = grid.Candidates(cellIndex, &count);
+        bool finite = true;
         for (int k = 0; k < count; ++k) {
             const D3DXVECTOR3 d = candidates[k].position - p;
             const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
-            // Table order: a later light at an equal distance never displaces an earlier one, so it
-            // goes in after the lights as near as it.
-            if (best.found == n && !(distance < best.best[n - 1])) continue;
+            finite &= std::isfinite(distance);
+            const int light = candidates[k].light;
+            // By distance, then by table index.
+            const auto before = [&](int j) {
+                return distance < best.best[j] || (distance == best.best[j] && light < chosen[j]);
+            };
+            if (best.found == n && !before(n - 1)) continue;
             int j = best.found < n ? best.found++ : n - 1;
-            for (; j > 0 && distance < best.best[j - 1]; --j) {
+            for (; j > 0 && before(j - 1); --j) {
                 best.best[j] = best.best[j - 1];
                 chosen[j] = chosen[j - 1];
             }
             best.best[j] = distance;
-            chosen[j] = candidates[k].light;
+            chosen[j] = light;
         }
-        SmallSort(chosen, best.found);
-        return best.found;
+        if (finite) {
+            SmallSort(chosen, best.found);
+            return best.found;
+        }
+        // A light too far for a float distance, or at no position: the shells' order decides.
+        best.found = 0;
     }
     const int c[3] = {grid.Axis(p.x, 0), grid.Axis(p.y, 1), grid.Axis(p.z, 2)};
     const int reach = std::max({grid.dims[0], grid.dims[1], grid.dims[2]});

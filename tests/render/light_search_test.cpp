@@ -170,11 +170,16 @@ TEST_F(LightGridTest, TheGridFindsWhatAScanOfEveryLightFinds) {
         seed = seed * 1664525u + 1013904223u;
         return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
     };
-    // A spread scene, a flat one with lights sharing places (ties), and instances outside the lights.
-    for (int layout = 0; layout < 3; ++layout) {
+    // A spread scene, a flat one with lights sharing places (ties), instances outside the lights,
+    // and lights along a thin loop (the cells are made finer there).
+    for (int layout = 0; layout < 4; ++layout) {
         for (int k = 0; k < iLightPointCount(); ++k) {
             D3DXVECTOR3 at{rnd(-100, 100), layout == 1 ? 0.0f : rnd(-100, 100), rnd(-100, 100)};
             if (layout == 1) at = {std::round(at.x / 20) * 20, 0, std::round(at.z / 20) * 20};
+            if (layout == 3) {
+                const float a = rnd(0, 6.2831853f), r = rnd(98, 102);
+                at = {r * std::cos(a), rnd(0, 2), r * std::sin(a)};
+            }
             iLightPointLocationSet(&at, k);
         }
         LightGrid grid;
@@ -183,6 +188,10 @@ TEST_F(LightGridTest, TheGridFindsWhatAScanOfEveryLightFinds) {
             MeshInstanceState inst;
             const float reach = layout == 2 ? 400.0f : 120.0f;
             inst.location = {rnd(-reach, reach), rnd(-reach, reach), rnd(-reach, reach)};
+            if (layout == 3) {
+                const float a = rnd(0, 6.2831853f), r = rnd(90, 110);
+                inst.location = {r * std::cos(a), rnd(-1, 3), r * std::sin(a)};
+            }
             if (layout == 1 && i % 2) inst.location = {std::round(inst.location.x / 10) * 10, 0, 0};
             inst.pointLightAuto = 1;
             const int n = 1 + i % 4;
