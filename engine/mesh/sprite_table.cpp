@@ -6,6 +6,7 @@
 #include "core/object_table.h"
 #include "core/settings.h"
 #include "core/window.h"
+#include "ke2_input.h"
 #include "ke2_maths.h"
 #include "ke2_mesh.h"
 #include "ke2_sprites.h"
@@ -15,8 +16,6 @@
 #include "render/camera_record.h"
 #include "render/mesh_draw.h"
 #include "render/texture_lists.h"
-
-#include "win32/window.h"
 
 namespace {
 
@@ -295,11 +294,8 @@ bool SpritePickedAt(SPRITE* sprite, int n, float mouseX, float mouseY) {
 }
 
 void MouseFractionRead(float* x, float* y) {
-    POINT p{};
-    *x = *y = 0;
-    if (!GetCursorPos(&p) || gDisplayWidth <= 0 || gDisplayHeight <= 0) return;
-    *x = static_cast<float>(p.x - gWindowClientOriginX) / static_cast<float>(gDisplayWidth);
-    *y = static_cast<float>(p.y - gWindowClientOriginY) / static_cast<float>(gDisplayHeight);
+    *x = iMouseX();
+    *y = iMouseY();
 }
 
 bool iSpritePicked(SPRITE* sprite) {
