@@ -24,11 +24,6 @@ D3D11_TEXTURE2D_DESC Texture(UINT width, UINT height, UINT mips, UINT slices, DX
     return d;
 }
 
-template <class T> void ReleaseAndNull(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
 void MakeTexture(const D3D11_TEXTURE2D_DESC& d, ID3D11Texture2D** out,
                  const D3D11_SUBRESOURCE_DATA* init = nullptr) {
     if (gD3DDevice) gD3DDevice->CreateTexture2D(&d, init, out);

@@ -4,6 +4,12 @@
 #pragma once
 #include "d3d11/d3d11.h"
 
+// Releases a device object and leaves the pointer null; nothing for a null one.
+template <class T> void ReleaseAndNull(T*& p) {
+    if (p) p->Release();
+    p = nullptr;
+}
+
 struct RenderTargetRecord {
     ID3D11Texture2D* texture = nullptr;
     ID3D11RenderTargetView* renderTargetView = nullptr;

@@ -7,7 +7,7 @@
 namespace {
 struct EffectRecord : ke2::TableSlot {};
 ke2::ObjectTable<EffectRecord> gFluidSurfaceTable("Max Fluid Surfaces Created!"), gFluidSeedMapTable(nullptr),
-    gCubicEnvironmentMapTable(nullptr), gRenderTexture2DTable(nullptr), gTextureProjectionTable(nullptr);
+    gTextureProjectionTable(nullptr);
 } // namespace
 
 void ShadowPipelinesLoad() {}
@@ -19,20 +19,11 @@ void FluidSurfaceTableCreate() {
 void FluidSeedMapTableCreate() {
     gFluidSeedMapTable.Allocate(gObjectLimits.FluidSeedMap);
 }
-void CubicEnvironmentMapTableCreate() {
-    gCubicEnvironmentMapTable.Allocate(gObjectLimits.CubicEnvironmentMap);
-}
-void RenderTexture2DTableCreate() {
-    gRenderTexture2DTable.Allocate(gObjectLimits.RenderTexture2D);
-}
 void TextureProjectionTableCreate() {
     gTextureProjectionTable.Allocate(gObjectLimits.TextureProjection);
 }
 void TextureProjectionTableDestroy() {
     gTextureProjectionTable.Release();
-}
-int RenderTexture2DOwnerCamera(int) {
-    return 0;
 }
 bool RenderTexture2DTakesRt2dTree(int) {
     return false;
@@ -45,12 +36,6 @@ bool MeshCastsIntoRenderTexture2D(int, int) {
 }
 bool MeshCastsIntoCubicEnvironmentMap(int, int) {
     return false;
-}
-void RenderTexture2DTableDestroy() {
-    gRenderTexture2DTable.Release();
-}
-void CubicEnvironmentMapTableDestroy() {
-    gCubicEnvironmentMapTable.Release();
 }
 void FluidSurfaceTableDestroy() {
     gFluidSurfaceTable.Release();

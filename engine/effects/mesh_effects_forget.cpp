@@ -1,7 +1,28 @@
-// Stand-in until the shadows, reflections and water module exists; that work replaces it in place.
-// No effect record exists yet, so a destroyed mesh has nothing to leave.
+// What a destroyed mesh leaves of the reflection effects: its glass receiver entry, refraction map and
+// places in other glass meshes' caster lists, then its own planar target and cube map. A sub-part
+// that shares its parent's cube map leaves the map to the parent.
+#include "effects/reflection_targets.h"
+#include "effects/render_views.h"
 #include "effects/services.h"
+#include "ke2_shadows.h"
+#include "mesh/mesh_record.h"
 
-void MeshGlassAndFluidForget(int) {}
-void MeshMirrorsCubeMapsAndProjectionsForget(int) {}
+void MeshGlassAndFluidForget(int mesh) {
+    MeshRecord* m = MeshGet(mesh);
+    if (!m) return;
+    PlanarGlassReceiverRemove(mesh);
+    m->planarGlassReceiver = 0;
+    RenderViewRelease(&m->planarGlassView);
+    for (int glass : std::vector<int32_t>(gPlanarGlassReceivers))
+        iMeshPlanarGlassRefractionMapCasterRemove(MeshHandle(mesh), MeshHandle(glass), false);
+}
+
+void MeshMirrorsCubeMapsAndProjectionsForget(int mesh) {
+    MeshRecord* m = MeshGet(mesh);
+    if (!m) return;
+    RenderTexture2DRelease(&m->planarMirrorTarget);
+    MeshOwnCubeMapRelease(mesh);
+}
+
+// Mirrors keep no caster lists yet, so a destroyed sky has none to leave.
 void PlanarMirrorTargetCasterRemove(int, int) {}

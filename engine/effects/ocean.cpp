@@ -8,9 +8,6 @@ void OceanUpdate() {}
 void OceanRelease(OceanRecord*) {}
 void OceanFrameUpdateFlagSet() {}
 void OceanViewResize(int, int) {}
-void PlanarGlassReceiversFree() {}
-void PlanarGlassReceiversResize() {}
-void PlanarMirrorTargetsResize(int, int) {}
 void PlanarMirrorFlagsUpdate() {}
 void CubicEnvironmentMapPassRender() {}
 void FluidSeedMapsRender() {}

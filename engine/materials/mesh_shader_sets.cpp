@@ -1,7 +1,12 @@
 // The material set exports of the untessellated kinds: each gives a live mesh one variant's
 // pipelines of scene path 1 and its material state and, when asked, does the same on the sub-parts
 // of a main mesh (a sub-part never recurses further).
+#include "core/device.h"
+#include "core/window.h"
+#include "effects/reflection_targets.h"
+#include "effects/render_views.h"
 #include "ke2_materials.h"
+#include "ke2_mesh.h"
 #include "materials/mesh_material_defaults.h"
 #include "mesh/mesh_record.h"
 
@@ -28,29 +33,44 @@ const MaterialPipelineSet& SetOf(MaterialKind kind, int variant) {
 }
 
 // What every untessellated set does first: the variant's pipelines, the previous material's state
-// and targets gone. A sub-part sharing its parent's cube map only lets go of the index: the map is
-// the parent's.
-void MaterialStateApply(MeshRecord& m, const MaterialChoice& c) {
+// and targets gone. A glass set keeps the receiver entry and refraction view it already has.
+void MaterialStateApply(int slot, MeshRecord& m, const MaterialChoice& c) {
     MeshMaterialApply(m, c.kind, c.variant, SetOf(c.kind, c.variant));
     m.materialFeature[0] = m.materialFeature[1] = 0;
     m.tessellatedSmooth = m.tessellatedNormalMap = 0;
     m.planarMirrorMaterial = 0;
-    if (!c.planarGlass) m.planarGlassReceiver = 0;
+    if (!c.planarGlass && m.planarGlassReceiver) {
+        PlanarGlassReceiverRemove(slot);
+        if (m.planarGlassView.created) RenderViewRelease(&m.planarGlassView);
+        m.planarGlassReceiver = 0;
+    }
     m.cubeMapMaterial = c.group == Group::CubeMap;
     m.subSurface3D = c.subSurface3D;
     m.subSurfaceMaterial = c.subSurface;
     m.materialTextureCube = 0;
-    // No material creates its own cube map or planar target yet, so there is nothing to release.
-    m.cubicEnvironmentMap = 0;
-    m.planarMirrorTarget = 0;
+    MeshOwnCubeMapRelease(slot);
+    RenderTexture2DRelease(&m.planarMirrorTarget);
     m.sharesParentCubeMap = 0;
+}
+
+const float* BackgroundColour() {
+    static float colour[4];
+    colour[0] = gBackgroundColor[0];
+    colour[1] = gBackgroundColor[1];
+    colour[2] = gBackgroundColor[2];
+    colour[3] = 1.0f;
+    return colour;
 }
 
 struct CubeArguments {
     TEXTURECUBE* cube;
+    int mapSize;
+    float nearPlane, farPlane;
     bool useParentMap;
 };
 
+// The parent's map or given cube for a sub-part that asks for it, else the given cube, else a map of
+// the mesh's own. A map that could not be made leaves index 0 and nothing is set on slot 0.
 void CubeMapApply(int slot, MeshRecord& m, const CubeArguments& a) {
     if (a.useParentMap && m.isSubPart) {
         const MeshRecord* parent = MeshGet(m.parentMesh);
@@ -64,8 +84,57 @@ void CubeMapApply(int slot, MeshRecord& m, const CubeArguments& a) {
         }
         return;
     }
-    if (a.cube) m.materialTextureCube = reinterpret_cast<intptr_t>(a.cube);
-    (void)slot;
+    if (a.cube) {
+        m.materialTextureCube = reinterpret_cast<intptr_t>(a.cube);
+        return;
+    }
+    const int map = CubicEnvironmentMapCreate(a.mapSize);
+    m.cubicEnvironmentMap = map;
+    if (!map) return;
+    CubicEnvironmentMapOwnerSet(map, slot);
+    CubicEnvironmentMapPlanesSet(map, a.nearPlane, a.farPlane);
+    CubicEnvironmentMapParamSet(map, 60.0f);
+    CubicEnvironmentMapFilterReset(map);
+    CubicEnvironmentMapClampSet(map);
+    CubicEnvironmentMapClearColorSet(map, BackgroundColour());
+}
+
+struct PlanarArguments {
+    bool flatPlane, targetFlag;
+    int level;
+};
+
+void PlanarTargetApply(int slot, MeshRecord& m, const PlanarArguments& a) {
+    m.planarMirrorMaterial = 1;
+    m.flatPlane = a.flatPlane;
+    const int target = RenderTexture2DCreate(a.level, gDisplayWidth, gDisplayHeight, a.targetFlag);
+    m.planarMirrorTarget = target;
+    if (!target) return;
+    static const float kBorder[4] = {0, 0, 0, 1};
+    RenderTexture2DOwnerSet(target, slot);
+    RenderTexture2DFilterReset(target);
+    RenderTexture2DClampSet(target);
+    RenderTexture2DBorderColorSet(target, kBorder);
+    RenderTexture2DClearColorSet(target, BackgroundColour());
+}
+
+// A new glass receiver: its entry in the receiver list and its refraction map, made once.
+void GlassReceiverJoin(int slot, MeshRecord& m, int level) {
+    if (m.planarGlassReceiver) return;
+    PlanarGlassReceiverAdd(MeshHandle(slot));
+    PlanarGlassRefractionMapCreate(level, MeshHandle(slot));
+    m.planarGlassReceiver = 1;
+    m.planarGlassView.ownerMesh = slot;
+}
+
+// A glass mesh casts no shadow.
+void GlassShadowsOff(int slot) {
+    MD5MESH* mesh = MeshHandle(slot);
+    iMeshShadowMapCascadeEnable(mesh, false, true);
+    for (int i = 0; i < 4; ++i) {
+        iMeshShadowMapPointEnable(mesh, i, false, true);
+        iMeshShadowMapSpotEnable(mesh, i, false, true);
+    }
 }
 
 template <class Apply>
@@ -82,7 +151,7 @@ void MaterialSet(MD5MESH* mesh, bool subParts, bool subSurfaceTest, const Apply&
 
 void PlainSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, bool subSurfaceTest = true) {
     MaterialSet(mesh, subParts, subSurfaceTest, [&](int slot) {
-        if (MeshRecord* m = MeshGet(slot)) MaterialStateApply(*m, c);
+        if (MeshRecord* m = MeshGet(slot)) MaterialStateApply(slot, *m, c);
     });
 }
 
@@ -90,19 +159,19 @@ void CubeSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, const CubeAr
     MaterialSet(mesh, subParts, true, [&](int slot) {
         MeshRecord* m = MeshGet(slot);
         if (!m) return;
-        MaterialStateApply(*m, c);
+        MaterialStateApply(slot, *m, c);
         CubeMapApply(slot, *m, a);
     });
 }
 
-void PlanarSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, bool flatPlane) {
+void PlanarSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, const PlanarArguments& a) {
     MaterialSet(mesh, subParts, true, [&](int slot) {
         MeshRecord* m = MeshGet(slot);
         if (!m) return;
-        MaterialStateApply(*m, c);
-        m->planarMirrorMaterial = 1;
-        m->flatPlane = flatPlane;
-        if (c.planarGlass) m->planarGlassReceiver = 1;
+        if (c.planarGlass) GlassReceiverJoin(slot, *m, a.level);
+        MaterialStateApply(slot, *m, c);
+        PlanarTargetApply(slot, *m, a);
+        if (c.planarGlass) GlassShadowsOff(slot);
     });
 }
 
@@ -112,12 +181,12 @@ constexpr bool kNo = false, kYes = true;
 
 void MeshShaderEmissiveApply(int mesh) {
     if (MeshRecord* m = MeshGet(mesh))
-        MaterialStateApply(*m, {kMaterialEmissive, 0, Group::Plain, kNo, kNo, kNo});
+        MaterialStateApply(mesh, *m, {kMaterialEmissive, 0, Group::Plain, kNo, kNo, kNo});
 }
 
 void MeshShaderEmissiveTrailSet(MD5MESH* mesh) {
     if (MeshRecord* m = MeshGet(mesh))
-        MaterialStateApply(*m, {kMaterialEmissive, 3, Group::Plain, kNo, kNo, kNo});
+        MaterialStateApply(MeshSlot(mesh), *m, {kMaterialEmissive, 3, Group::Plain, kNo, kNo, kNo});
 }
 
 // Plain members: (mesh, subParts).
@@ -127,13 +196,16 @@ void MeshShaderEmissiveTrailSet(MD5MESH* mesh) {
     }
 // Cube-map members: (mesh, cube, mapSize, extraFlag, near, far, useParentMap, subParts).
 #define KE2_CUBE_SET(name, kind, variant)                                                                    \
-    void name(MD5MESH* mesh, TEXTURECUBE* cube, int, bool, float, float, bool useParentMap, bool subParts) { \
-        CubeSet(mesh, subParts, {kind, variant, Group::CubeMap, kNo, kNo, kNo}, {cube, useParentMap});       \
+    void name(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool, float nearPlane, float farPlane,          \
+              bool useParentMap, bool subParts) {                                                            \
+        CubeSet(mesh, subParts, {kind, variant, Group::CubeMap, kNo, kNo, kNo},                              \
+                {cube, mapSize, nearPlane, farPlane, useParentMap});                                         \
     }
 // Planar members: (mesh, flatPlane, targetFlag, level, subParts).
 #define KE2_PLANAR_SET(name, kind, variant, glass)                                                           \
-    void name(MD5MESH* mesh, bool flatPlane, bool, int, bool subParts) {                                     \
-        PlanarSet(mesh, subParts, {kind, variant, Group::Planar, kNo, kNo, glass}, flatPlane);               \
+    void name(MD5MESH* mesh, bool flatPlane, bool targetFlag, int level, bool subParts) {                    \
+        PlanarSet(mesh, subParts, {kind, variant, Group::Planar, kNo, kNo, glass},                           \
+                  {flatPlane, targetFlag, level});                                                           \
     }
 
 void iMeshShaderEmissiveSet(MD5MESH* mesh, bool subParts) {

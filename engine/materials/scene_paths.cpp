@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "effects/reflection_targets.h"
 #include "materials/services.h"
 #include "mesh/mesh_record.h"
 
@@ -62,6 +63,10 @@ void GlassCastersScenePathApply(const int* casters, int count) {
         MeshScenePathApply(casters[i], kScenePathPlain);
 }
 
-// The glass receivers and their caster lists belong to the planar-glass pass; until it keeps them
-// there is no caster to re-point.
-void GlassReceiverPipelinesApply() {}
+void GlassReceiverPipelinesApply() {
+    if (!gMeshTable.Allocated()) return;
+    for (int glass : gPlanarGlassReceivers)
+        if (const MeshRecord* g = gMeshTable.Get(glass))
+            GlassCastersScenePathApply(g->planarGlassView.casters.data(),
+                                       int(g->planarGlassView.casters.size()));
+}

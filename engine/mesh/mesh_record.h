@@ -5,6 +5,7 @@
 #include "core/object_table.h"
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/render_views.h"
 #include "ke2_maths.h"
 #include "ke2_mesh.h"
 #include "mesh/animation.h"
@@ -273,6 +274,7 @@ struct MeshRecord : ke2::TableSlot {
     uint8_t planarMirrorCaster = 0;
     int planarMirrorTarget = 0;
     uint8_t hasPlanarGlassView = 0;
+    RenderViewRecord planarGlassView; // the refraction map of a planar-glass mesh
     int planarGlassRefractionTarget = 0;
     uint8_t fluidSeedMapCaster = 0;
     uint8_t subSurfaceObject = 0, subSurfaceMaterial = 0;

@@ -212,6 +212,7 @@ void MeshRecordRelease(int slot) {
     ReleaseObject(m.indexBuffer);
     ReleaseObject(m.instanceBuffer);
     ReleaseObject(m.vertexBuffer);
+    RenderViewRelease(&m.planarGlassView);
     ReleaseObject(m.statisticsQuery);
     ReleaseObject(m.occlusionQuery);
     MeshRecordInit(m);
