@@ -100,7 +100,25 @@ layout(binding = KE2_TEXTURE_UNIT(KE2_STAGE_PS, 0)) uniform samplerCube sky;
 layout(binding = KE2_TEXTURE_UNIT(KE2_STAGE_PS, 0)) uniform sampler2D image;
 #endif
 layout(location = 0) out vec4 target;
+// The scene pass's extra targets of the path, as the mesh materials write them: no motion of its own,
+// no glow, and the depth for ambient occlusion.
+#if defined(PATH)
+#define SCENE_PATH PATH
+#else
+#define SCENE_PATH 1
+#endif
+#include "scene_path.glsl"
+void PathTargetsWrite() {
+#if OUT_MOTION
+    motionMask = vec4(0.0, 0.0, 0.0, 1.0);
+#endif
+#if OUT_GLOW
+    glowScene = vec4(0.0);
+#endif
+    SceneDepthWrite();
+}
 void main() {
+    PathTargetsWrite();
 #if defined(SKY_BOX)
     target = vec4(texture(sky, vDirection).rgb, 1.0);
 #elif defined(SKY_DOME)

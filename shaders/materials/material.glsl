@@ -106,6 +106,19 @@
 #endif
 #define LAYER_SIZE (1 + NORMAL_MAPPED + LIT + LAYER_EXTRA)
 
+// The scene pass's extra outputs (scene_path.glsl): the motion mask is the pixel's own screen motion
+// since the last frame, scaled by the instance's motion-blur mask; the glow scene the colour of glowing
+// instances. Off-screen targets write colour only.
+#ifndef PATH
+#define PATH 1
+#endif
+#if defined(RENDER_RT2D) || defined(RENDER_CEM)
+#define SCENE_PATH 1
+#else
+#define SCENE_PATH PATH
+#endif
+#include "scene_path.glsl"
+
 // Varyings, the same from every vertex and geometry stage.
 #define KE2_MESH_VARYINGS(dir)                                                                              \
     layout(location = 0) dir vec3 vWorldPosition;                                                           \
@@ -117,12 +130,24 @@
     layout(location = 6) dir vec4 vClip;                                                                    \
     layout(location = 7) flat dir vec4 vLightLocation[4];                                                   \
     layout(location = 11) flat dir vec4 vLightColor[4];                                                     \
-    layout(location = 15) flat dir int vLightCount
+    layout(location = 15) flat dir int vLightCount;                                                        \
+    KE2_PATH_VARYINGS(dir)
+#if OUT_MASKS
+// The previous frame's clip position and the instance's motion-blur and glow masks.
+#define KE2_PATH_VARYINGS(dir)                                                                              \
+    layout(location = 16) dir vec4 vPreviousClip;                                                           \
+    layout(location = 17) flat dir vec2 vMasks
+#else
+#define KE2_PATH_VARYINGS(dir) const int vNoPathVaryings = 0
+#endif
 
 #if KE2_STAGE == KE2_STAGE_VS
 #extension GL_ARB_shader_draw_parameters : require
 KE2_TRANSFORM_BLOCK(KE2_STAGE_VS, 0);
 layout(location = KE2_LOCATION_POSITION) in vec3 inPosition;
+#if OUT_MASKS
+layout(location = KE2_LOCATION_POSITION_LAST) in vec3 inPositionLast;
+#endif
 layout(location = KE2_LOCATION_NORMAL) in vec3 inNormal;
 layout(location = KE2_LOCATION_TEXCOORD0) in vec2 inTexcoord;
 layout(location = KE2_LOCATION_TANGENT) in vec4 inTangent;
@@ -167,6 +192,13 @@ void main() {
     gl_Position = vec4(world, 1.0) * ViewProjection;
 #endif
     vClip = gl_Position;
+#if OUT_MASKS
+    vec4 last = vec4(inPositionLast, 1.0);
+    vec3 lastWorld = vec3(dot(last, inst.previousWorld[0]), dot(last, inst.previousWorld[1]),
+                          dot(last, inst.previousWorld[2]));
+    vPreviousClip = vec4(lastWorld, 1.0) * ViewProjectionPrevious;
+    vMasks = inst.masks.yz;
+#endif
 }
 
 #elif KE2_STAGE == KE2_STAGE_GS
@@ -461,5 +493,14 @@ void main() {
     color = mix(color, SrgbToLinear(FogColor.rgb), fog);
 #endif
     target = vec4(LinearToSrgb(color), s.alpha);
+#if OUT_MOTION
+    // Screen motion in texture units (y down), zero where the instance is kept out of the blur.
+    vec2 now = vClip.xy / vClip.w, before = vPreviousClip.xy / max(vPreviousClip.w, 1e-6);
+    motionMask = vec4((now - before) * vec2(0.5, -0.5) * vMasks.x, 0.0, 1.0);
+#endif
+#if OUT_GLOW
+    glowScene = vec4(LinearToSrgb(color * vMasks.y), vMasks.y * s.alpha);
+#endif
+    SceneDepthWrite();
 }
 #endif

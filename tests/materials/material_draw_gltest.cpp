@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +50,7 @@ class MaterialDrawGlTest : public ke2test::TempDirTest {
         const float corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
         for (int i = 0; i < 6; ++i) {
             v[i].position = {corners[i][0], corners[i][1], 0.5f};
+            v[i].previousPosition = v[i].position;
             v[i].normal = {0, 0, -1};
             v[i].u = (corners[i][0] + 1) / 2;
             v[i].v = (1 - corners[i][1]) / 2;
@@ -62,12 +64,19 @@ class MaterialDrawGlTest : public ke2test::TempDirTest {
         instance.worldColumns[0] = instance.normalColumns[0] = {1, 0, 0, 0};
         instance.worldColumns[1] = instance.normalColumns[1] = {0, 1, 0, 0};
         instance.worldColumns[2] = instance.normalColumns[2] = {0, 0, 1, 0};
+        // Last frame the quad stood 0.5 further left; it takes part in motion blur and glows fully.
+        instance.previousWorldColumns[0] = {1, 0, 0, -0.5f};
+        instance.previousWorldColumns[1] = {0, 1, 0, 0};
+        instance.previousWorldColumns[2] = {0, 0, 1, 0};
+        instance.masks = {1, 1, 1, 0};
         instances_ = Buffer(D3D11_BIND_VERTEX_BUFFER, &instance, sizeof instance);
 
         float transform[848 / 4] = {};
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             transform[384 / 4 + i * 5] = 1; // ViewProjection = identity
-        transform[704 / 4 + 2] = -1;        // camera at z = -1
+            transform[448 / 4 + i * 5] = 1; // and last frame's
+        }
+        transform[704 / 4 + 2] = -1; // camera at z = -1
         transform[704 / 4 + 3] = 1;
         transforms_ = Buffer(D3D11_BIND_CONSTANT_BUFFER, transform, sizeof transform);
         MaterialConstantsInit(material_);
@@ -120,11 +129,17 @@ class MaterialDrawGlTest : public ke2test::TempDirTest {
         lights_ = Buffer(D3D11_BIND_CONSTANT_BUFFER, lights, sizeof lights);
     }
 
-    // Draws the quad with `pipeline` and the textures in slot order; returns the target's texels.
-    std::vector<Rgba8> Draw(int pipeline, std::vector<ID3D11ShaderResourceView*> textures) {
+    // Draws the quad with `pipeline` and the textures in slot order into the colour target and the
+    // `extra` ones after it; returns the colour target's texels.
+    std::vector<Rgba8> Draw(int pipeline, std::vector<ID3D11ShaderResourceView*> textures,
+                            std::vector<RenderTargetRecord*> extra = {}) {
         const float clear[4] = {0, 0, 0, 0};
-        gD3DDeviceContext->ClearRenderTargetView(target_.renderTargetView, clear);
-        gD3DDeviceContext->OMSetRenderTargets(1, &target_.renderTargetView, nullptr);
+        std::vector<ID3D11RenderTargetView*> views = {target_.renderTargetView};
+        for (RenderTargetRecord* t : extra)
+            views.push_back(t->renderTargetView);
+        for (ID3D11RenderTargetView* v : views)
+            gD3DDeviceContext->ClearRenderTargetView(v, clear);
+        gD3DDeviceContext->OMSetRenderTargets(UINT(views.size()), views.data(), nullptr);
         D3D11_VIEWPORT vp{0, 0, kSize, kSize, 0, 1};
         gD3DDeviceContext->RSSetViewports(1, &vp);
         const ShaderPipelineRecord& p = gShaderPipelineTable.Slot(pipeline);
@@ -153,9 +168,10 @@ class MaterialDrawGlTest : public ke2test::TempDirTest {
         return Read();
     }
 
-    std::vector<Rgba8> Read() {
+    std::vector<Rgba8> Read(ID3D11Texture2D* texture = nullptr) {
+        if (!texture) texture = target_.texture;
         D3D11_TEXTURE2D_DESC d{};
-        target_.texture->GetDesc(&d);
+        texture->GetDesc(&d);
         d.Usage = D3D11_USAGE_STAGING;
         d.BindFlags = 0;
         d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
@@ -163,7 +179,7 @@ class MaterialDrawGlTest : public ke2test::TempDirTest {
         EXPECT_EQ(gD3DDevice->CreateTexture2D(&d, nullptr, &staging), S_OK);
         std::vector<Rgba8> out(size_t(kSize) * kSize);
         if (!staging) return out;
-        gD3DDeviceContext->CopyResource(staging, target_.texture);
+        gD3DDeviceContext->CopyResource(staging, texture);
         D3D11_MAPPED_SUBRESOURCE m{};
         if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
             for (int y = 0; y < kSize; ++y)
@@ -175,6 +191,35 @@ class MaterialDrawGlTest : public ke2test::TempDirTest {
         }
         staging->Release();
         return out;
+    }
+    // The first channel at the centre of a float target (R32_FLOAT or R16G16_FLOAT).
+    static float CentreValue(const RenderTargetRecord& t) {
+        D3D11_TEXTURE2D_DESC d{};
+        t.texture->GetDesc(&d);
+        d.Usage = D3D11_USAGE_STAGING;
+        d.BindFlags = 0;
+        d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        ID3D11Texture2D* staging = nullptr;
+        if (gD3DDevice->CreateTexture2D(&d, nullptr, &staging) != S_OK) return -1;
+        gD3DDeviceContext->CopyResource(staging, t.texture);
+        float value = -1;
+        D3D11_MAPPED_SUBRESOURCE m{};
+        if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
+            const uint8_t* row = static_cast<const uint8_t*>(m.pData) + (kSize / 2) * m.RowPitch;
+            if (d.Format == DXGI_FORMAT_R32_FLOAT) {
+                std::memcpy(&value, row + (kSize / 2) * 4, 4);
+            } else {
+                uint16_t h;
+                std::memcpy(&h, row + (kSize / 2) * 4, 2);
+                const int e = (h >> 10) & 31;
+                const float mantissa = float(h & 1023) / 1024.0f;
+                value = (e ? std::ldexp(1.0f + mantissa, e - 15) : std::ldexp(mantissa, -14)) *
+                        ((h & 0x8000) ? -1.0f : 1.0f);
+            }
+            gD3DDeviceContext->Unmap(staging, 0);
+        }
+        staging->Release();
+        return value;
     }
     static const Rgba8& At(const std::vector<Rgba8>& px, int x, int y) {
         return px[size_t(y) * kSize + size_t(x)];
@@ -230,6 +275,44 @@ TEST_F(MaterialDrawGlTest, ANormalMapShadesAFlatFaceAcrossIt) {
     const auto px = Draw(gNormalMapPipelineSets[0].plainPipeline[1], {white, normals, dull});
     EXPECT_GT(At(px, 16, 32).r, 200);
     EXPECT_LT(At(px, 48, 32).r, 60);
+}
+
+// Each scene path's extra targets after the colour: the motion mask (2, 6), the glow scene (2, 3, 5, 6)
+// and the depth for ambient occlusion (4, 5, 6).
+TEST_F(MaterialDrawGlTest, EachScenePathWritesItsExtraTargets) {
+    ID3D11ShaderResourceView* grey = Texture({kGrey});
+    RenderTargetRecord motion, glow, depth;
+    RenderTargetCreate(&motion, kSize, kSize, DXGI_FORMAT_R16G16_FLOAT);
+    RenderTargetCreate(&glow, kSize, kSize, DXGI_FORMAT_R8G8B8A8_UNORM);
+    RenderTargetCreate(&depth, kSize, kSize, DXGI_FORMAT_R32_FLOAT);
+    struct Case {
+        int path;
+        bool motion, glow, depth;
+    } cases[] = {{1, false, false, false}, {2, true, true, false}, {3, false, true, false},
+                 {4, false, false, true},  {5, false, true, true}, {6, true, true, true}};
+    for (const Case& c : cases) {
+        std::vector<RenderTargetRecord*> extra;
+        if (c.motion) extra.push_back(&motion);
+        if (c.glow) extra.push_back(&glow);
+        if (c.depth) extra.push_back(&depth);
+        const auto colour = Draw(gEmissivePipelineSets[0].plainPipeline[c.path], {grey}, extra);
+        EXPECT_NEAR(At(colour, 32, 32).r, 128, 2) << c.path;
+        // Moved 0.5 to the right in clip space: a quarter of the target in texture units.
+        if (c.motion) {
+            EXPECT_NEAR(CentreValue(motion), 0.25f, 0.01f) << c.path;
+        }
+        if (c.glow) {
+            const Rgba8 g = At(Read(glow.texture), 32, 32);
+            EXPECT_NEAR(g.r, 128, 2) << c.path;
+            EXPECT_EQ(g.a, 255) << c.path;
+        }
+        if (c.depth) {
+            EXPECT_NEAR(CentreValue(depth), 0.5f, 0.01f) << c.path;
+        }
+        EXPECT_TRUE(win32::MessageBoxLog().empty());
+    }
+    for (RenderTargetRecord* t : {&motion, &glow, &depth})
+        RenderTargetRelease(t);
 }
 
 } // namespace

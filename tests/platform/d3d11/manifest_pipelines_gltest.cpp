@@ -22,43 +22,54 @@ class ManifestPipelines : public GlDrawTest {
         GlDrawTest::TearDown();
     }
 
-    // Binds the stages of `outputs` (by stage number, empty where absent) and draws or dispatches once.
-    void Run(const std::array<std::string, ke2::shaders::kStageCount>& outputs) {
-        std::array<ID3D11DeviceChild*, 6> s{};
-        for (int stage = 0; stage < 6; ++stage) {
-            if (outputs[size_t(stage)].empty()) continue;
-            auto code = StageCode(outputs[size_t(stage)]);
-            ASSERT_FALSE(code.empty()) << outputs[size_t(stage)];
-            HRESULT hr = E_FAIL;
-            switch (stage) {
-            case 0:
-                hr = device_->CreateVertexShader(code.data(), code.size(), nullptr,
-                                                 reinterpret_cast<ID3D11VertexShader**>(&s[0]));
-                break;
-            case 1:
-                hr = device_->CreateHullShader(code.data(), code.size(), nullptr,
-                                               reinterpret_cast<ID3D11HullShader**>(&s[1]));
-                break;
-            case 2:
-                hr = device_->CreateDomainShader(code.data(), code.size(), nullptr,
-                                                 reinterpret_cast<ID3D11DomainShader**>(&s[2]));
-                break;
-            case 3:
-                hr = device_->CreateGeometryShader(code.data(), code.size(), nullptr,
-                                                   reinterpret_cast<ID3D11GeometryShader**>(&s[3]));
-                break;
-            case 4:
-                hr = device_->CreatePixelShader(code.data(), code.size(), nullptr,
-                                                reinterpret_cast<ID3D11PixelShader**>(&s[4]));
-                break;
-            case 5:
-                hr = device_->CreateComputeShader(code.data(), code.size(), nullptr,
-                                                  reinterpret_cast<ID3D11ComputeShader**>(&s[5]));
-                break;
-            }
-            ASSERT_EQ(hr, S_OK) << outputs[size_t(stage)];
-            Own(s[size_t(stage)]);
+    // The stage object of one output, made once per test and shared by the pipelines naming it (a
+    // stage's program is built once, as in the engine).
+    ID3D11DeviceChild* StageObject(int stage, const std::string& output) {
+        auto found = stages_.find(output);
+        if (found != stages_.end()) return found->second;
+        auto code = StageCode(output);
+        EXPECT_FALSE(code.empty()) << output;
+        ID3D11DeviceChild* s = nullptr;
+        HRESULT hr = E_FAIL;
+        switch (stage) {
+        case 0:
+            hr = device_->CreateVertexShader(code.data(), code.size(), nullptr,
+                                             reinterpret_cast<ID3D11VertexShader**>(&s));
+            break;
+        case 1:
+            hr = device_->CreateHullShader(code.data(), code.size(), nullptr,
+                                           reinterpret_cast<ID3D11HullShader**>(&s));
+            break;
+        case 2:
+            hr = device_->CreateDomainShader(code.data(), code.size(), nullptr,
+                                             reinterpret_cast<ID3D11DomainShader**>(&s));
+            break;
+        case 3:
+            hr = device_->CreateGeometryShader(code.data(), code.size(), nullptr,
+                                               reinterpret_cast<ID3D11GeometryShader**>(&s));
+            break;
+        case 4:
+            hr = device_->CreatePixelShader(code.data(), code.size(), nullptr,
+                                            reinterpret_cast<ID3D11PixelShader**>(&s));
+            break;
+        case 5:
+            hr = device_->CreateComputeShader(code.data(), code.size(), nullptr,
+                                              reinterpret_cast<ID3D11ComputeShader**>(&s));
+            break;
         }
+        EXPECT_EQ(hr, S_OK) << output;
+        Own(s);
+        stages_[output] = s;
+        return s;
+    }
+
+    // Binds the stages of `outputs` (by stage number, empty where absent) and draws or dispatches once;
+    // a draw of no vertices still makes the pipeline and matches its stages.
+    void Run(const std::array<std::string, ke2::shaders::kStageCount>& outputs, bool vertices = true) {
+        std::array<ID3D11DeviceChild*, 6> s{};
+        for (int stage = 0; stage < 6; ++stage)
+            if (!outputs[size_t(stage)].empty())
+                s[size_t(stage)] = StageObject(stage, outputs[size_t(stage)]);
         context_->VSSetShader(static_cast<ID3D11VertexShader*>(s[0]), nullptr, 0);
         context_->HSSetShader(static_cast<ID3D11HullShader*>(s[1]), nullptr, 0);
         context_->DSSetShader(static_cast<ID3D11DomainShader*>(s[2]), nullptr, 0);
@@ -71,35 +82,60 @@ class ManifestPipelines : public GlDrawTest {
         }
         context_->IASetPrimitiveTopology(s[1] ? D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST
                                               : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        context_->Draw(3, 0);
+        context_->Draw(vertices ? 3 : 0, 0);
     }
+
+    std::map<std::string, ID3D11DeviceChild*> stages_;
 };
 
-TEST_F(ManifestPipelines, EveryPipelineLinksAndDraws) {
-    ke2::shaders::Manifest m =
-        ke2::shaders::ReadManifest(std::string(KE2_SOURCE_DIR) + "/shaders/manifest.txt");
+ke2::shaders::Manifest ReadTheManifest() {
+    return ke2::shaders::ReadManifest(std::string(KE2_SOURCE_DIR) + "/shaders/manifest.txt");
+}
+
+// The pipelines run in shards, one process each, so that the test runner spreads them over its jobs.
+constexpr int kShards = 8;
+
+class ManifestPipelineShard : public ManifestPipelines, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ManifestPipelineShard, EveryPipelineLinksAndDraws) {
+    ke2::shaders::Manifest m = ReadTheManifest();
     ASSERT_FALSE(m.pipelines.empty());
-    BindTarget(8, 8);
-    std::set<std::string> used;
-    for (const auto& p : m.pipelines) {
-        Run(p.outputs);
+    BindTarget(1, 1);
+    // Pipelines sharing stages sit together in the manifest: contiguous shards rebuild few stages.
+    const size_t n = m.pipelines.size(), first = n * size_t(GetParam()) / kShards,
+                 last = n * size_t(GetParam() + 1) / kShards;
+    for (size_t i = first; i < last; ++i) {
+        const auto& p = m.pipelines[i];
+        // Every pipeline is made; the first of each manifest line also draws pixels. Drawing makes
+        // llvmpipe compile the stages to machine code, most of a second for a material's pixel stage,
+        // and a line's permutations differ only in what their macros switch.
+        Run(p.outputs, i == first || m.pipelines[i - 1].line != p.line);
         context_->Flush();
         EXPECT_EQ(d3d11::ShaderProblems(), std::vector<std::string>{}) << "manifest.txt:" << p.line;
         d3d11::ClearShaderProblems();
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Shards, ManifestPipelineShard, ::testing::Range(0, kShards));
+
+// A stage in no pipeline would escape the check, within every source that has pipelines listed.
+TEST(ManifestPipelineList, EveryStageOfASourceWithPipelinesIsInOne) {
+    ke2::shaders::Manifest m = ReadTheManifest();
+    std::set<std::string> used;
+    for (const auto& p : m.pipelines)
         for (const auto& o : p.outputs)
             used.insert(o);
-    }
-    // A stage in no pipeline would escape the check, within every source that has pipelines listed.
     std::map<std::string, std::string> sourceOf;
     for (const auto& s : m.stages)
         sourceOf[s.output] = s.source;
     std::set<std::string> listedSources;
     for (const auto& o : used)
         listedSources.insert(sourceOf[o]);
-    for (const auto& s : m.stages)
-        if (listedSources.count(s.source))
-            EXPECT_TRUE(used.count(s.output))
-                << s.output << " (manifest.txt:" << s.line << ") is in no pipeline";
+    EXPECT_TRUE(listedSources.count("materials/material.glsl"));
+    EXPECT_TRUE(listedSources.count("materials/basic.glsl"));
+    for (const auto& s : m.stages) {
+        if (!listedSources.count(s.source)) continue;
+        EXPECT_TRUE(used.count(s.output)) << s.output << " (manifest.txt:" << s.line << ") is in no pipeline";
+    }
 }
 
 // The check itself: stages that do not fit are reported when their pipeline is made.
