@@ -12,6 +12,7 @@
 #include "core/helpers.h"
 #include "core/light_search_gate.h"
 #include "core/settings.h"
+#include "core/stage_file_prefetch.h"
 #include "core/timing.h"
 #include "core/window.h"
 #include "effects/services.h"
@@ -51,6 +52,8 @@ void EngineStartBeforeWindow(bool fixedStepPhysics) {
     ke2::LightSearchGateReset();
     gFixedStepPhysics = fixedStepPhysics;
     KE2_STEP(SettingsReader);
+    // The stage files are read while the window and device come up.
+    StageFilesPrefetchStart();
     KE2_STEP(OculusRiftInit);
     KE2_STEP(DisplaySettingsEnumerate);
 }
@@ -110,6 +113,7 @@ bool iKestraneEngine_GameLogicInitBegin() {
     KE2_STEP(TextureProjectionPipelinesLoad);
     KE2_STEP(FluidPipelinesLoad);
     KE2_STEP(ParticlePipelinesLoad);
+    StageFilesPrefetchEnd();
     KE2_STEP(CameraTableAllocate);
     KE2_STEP(ShaderPipelineStackTableAllocate);
     KE2_STEP(SpriteTableAllocate);
@@ -218,6 +222,7 @@ void EngineModulesTeardown() {
 }
 
 void iKestraneEngine_Exit() {
+    StageFilesPrefetchWait();
     if (gDisplaySettings.AntTweakBar) KE2_STEP(TweakBarLibraryStop);
     KE2_STEP(DeviceShutdown);
     KE2_STEP(FontFactoriesRelease);

@@ -7,6 +7,7 @@
 #include "core/core_services.h"
 #include "core/device.h"
 #include "core/helpers.h"
+#include "core/stage_file_prefetch.h"
 #include "ke2_files.h"
 #include "win32/files.h"
 #include "win32/message_box.h"
@@ -67,6 +68,21 @@ int ConstantBufferSize(int requested) {
 }
 
 // --- The file container
+
+namespace {
+
+// The code of a container held in memory; null when its length does not fit it.
+ID3DBlob* BlobFromContainer(const std::string& bytes) {
+    if (bytes.size() < 4) return nullptr;
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint32_t n = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    ID3DBlob* blob = nullptr;
+    if (uint64_t(n) > uint64_t(bytes.size()) - 4 || FAILED(D3DCreateBlob(n, &blob)) || !blob) return nullptr;
+    if (n) std::memcpy(blob->GetBufferPointer(), b + 4, n);
+    return blob;
+}
+
+} // namespace
 
 ID3DBlob* LoadShaderFromBinaryFile(const char* path) {
     std::string native = win32::NativePath(path ? path : "");
@@ -168,7 +184,9 @@ template <class Record, class MakeObjects>
 int StageLoad(ke2::ObjectTable<Record>& table, const StageNames& names, const char* path, const int* sizes,
               const bool takes[kEngineBufferCount], MakeObjects makeObjects) {
     char text[ke2::kMessageBufferSize];
-    if (!path || !iFileExists(const_cast<char*>(path))) {
+    // A file the start-up's read-ahead holds is taken from memory.
+    const std::string* prefetched = StageFilePrefetched(path);
+    if (!path || (!prefetched && !iFileExists(const_cast<char*>(path)))) {
         StringFormat(text, names.missing, path ? path : "");
         ke2::ShowEngineMessage(text);
         return 0;
@@ -176,7 +194,7 @@ int StageLoad(ke2::ObjectTable<Record>& table, const StageNames& names, const ch
     if (!table.Allocated()) return 0;
     int slot = table.ReserveSlot();
     if (slot == 0) return 0;
-    ID3DBlob* blob = LoadShaderFromBinaryFile(path);
+    ID3DBlob* blob = prefetched ? BlobFromContainer(*prefetched) : LoadShaderFromBinaryFile(path);
     if (!blob) {
         StringFormat(text, names.notCreated, path);
         ke2::ShowEngineMessage(text);

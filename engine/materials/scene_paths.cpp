@@ -2,17 +2,20 @@
 // the camera's scene path.
 #include "materials/scene_paths.h"
 
-#include <cstring>
+#include <cstdlib>
 
 #include "effects/reflection_targets.h"
 #include "materials/services.h"
 #include "mesh/mesh_record.h"
 
-int gMaterialPipelineTable[kMaterialKinds][kMaterialVariants][kPipelineGroups][kScenePaths]
-                          [kTessellationCombos];
+MaterialPipelineKindCells* gMaterialPipelineTable = nullptr;
 
+// A fresh zeroed allocation rather than clearing 6.4 MB in place: the system hands out zero pages, so
+// start-up touches only the pages of the cells the loaders write.
 void MaterialPipelineTableClear() {
-    std::memset(gMaterialPipelineTable, 0, sizeof(gMaterialPipelineTable));
+    std::free(gMaterialPipelineTable);
+    gMaterialPipelineTable = static_cast<MaterialPipelineKindCells*>(
+        std::calloc(kMaterialKinds, sizeof(MaterialPipelineKindCells)));
 }
 
 int ScenePathChoose(bool hbao, bool objectGlow, bool motionBlur) {
@@ -25,7 +28,7 @@ int ScenePathChoose(bool hbao, bool objectGlow, bool motionBlur) {
 int MaterialPipelineCell(int kind, int variant, int group, int path, int combo) {
     if (kind < 0 || kind >= kMaterialKinds || variant < 0 || variant >= kMaterialVariants || group < 0 ||
         group >= kPipelineGroups || path < 0 || path >= kScenePaths || combo < 0 ||
-        combo >= kTessellationCombos)
+        combo >= kTessellationCombos || !gMaterialPipelineTable)
         return 0;
     // The sky and debug kinds have no fog or clip-plane permutations: every group draws with the plain
     // one, so a fogged or clipped sky never falls to pipeline 0.

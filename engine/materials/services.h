@@ -5,8 +5,9 @@
 // Pipeline index per material kind, variant, pipeline group, scene path and tessellation combination.
 constexpr int kMaterialKinds = 20, kMaterialVariants = 50, kPipelineGroups = 4, kScenePaths = 20,
               kTessellationCombos = 20;
-extern int gMaterialPipelineTable[kMaterialKinds][kMaterialVariants][kPipelineGroups][kScenePaths]
-                                 [kTessellationCombos];
+// gMaterialPipelineTable[kind][variant][group][path][combo]; null until the first start-up.
+using MaterialPipelineKindCells = int[kMaterialVariants][kPipelineGroups][kScenePaths][kTessellationCombos];
+extern MaterialPipelineKindCells* gMaterialPipelineTable;
 // Every index back to 0 (no pipeline), before the loaders fill the table.
 void MaterialPipelineTableClear();
 

@@ -180,6 +180,7 @@ class MissingStageTest : public ke2test::TempDirTest {
         GeometryShaderTableAllocate();
         PixelShaderTableAllocate();
         ShaderPipelineTableAllocate();
+        MaterialPipelineTableClear(); // as the start-up does before the loaders
     }
     void TearDown() override {
         MaterialPipelineTableClear();
