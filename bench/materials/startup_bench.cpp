@@ -1,8 +1,8 @@
 // Start-up to the first frame: the engine (init, game-logic start-up with every precompiled stage of the
 // run tree loaded, its end, one frame with Present, on the OpenGL back end) beside a bare SDL2 + OpenGL
 // program that opens a window and a context, clears once and swaps. Each start runs in a fresh process in
-// an empty folder that sees the run tree's shaders; the best of several starts is kept, since a shared
-// machine disturbs some.
+// an empty folder that sees the run tree's shaders; the sides alternate and the best of several starts of
+// each is kept, since a shared machine disturbs some.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr int kWidth = 1280, kHeight = 720, kStarts = 5;
+constexpr int kWidth = 1280, kHeight = 720, kStarts = 9;
 
 struct Figures {
     double total = -1;  // to the end of the first frame, ms
@@ -84,12 +84,24 @@ Figures BareSide() {
     return f;
 }
 
-Figures Best(Figures (*side)()) {
-    Figures best{1e12, 1e12};
+struct Sides {
+    Figures bare, engine;
+};
+
+// The two sides start in turn, so that both meet the same load on a shared machine; each keeps its best.
+Sides Best() {
+    Sides best{{1e12, 1e12}, {1e12, 1e12}};
     for (int i = 0; i < kStarts; ++i) {
-        Figures f = bench::InChild(side, "ke2-bench-startup", Figures{});
-        if (f.total < 0) return f;
-        if (f.total < best.total) best = f;
+        Figures (*sides[2])() = {BareSide, EngineSide};
+        Figures* kept[2] = {&best.bare, &best.engine};
+        for (int s = 0; s < 2; ++s) {
+            Figures f = bench::InChild(sides[s], "ke2-bench-startup", Figures{});
+            if (f.total < 0) {
+                *kept[s] = f;
+                return best;
+            }
+            if (f.total < kept[s]->total) *kept[s] = f;
+        }
     }
     return best;
 }
@@ -100,13 +112,14 @@ int main() {
     setenv("KESTRANE_HEADLESS", "1", 0);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const Figures bare = Best(BareSide), engine = Best(EngineSide);
+    const auto [bare, engine] = Best();
     if (bare.total <= 0 || engine.total <= 0) {
         std::printf("bench_startup: a side failed to start (engine %g, bare %g)\n", engine.total, bare.total);
         return 1;
     }
-    std::printf("bench_startup: %dx%d, best of %d starts each, every stage of the run tree loaded\n", kWidth,
-                kHeight, kStarts);
+    std::printf(
+        "bench_startup: %dx%d, best of %d alternating starts each, every stage of the run tree loaded\n",
+        kWidth, kHeight, kStarts);
     std::printf("engine start-up to its first frame:    %9.2f ms\n", engine.total);
     std::printf("  of which game-logic start-up (stages): %7.2f ms\n", engine.stages);
     std::printf("bare SDL2 + OpenGL start-up and swap:  %9.2f ms\n", bare.total);

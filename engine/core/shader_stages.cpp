@@ -1,6 +1,7 @@
 // The six stage tables and their loaders.
 #include "core/shader_stages.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -71,15 +72,41 @@ int ConstantBufferSize(int requested) {
 
 namespace {
 
+// A stage's code left in the bytes the read-ahead read (past their 4-byte length), so that start-up
+// neither allocates nor copies it again.
+class ContainerBlob final : public ID3DBlob {
+  public:
+    ContainerBlob(std::string bytes, size_t size) : bytes_(std::move(bytes)), size_(size) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IID_IUnknown) return E_NOINTERFACE;
+        AddRef();
+        *ppv = static_cast<IUnknown*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG r = --refs_;
+        if (r == 0) delete this;
+        return r;
+    }
+    void* GetBufferPointer() override { return size_ ? bytes_.data() + 4 : nullptr; }
+    SIZE_T GetBufferSize() override { return size_; }
+
+  private:
+    std::string bytes_;
+    size_t size_;
+    std::atomic<ULONG> refs_{1};
+};
+
 // The code of a container held in memory; null when its length does not fit it.
-ID3DBlob* BlobFromContainer(const std::string& bytes) {
+ID3DBlob* BlobFromContainer(std::string bytes) {
     if (bytes.size() < 4) return nullptr;
     const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
     const uint32_t n = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    ID3DBlob* blob = nullptr;
-    if (uint64_t(n) > uint64_t(bytes.size()) - 4 || FAILED(D3DCreateBlob(n, &blob)) || !blob) return nullptr;
-    if (n) std::memcpy(blob->GetBufferPointer(), b + 4, n);
-    return blob;
+    if (uint64_t(n) > uint64_t(bytes.size()) - 4) return nullptr;
+    return new ContainerBlob(std::move(bytes), n);
 }
 
 } // namespace
@@ -185,7 +212,8 @@ int StageLoad(ke2::ObjectTable<Record>& table, const StageNames& names, const ch
               const bool takes[kEngineBufferCount], MakeObjects makeObjects) {
     char text[ke2::kMessageBufferSize];
     // A file the start-up's read-ahead holds is taken from memory.
-    const std::string* prefetched = StageFilePrefetched(path);
+    std::string bytes;
+    const bool prefetched = StageFilePrefetchTake(path, bytes);
     if (!path || (!prefetched && !iFileExists(const_cast<char*>(path)))) {
         StringFormat(text, names.missing, path ? path : "");
         ke2::ShowEngineMessage(text);
@@ -194,7 +222,7 @@ int StageLoad(ke2::ObjectTable<Record>& table, const StageNames& names, const ch
     if (!table.Allocated()) return 0;
     int slot = table.ReserveSlot();
     if (slot == 0) return 0;
-    ID3DBlob* blob = prefetched ? BlobFromContainer(*prefetched) : LoadShaderFromBinaryFile(path);
+    ID3DBlob* blob = prefetched ? BlobFromContainer(std::move(bytes)) : LoadShaderFromBinaryFile(path);
     if (!blob) {
         StringFormat(text, names.notCreated, path);
         ke2::ShowEngineMessage(text);

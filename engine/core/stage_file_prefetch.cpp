@@ -137,14 +137,17 @@ void StageFilesPrefetchStart() {
         p.workers.emplace_back(Work, std::ref(p), std::ref(p.found[size_t(i)]));
 }
 
-const std::string* StageFilePrefetched(const char* path) {
-    if (!gPrefetch || !path) return nullptr;
+bool StageFilePrefetchTake(const char* path, std::string& bytes) {
+    if (!gPrefetch || !path) return false;
     Join(*gPrefetch);
     std::string key(path);
     for (char& c : key)
         if (c == '\\') c = '/';
     auto it = gPrefetch->files.find(key);
-    return it == gPrefetch->files.end() ? nullptr : &it->second;
+    if (it == gPrefetch->files.end()) return false;
+    bytes = std::move(it->second);
+    gPrefetch->files.erase(it);
+    return true;
 }
 
 void StageFilesPrefetchEnd() {

@@ -40,7 +40,16 @@ UINT SpirvClipDistances(const void* code, SIZE_T size) {
         std::memcpy(&w, static_cast<const uint8_t*>(code) + i * 4, 4);
         return w;
     };
+    // The capabilities open the module: most stages declare no clip distance, and are done with here
+    // before any table is built.
     bool uses = false;
+    for (size_t i = 5; i < words;) {
+        uint32_t w = word(i), count = w >> 16, op = w & 0xFFFF;
+        if (count == 0 || i + count > words || op != kOpCapability) break;
+        if (count >= 2 && word(i + 1) == kCapabilityClipDistance) uses = true;
+        i += count;
+    }
+    if (!uses) return 0;
     std::map<uint32_t, uint32_t> constants, arrayLength; // id -> value; array type -> length id
     std::map<uint32_t, std::vector<uint32_t>> structs;   // struct type -> member types
     std::map<uint32_t, uint32_t> clipMember;             // struct type -> member index
@@ -48,7 +57,6 @@ UINT SpirvClipDistances(const void* code, SIZE_T size) {
     for (size_t i = 5; i < words;) {
         uint32_t w = word(i), count = w >> 16, op = w & 0xFFFF;
         if (count == 0 || i + count > words) return 0;
-        if (op == kOpCapability && count >= 2 && word(i + 1) == kCapabilityClipDistance) uses = true;
         if (op == kOpConstant && count >= 4) constants[word(i + 2)] = word(i + 3);
         if (op == kOpTypeArray && count >= 4) arrayLength[word(i + 1)] = word(i + 3);
         if (op == kOpTypeStruct && count >= 2)
@@ -60,7 +68,6 @@ UINT SpirvClipDistances(const void* code, SIZE_T size) {
             outputPointees.push_back(word(i + 3));
         i += count;
     }
-    if (!uses) return 0;
     for (uint32_t type : outputPointees) {
         auto member = clipMember.find(type);
         auto st = structs.find(type);
