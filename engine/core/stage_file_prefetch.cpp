@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kRoot = "_res/default/Precompiled";
-constexpr int kWorkers = 6;
+constexpr int kWorkers = 3;
 
 using FileMap = std::unordered_map<std::string, std::string>;
 
