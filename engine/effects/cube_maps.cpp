@@ -2,6 +2,9 @@
 // cube and copied, mips and all, into the cube the materials read.
 #include "core/device.h"
 #include "core/helpers.h"
+#include "d3dx/d3dx_texture.h"
+#include "ke2_core.h"
+#include "ke2_files.h"
 #include "core/settings.h"
 #include "effects/reflection_targets.h"
 #include "effects/services.h"
@@ -154,4 +157,15 @@ void MeshOwnCubeMapRelease(int mesh) {
         if (MeshRecord* p = MeshGet(part); p && p->sharesParentCubeMap && p->cubicEnvironmentMap == map)
             p->cubicEnvironmentMap = 0;
     CubicEnvironmentMapRelease(&m->cubicEnvironmentMap);
+}
+
+void CubicEnvironmentMapSave(int index, const char* path) {
+    CubicEnvironmentMapRecord* r = Live(index);
+    if (!r || !path || !r->sampledCube || !gD3DDeviceContext) return;
+    // Beside the given path, under its file name with the extension dds.
+    char folder[260], name[260], file[ke2::kMessageBufferSize];
+    iFilePathOnly(const_cast<char*>(path), folder);
+    iFileNameOnly(const_cast<char*>(path), name);
+    StringFormat(file, "%s%s.dds", folder, name);
+    D3DX11SaveTextureToFileA(gD3DDeviceContext, r->sampledCube, D3DX11_IFF_DDS, file);
 }

@@ -89,6 +89,8 @@ void CubicEnvironmentMapFilterReset(int index);
 void CubicEnvironmentMapClampSet(int index);
 void CubicEnvironmentMapClearColorSet(int index, const float color[4]);
 void CubicEnvironmentMapLocationSet(int index, const D3DXVECTOR3* centre);
+// Writes the sampled cube as a DDS file beside `path`, named as its file with the extension dds.
+void CubicEnvironmentMapSave(int index, const char* path);
 // A mesh lets go of its cube map: a map of its own is released, and the sub-parts sharing it lose it
 // too; a sub-part sharing its parent's map only forgets the index.
 void MeshOwnCubeMapRelease(int mesh);

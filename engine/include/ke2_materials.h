@@ -107,3 +107,7 @@ KE2_API void iMeshTessellationFrustumCullFactorSet(MD5MESH* mesh, float factor, 
 KE2_API void iMeshTessellationBackFaceCullFactorSet(MD5MESH* mesh, float factor, bool subParts);
 KE2_API void iMeshTessellationEdgeSilhouetteFactorSet(MD5MESH* mesh, float factor, bool subParts);
 KE2_API void iMeshTessellationDisplacementFactorSet(MD5MESH* mesh, float factor, bool subParts);
+
+// Writes the mesh's own cube environment map (of a reflective material) as a DDS file beside `path`,
+// named as its file with the extension dds; nothing for a mesh without one.
+KE2_API void iMeshCubicEnvironmentMapSave(MD5MESH* mesh, char* path);

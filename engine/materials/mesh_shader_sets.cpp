@@ -251,3 +251,9 @@ KE2_PLAIN_SET(iMeshShaderNormalMapSubSurfaceABMapBlendSet, kMaterialNormalMap, 1
 KE2_PLAIN_SET(iMeshShaderNormalMapSubSurface3DABMapBlendSet, kMaterialNormalMap, 14, kYes, kYes)
 KE2_CUBE_SET(iMeshShaderNormalMapReflectABSet, kMaterialNormalMap, 15)
 KE2_PLAIN_SET(iMeshShaderNormalMapAlphaMaskSet, kMaterialNormalMap, 16, kNo, kNo)
+
+void iMeshCubicEnvironmentMapSave(MD5MESH* mesh, char* path) {
+    const MeshRecord* m = MeshGet(mesh);
+    if (m && m->cubeMapMaterial && m->cubicEnvironmentMap)
+        CubicEnvironmentMapSave(m->cubicEnvironmentMap, path);
+}

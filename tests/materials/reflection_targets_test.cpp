@@ -2,6 +2,8 @@
 // targets, glass receivers and their refraction maps, what the next material and a destroy release,
 // a sub-part sharing its parent's map, and a target that could not be made.
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "core/device.h"
 #include "core/window.h"
@@ -11,6 +13,7 @@
 #include "materials/scene_paths.h"
 #include "materials/services.h"
 #include "mesh/mesh_fixture.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -95,6 +98,22 @@ TEST_F(MeshTest, ASubPartSharingItsParentsMapNeverReleasesIt) {
     iMeshShaderSmoothSet(main, false);
     EXPECT_EQ(gCubicEnvironmentMapTable.Get(map), nullptr);
     EXPECT_EQ(Record(second).cubicEnvironmentMap, 0);
+}
+
+TEST_F(MeshTest, AMeshsOwnCubeMapIsSavedBesideThePathAsDds) {
+    namespace fs = std::filesystem;
+    fs::create_directories("out");
+    MD5MESH* m = Quad();
+    char path[] = "out\\capture.png";
+    iMeshCubicEnvironmentMapSave(m, path); // no map: no file
+    EXPECT_FALSE(fs::exists("out/capture.dds"));
+    Reflect(m, false, 16);
+    iMeshCubicEnvironmentMapSave(m, path);
+    ASSERT_TRUE(fs::exists("out/capture.dds"));
+    std::string bytes;
+    ASSERT_TRUE(win32::ReadWholeFile("out\\capture.dds", bytes));
+    EXPECT_EQ(bytes.substr(0, 4), "DDS ");
+    EXPECT_FALSE(fs::exists("out/capture.png"));
 }
 
 struct PlanarCase {
