@@ -37,6 +37,9 @@ bool MeshCastsIntoRenderTexture2D(int, int) {
 bool MeshCastsIntoCubicEnvironmentMap(int, int) {
     return false;
 }
+bool FluidSurfaceMapBinding(int, int, ID3D11ShaderResourceView**, ID3D11SamplerState**) {
+    return false;
+}
 void FluidSurfaceTableDestroy() {
     gFluidSurfaceTable.Release();
 }

@@ -1,5 +1,6 @@
 // What the engine core calls of the shadows, reflections and water module.
 #pragma once
+#include "d3d11/d3d11.h"
 #include "ke2_shadows.h"
 
 void ShadowPipelinesLoad();
@@ -21,6 +22,10 @@ bool RenderTexture2DTakesRt2dTree(int renderTexture2D);
 bool RenderTexture2DMasks(int renderTexture2D);
 bool MeshCastsIntoRenderTexture2D(int mesh, int renderTexture2D);
 bool MeshCastsIntoCubicEnvironmentMap(int mesh, int cubicEnvironmentMap);
+// A fluid surface's map (0 normal map, 1 height field, 2 seed map) as draws bind it; false while the
+// surface has none.
+bool FluidSurfaceMapBinding(int fluidSurface, int map, ID3D11ShaderResourceView** view,
+                            ID3D11SamplerState** sampler);
 void CubicEnvironmentMapTableDestroy();
 void FluidSurfaceTableDestroy();
 void FluidSeedMapTableDestroy();

@@ -5,6 +5,7 @@
 #include "ke2_types.h"
 
 struct CAMERA;
+struct TEXTURE2D;
 
 // x, y, width and height as fractions of the back buffer (kept as given, clamped to 0..1 for the
 // viewport). Null, after the engine's message, when the table is full.
@@ -25,6 +26,14 @@ KE2_API void iCameraLocationSet(CAMERA* camera, D3DXVECTOR3* location);
 KE2_API void iCameraLocation(CAMERA* camera, D3DXVECTOR3* location);
 // The viewport's size in pixels.
 KE2_API void iCameraViewPortDimensions(CAMERA* camera, float& width, float& height);
+
+// A camera that renders into a width x height 2D texture (with a full mip chain, refreshed each frame,
+// when asked) instead of the back buffer. The camera exists even when its texture could not be made.
+KE2_API CAMERA* iCameraAsTextureCreate(int width, int height, bool generateMips);
+// The texture of a texture camera; null for any other handle.
+KE2_API TEXTURE2D* iCameraTexture2D(CAMERA* camera);
+// render false skips the camera (its texture keeps its last image); clear false draws over it.
+KE2_API void iCameraAsTextureRenderModeSet(CAMERA* camera, bool render, bool clear);
 
 // True unless the sphere lies wholly outside one plane of the camera's last view (a camera not yet
 // drawn has planes that pass everything near the origin). False for a handle outside the table.

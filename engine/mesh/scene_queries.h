@@ -18,6 +18,7 @@ bool CameraFrustumSphereCheck(int camera, const D3DXVECTOR3& centre, float radiu
 int CameraTableSize();
 bool CameraSlotLive(int camera);
 
+// A live 2D texture handle (render-target slots included); a live video texture handle.
 bool Texture2DSlotLive(intptr_t texture);
 bool Texture2DVideoSlotLive(intptr_t video);
 

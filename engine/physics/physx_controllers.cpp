@@ -5,12 +5,14 @@
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/window.h"
+#include "ke2_material_textures.h"
 #include "ke2_maths.h"
 #include "ke2_mesh.h"
 #include "ke2_time.h"
 #include "mesh/mesh_record.h"
 #include "physics/physx_internal.h"
 #include "physics/services.h"
+#include "render/texture_tables.h"
 
 #include <cmath>
 #include <string>
@@ -66,9 +68,6 @@ MD5MESH* gDebugMeshes[kPhysxControllerDebugMeshCount] = {};
 // Live controllers of each kind that show a visual.
 int gBoxInstances = 0, gCapsuleInstances = 0;
 bool gVisualsBuilt = true;
-
-// The materials module binds its textures here; until it does, the debug meshes keep theirs.
-void iMeshShaderSmoothTextureUpdate(MD5MESH*, TEXTURE2D*, TEXTURE2D*, D3DXVECTOR2*, bool) {}
 
 // Pushes dynamic bodies the controllers walk into; never lifts or presses them.
 class ControllerHitReport : public NxUserControllerHitReport {
@@ -361,10 +360,10 @@ MD5MESH* PhysxControllerDebugMesh(int index) {
 void PhysxCharacterControllerVisualTexturesUpdate() {
     D3DXVECTOR2 scale(1, 1);
     if (MeshGet(gDebugMeshes[kBoxMesh]))
-        iMeshShaderSmoothTextureUpdate(gDebugMeshes[kBoxMesh], nullptr, nullptr, &scale, true);
+        iMeshShaderSmoothTextureUpdate(gDebugMeshes[kBoxMesh], gDefaultTextures.white, nullptr, &scale, true);
     if (MeshGet(gDebugMeshes[kCapsuleBodyMesh]))
         for (int k = kCapsuleBodyMesh; k <= kCapsuleBottomMesh; ++k)
-            iMeshShaderSmoothTextureUpdate(gDebugMeshes[k], nullptr, nullptr, &scale, true);
+            iMeshShaderSmoothTextureUpdate(gDebugMeshes[k], gDefaultTextures.white, nullptr, &scale, true);
 }
 
 void PhysxCharacterControllersUpdate() {

@@ -74,14 +74,17 @@ void CameraViewBuild(int camera) {
     std::memcpy(gPassFrustumPlanes, c->frustumPlanes, sizeof gPassFrustumPlanes);
 }
 
-// The plain rows of the target rule: a camera draws into the back buffer with the device's depth.
-// Texture cameras (and destroyed slots) take their viewport only until camera textures exist.
+// The plain rows of the target rule: a camera draws into the back buffer with the device's depth, a
+// texture camera into its texture; a destroyed slot takes its viewport only.
 void CameraRenderTargetSet(int camera) {
     CameraRecord* c = CameraSlot(camera);
     if (!c || !gD3DDeviceContext) return;
     gD3DDeviceContext->RSSetViewports(1, &c->viewport);
-    if (c->freed || c->rendersToTexture) return;
-    gD3DDeviceContext->OMSetRenderTargets(1, &gBackBufferTargetView, gBackBufferDepthView);
+    if (c->freed) return;
+    if (c->rendersToTexture)
+        CameraTextureTargetBind(camera);
+    else
+        gD3DDeviceContext->OMSetRenderTargets(1, &gBackBufferTargetView, gBackBufferDepthView);
 }
 
 // The physics step accumulator is reset here, once a frame whose logic end ran has drawn its

@@ -1,6 +1,7 @@
 // The camera record as the scene renderer's passes read it, and the camera table.
 #pragma once
 #include "core/object_table.h"
+#include "core/render_targets.h"
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_types.h"
 
@@ -31,6 +32,7 @@ struct CameraRecord : ke2::TableSlot {
     uint8_t clearEachFrame = 1;
     uint8_t generateMips = 1;
     TEXTURE2D* texture = nullptr;
+    DepthTargetRecord textureDepth; // a texture camera's own depth buffer, of the texture's size
     uint8_t oceanEnabled = 1;
     uint8_t eyeCamera = 0, leftEye = 0, rightEye = 0;
 };
@@ -42,3 +44,13 @@ extern int gCameraLiveCount;
 CameraRecord* CameraSlot(int camera);
 // The viewport of a rectangle given as fractions of a back buffer (each clamped to 0..1).
 D3D11_VIEWPORT CameraViewportFromFractions(const float fraction[4], int width, int height);
+// The creation steps every camera shares once its slot's size and viewport are set: pose, lens
+// reuse, the slot made live. Returns the slot.
+int CameraCreateFinish(int slot);
+
+// Camera textures: the texture of a texture camera's slot (0 on failure, after the message), and the
+// target a texture camera draws into (its texture and depth buffer, cleared as the camera asks).
+int CameraAsTexture(int camera);
+void CameraTextureTargetBind(int camera);
+// Frees what a texture camera owns (its texture and depth buffer).
+void CameraTextureRelease(CameraRecord& camera);

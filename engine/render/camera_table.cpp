@@ -34,6 +34,7 @@ CameraRecord* InTable(CAMERA* camera) {
 }
 
 void Reset(CameraRecord& c) {
+    CameraTextureRelease(c);
     const uint8_t inUse = c.inUse, freed = c.freed;
     const int stack = c.pipelineStack;
     c = CameraRecord{};
@@ -78,16 +79,8 @@ void CameraTableRelease() {
     gCameraLiveCount = 0;
 }
 
-CAMERA* iCameraCreate(float x, float y, float width, float height) {
-    const int slot = gCameraTable.ReserveSlot();
-    if (slot == 0) return nullptr;
+int CameraCreateFinish(int slot) {
     CameraRecord& c = gCameraTable.Slot(slot);
-    BackBufferSize(&c.backBufferWidth, &c.backBufferHeight);
-    c.viewportFraction[0] = x;
-    c.viewportFraction[1] = y;
-    c.viewportFraction[2] = width;
-    c.viewportFraction[3] = height;
-    c.viewport = CameraViewportFromFractions(c.viewportFraction, c.backBufferWidth, c.backBufferHeight);
     c.location = {0, 0, -10};
     c.shown = 1;
     iQuaternionFromEulerAngles(&c.orientation, 0, 0, 0);
@@ -98,7 +91,20 @@ CAMERA* iCameraCreate(float x, float y, float width, float height) {
     gCameraTable.CommitSlot(slot);
     ++gCameraLiveCount;
     gRenderEnabled = true;
-    return ke2::HandleFromSlot<CAMERA>(slot);
+    return slot;
+}
+
+CAMERA* iCameraCreate(float x, float y, float width, float height) {
+    const int slot = gCameraTable.ReserveSlot();
+    if (slot == 0) return nullptr;
+    CameraRecord& c = gCameraTable.Slot(slot);
+    BackBufferSize(&c.backBufferWidth, &c.backBufferHeight);
+    c.viewportFraction[0] = x;
+    c.viewportFraction[1] = y;
+    c.viewportFraction[2] = width;
+    c.viewportFraction[3] = height;
+    c.viewport = CameraViewportFromFractions(c.viewportFraction, c.backBufferWidth, c.backBufferHeight);
+    return ke2::HandleFromSlot<CAMERA>(CameraCreateFinish(slot));
 }
 
 bool iCameraDestroy(CAMERA*& camera) {
@@ -184,4 +190,3 @@ bool CameraFrameInfoGet(int camera, CameraFrameInfo* info) {
     return true;
 }
 
-void CameraTextureUpdate(int) {}

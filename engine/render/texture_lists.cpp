@@ -45,3 +45,6 @@ void MeshRenderTexture2DAppend(MD5MESH* mesh, intptr_t slot, bool subParts) {
 void MeshCubicEnvironmentMapAppend(MD5MESH* mesh, intptr_t slot, bool subParts) {
     Append(mesh, kPixelCubicEnvironmentMapList, slot, subParts);
 }
+void MeshDisplacementTextureAppend(MD5MESH* mesh, intptr_t texture, bool subParts) {
+    Append(mesh, kDomainTexture2DList, texture, subParts);
+}

@@ -31,3 +31,5 @@ void MeshSpriteTextureAppend(MD5MESH* mesh, intptr_t texture, bool subParts);
 void MeshTextureCubeAppend(MD5MESH* mesh, intptr_t texture, bool subParts);
 void MeshRenderTexture2DAppend(MD5MESH* mesh, intptr_t slot, bool subParts);
 void MeshCubicEnvironmentMapAppend(MD5MESH* mesh, intptr_t slot, bool subParts);
+// The domain stage's list, which the tessellated displacement updates add to.
+void MeshDisplacementTextureAppend(MD5MESH* mesh, intptr_t texture, bool subParts);

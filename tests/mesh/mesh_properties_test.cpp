@@ -203,9 +203,11 @@ TEST_F(MeshTest, ShadowCastingFlags) {
     EXPECT_EQ(m.spotShadowMode, 0);
 
     // A texture handle that names no live texture keeps the old source but stores the threshold.
-    iMeshShadowMapTexture2DAlphaSet(mesh, ke2::HandleFromSlot<TEXTURE2D>(3), nullptr, 0.3f, false);
+    iMeshShadowMapTexture2DAlphaSet(mesh, ke2::HandleFromSlot<TEXTURE2D>(900), nullptr, 0.3f, false);
     EXPECT_EQ(m.shadowAlphaTexture, 0);
     EXPECT_FLOAT_EQ(m.shadowAlphaThreshold, 0.3f);
+    iMeshShadowMapTexture2DAlphaSet(mesh, ke2::HandleFromSlot<TEXTURE2D>(3), nullptr, 0.3f, false);
+    EXPECT_EQ(m.shadowAlphaTexture, 3); // a default texture
     iMeshShadowMapTexture2DAlphaSet(mesh, nullptr, nullptr, 0.9f, false);
     EXPECT_FLOAT_EQ(m.shadowAlphaThreshold, 0.3f);
 }

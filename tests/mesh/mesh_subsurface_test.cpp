@@ -7,6 +7,7 @@
 #include "materials/mesh_material_defaults.h"
 #include "mesh/md5mesh_fixture.h"
 #include "mesh/mesh_binary.h"
+#include "render/texture_tables.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,7 +19,7 @@ using meshtest::Zip;
 namespace {
 
 // A handle of a 2D texture slot that holds no texture.
-TEXTURE2D* const kDeadTexture = reinterpret_cast<TEXTURE2D*>(intptr_t{7});
+TEXTURE2D* const kDeadTexture = reinterpret_cast<TEXTURE2D*>(intptr_t{900});
 
 class SubSurfaceTest : public MeshTest {
   protected:
@@ -103,7 +104,18 @@ TEST_F(SubSurfaceTest, OnlyThePlainAndBinaryCreatesStoreATextureThatNamesNoLiveS
         SCOPED_TRACE(c.name);
         MD5MESH* mesh = c.create(kDeadTexture);
         ASSERT_NE(MeshGet(mesh), nullptr);
-        EXPECT_EQ(Record(mesh).subSurfaceTexture, c.storesAnyTexture ? intptr_t{7} : intptr_t{0});
+        EXPECT_EQ(Record(mesh).subSurfaceTexture, c.storesAnyTexture ? intptr_t{900} : intptr_t{0});
+    }
+}
+
+TEST_F(SubSurfaceTest, EveryCreateStoresALiveTexture) {
+    TEXTURE2D* live = gDefaultTextures.grey;
+    ASSERT_NE(live, nullptr);
+    for (const Creator& c : Creators()) {
+        SCOPED_TRACE(c.name);
+        MD5MESH* mesh = c.create(live);
+        ASSERT_NE(MeshGet(mesh), nullptr);
+        EXPECT_EQ(Record(mesh).subSurfaceTexture, reinterpret_cast<intptr_t>(live));
     }
 }
 

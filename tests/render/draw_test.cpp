@@ -85,7 +85,11 @@ TEST_F(DrawTest, AListBindsItsResolvedEntriesFromSlotZeroWithTheirSamplers) {
         got.push_back(c.name + " " + c.args);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], "PSSetShaderResources 0 2 #" + ids);
-    EXPECT_EQ(got[1], "PSSetSamplers 0 2 null null");
+    // The defaults are the texture table's, each with its own sampler.
+    auto id = [](ID3D11SamplerState* s) {
+        return s ? "#" + std::to_string(d3d11::ObjectId(s)) : std::string("null");
+    };
+    EXPECT_EQ(got[1], "PSSetSamplers 0 2 " + id(gResolved[3].sampler) + " " + id(gResolved[1].sampler));
 
     d3d11::ClearRecordedCalls();
     DrawTexturesBind(D3D11_STAGE_PS, DrawTextureList{}); // an empty list binds nothing

@@ -53,6 +53,7 @@ void TempDirTest::LinkPrecompiledShaders() {
     fs::create_directories("_res/default");
     std::error_code ec;
     fs::create_directory_symlink(oldDir_ + "/_res/default/Precompiled", "_res/default/Precompiled", ec);
+    fs::create_directory_symlink(oldDir_ + "/_res/default/Textures", "_res/default/Textures", ec);
 }
 
 } // namespace ke2test

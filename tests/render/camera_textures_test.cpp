@@ -1,0 +1,118 @@
+// Cameras as textures on the recording device: the texture's shape and views, the calls that only
+// texture cameras answer, and the texture's life with its camera.
+#include "render_fixture.h"
+
+#include "core/globals.h"
+#include "ke2_textures.h"
+#include "render/camera_record.h"
+#include "render/texture_tables.h"
+
+namespace {
+
+class CameraTexturesTest : public rendertest::RenderTest {
+  protected:
+    void Limits() override { WriteFile("_res\\settings\\arrays.ini", "[OBJECT LIMITS]\r\nTexture2D=22\r\n"); }
+    static CameraRecord& Camera(CAMERA* c) { return gCameraTable.Slot(int(reinterpret_cast<intptr_t>(c))); }
+    static Texture2DRecord& Tex(TEXTURE2D* t) {
+        return gTexture2DTable.Slot(int(reinterpret_cast<intptr_t>(t)));
+    }
+};
+
+TEST_F(CameraTexturesTest, ATextureCameraGetsATextureOfItsSizeWithEveryLevelInView) {
+    CAMERA* c = iCameraAsTextureCreate(512, 256, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(win32::MessageBoxLog().empty());
+    const D3D11_VIEWPORT& vp = Camera(c).viewport;
+    EXPECT_EQ(vp.TopLeftX, 0);
+    EXPECT_EQ(vp.Width, 512);
+    EXPECT_EQ(vp.Height, 256);
+    TEXTURE2D* t = iCameraTexture2D(c);
+    ASSERT_EQ(reinterpret_cast<intptr_t>(t), 22);
+    int w = 0, h = 0;
+    iTexture2DDimensions(t, w, h);
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, 256);
+    const Texture2DRecord& r = Tex(t);
+    EXPECT_EQ(r.textureDesc.MipLevels, 10u);
+    EXPECT_EQ(r.textureDesc.MiscFlags, UINT(D3D11_RESOURCE_MISC_GENERATE_MIPS));
+    D3D11_SHADER_RESOURCE_VIEW_DESC vd;
+    r.view->GetDesc(&vd);
+    EXPECT_EQ(vd.Texture2D.MipLevels, UINT(-1)); // every level
+    EXPECT_NE(r.renderTargetView, nullptr);
+    char path[260];
+    iTexture2DFilePath(t, path);
+    EXPECT_STREQ(path, "Camera_Texture");
+    // The display change leaves it alone.
+    CamerasDisplayResize();
+    EXPECT_EQ(Camera(c).viewport.Width, 512);
+
+    ASSERT_TRUE(iCameraDestroy(c));
+    CAMERA* plain = iCameraAsTextureCreate(64, 32, false);
+    const Texture2DRecord& single = Tex(iCameraTexture2D(plain));
+    EXPECT_EQ(single.textureDesc.MipLevels, 1u);
+    EXPECT_EQ(single.textureDesc.MiscFlags, 0u);
+}
+
+TEST_F(CameraTexturesTest, OnlyTextureCamerasAnswerTheTextureCalls) {
+    CAMERA* ordinary = iCameraCreate(0, 0, 1, 1);
+    EXPECT_EQ(iCameraTexture2D(ordinary), nullptr);
+    iCameraAsTextureRenderModeSet(ordinary, false, false);
+    EXPECT_EQ(Camera(ordinary).renderEnabled, 1);
+    EXPECT_EQ(Camera(ordinary).clearEachFrame, 1);
+
+    CAMERA* c = iCameraAsTextureCreate(16, 16, false);
+    iCameraAsTextureRenderModeSet(c, false, true);
+    EXPECT_EQ(Camera(c).renderEnabled, 0);
+    EXPECT_EQ(Camera(c).clearEachFrame, 1);
+    EXPECT_EQ(iCameraTexture2D(nullptr), nullptr);
+}
+
+TEST_F(CameraTexturesTest, DestroyingATextureCameraFreesItsTextureSlot) {
+    CAMERA* c = iCameraAsTextureCreate(16, 16, false);
+    TEXTURE2D* t = iCameraTexture2D(c);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(iCameraDestroy(c));
+    EXPECT_EQ(Tex(t).inUse, 0);
+    EXPECT_EQ(Tex(t).view, nullptr);
+    CAMERA* next = iCameraAsTextureCreate(8, 8, false);
+    EXPECT_EQ(iCameraTexture2D(next), t);
+}
+
+TEST_F(CameraTexturesTest, WithNoTextureSlotTheCameraStillExistsWithoutATexture) {
+    ASSERT_NE(iCameraAsTextureCreate(8, 8, false), nullptr); // takes the last slot
+    CAMERA* c = iCameraAsTextureCreate(8, 8, false);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(iCameraTexture2D(c), nullptr);
+    EXPECT_EQ(MessageCount("Max Textures Created!"), 1);
+
+    // A refused view: the other message, and the slot keeps nothing it made.
+    CAMERA* first = gCameraTable.Get(intptr_t(1)) ? ke2::HandleFromSlot<CAMERA>(1) : nullptr;
+    ASSERT_TRUE(iCameraDestroy(first));
+    d3d11::RefuseCreation("CreateShaderResourceView", 1);
+    CAMERA* refused = iCameraAsTextureCreate(8, 8, false);
+    EXPECT_EQ(iCameraTexture2D(refused), nullptr);
+    EXPECT_EQ(MessageCount("Camera As Texture Not Created!\nCamera As Texture"), 1);
+    EXPECT_EQ(gTexture2DTable.Slot(22).texture, nullptr);
+    EXPECT_EQ(gTexture2DTable.Slot(22).renderTargetView, nullptr);
+}
+
+TEST_F(CameraTexturesTest, ATextureCameraDrawsIntoItsTextureAndMakesItsMips) {
+    CAMERA* c = iCameraAsTextureCreate(32, 32, true);
+    ID3D11RenderTargetView* target = Tex(iCameraTexture2D(c)).renderTargetView;
+    gScreenWipePending = false; // a camera destroyed by an earlier test in this process asked for one
+    d3d11::ClearRecordedCalls();
+    Frame();
+    const auto calls = d3d11::RecordedCalls();
+    const std::string id = "#" + std::to_string(d3d11::ObjectId(target));
+    bool bound = false, cleared = false, mips = false;
+    for (const auto& call : calls) {
+        bound |= call.name == "OMSetRenderTargets" && call.args.find(id) != std::string::npos;
+        cleared |= call.name == "ClearRenderTargetView" && call.args.rfind(id, 0) == 0;
+        mips |= call.name == "GenerateMips";
+    }
+    EXPECT_TRUE(bound);
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(mips);
+}
+
+} // namespace
