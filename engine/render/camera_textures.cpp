@@ -96,7 +96,13 @@ int CameraAsTexture(int camera) {
 void CameraTextureTargetBind(int camera) {
     CameraRecord* c = CameraSlot(camera);
     const Texture2DRecord* r = c ? gTexture2DTable.Get(c->texture) : nullptr;
-    if (!r || !r->renderTargetView || !gD3DDeviceContext) return;
+    if (!gD3DDeviceContext) return;
+    // Without its texture (never made, or destroyed by the host) the camera draws nowhere rather
+    // than into the last camera's target.
+    if (!r || !r->renderTargetView) {
+        gD3DDeviceContext->OMSetRenderTargets(0, nullptr, nullptr);
+        return;
+    }
     ID3D11RenderTargetView* target = r->renderTargetView;
     ID3D11DepthStencilView* depth = c->textureDepth.depthStencilView;
     gD3DDeviceContext->OMSetRenderTargets(1, &target, depth);

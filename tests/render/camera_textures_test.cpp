@@ -84,6 +84,18 @@ TEST_F(CameraTexturesTest, WithNoTextureSlotTheCameraStillExistsWithoutATexture)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(iCameraTexture2D(c), nullptr);
     EXPECT_EQ(MessageCount("Max Textures Created!"), 1);
+    // It draws nowhere: never into the back buffer.
+    gScreenWipePending = false;
+    d3d11::ClearRecordedCalls();
+    Frame();
+    const std::string backBuffer = "#" + std::to_string(d3d11::ObjectId(gBackBufferTargetView));
+    int targetSets = 0;
+    for (const auto& call : d3d11::RecordedCalls())
+        if (call.name == "OMSetRenderTargets") {
+            ++targetSets;
+            EXPECT_EQ(call.args.find(backBuffer), std::string::npos) << call.args;
+        }
+    EXPECT_EQ(targetSets, 2);
 
     // A refused view: the other message, and the slot keeps nothing it made.
     CAMERA* first = gCameraTable.Get(intptr_t(1)) ? ke2::HandleFromSlot<CAMERA>(1) : nullptr;
