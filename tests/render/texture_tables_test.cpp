@@ -45,7 +45,6 @@ class TextureTablesTest : public rendertest::RenderTest {
 };
 
 TEST_F(TextureTablesTest, TheDefaultTexturesTakeSlotsOneToTwentyOneInOrderWithTheirAddressModes) {
-    EXPECT_TRUE(win32::MessageBoxLog().empty());
     const DefaultTextures& d = gDefaultTextures;
     struct Case {
         TEXTURE2D* handle;
@@ -261,6 +260,25 @@ TEST_F(TextureTablesTest, VolumeTexturesAnswerThreeSizesAndRefuseFlatFiles) {
     EXPECT_EQ(gTexture3DTable.Slot(1).samplerDesc.MaxLOD, 2);
     EXPECT_TRUE(iTexture3DDestroy(v));
     EXPECT_FALSE(iTexture3DDestroy(v));
+}
+
+// Without the default texture files every load shows its message and leaves its handle null; the
+// slots stay free for the host's textures.
+class MissingDefaultTexturesTest : public ke2test::EngineTest {};
+
+TEST_F(MissingDefaultTexturesTest, EachMissingDefaultShowsItsPathAndLeavesItsHandleNull) {
+    std::filesystem::remove("_res/default/Textures");
+    DisplaySettings();
+    ASSERT_TRUE(Start());
+    const auto& log = win32::MessageBoxLog();
+    ASSERT_EQ(log.size(), 21u);
+    EXPECT_EQ(log.front().text, "Texture Not Created!\n_res\\default\\Textures\\default_diffuse_map.dds");
+    EXPECT_EQ(log.back().text, "Texture Not Created!\n_res\\default\\Textures\\ocean\\perlin_noise.dds");
+    EXPECT_EQ(gDefaultTextures.diffuse, nullptr);
+    EXPECT_EQ(gDefaultTextures.bokeh[2], nullptr);
+    texturetest::WriteDds("pic.dds", Rgba8(2, 2, [](uint32_t, uint32_t, uint32_t) { return 0xffffffffu; }));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(iTexture2DCreate(std::string("pic.dds").data())), 1);
+    iKestraneEngine_Exit();
 }
 
 } // namespace
