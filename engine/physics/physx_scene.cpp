@@ -156,5 +156,4 @@ void iPhysxGlobalGravity(D3DXVECTOR3* gravity) {
     *gravity = gPhysxSettings.gravity;
 }
 
-void PhysxActorVisualTexturesUpdate() {}
 void PhysxDebugVisualMeshTextureRefresh() {}

@@ -1,5 +1,6 @@
 // Debug visuals of actors: imposters of the shared primitive meshes (ground plane, box, sphere,
 // capsule body and caps) and meshes built from their own cooked hulls and triangle meshes.
+#include "ke2_material_textures.h"
 #include "ke2_mesh.h"
 #include "mesh/mesh_record.h"
 #include "physics/physx_internal.h"
@@ -289,4 +290,23 @@ void PhysxActorVisualPoseUpdate(PhysxActorRecord& r) {
         return;
     }
     if (r.visualMesh) MeshAt(r.visualMesh, r.actor->getGlobalPose(), r.convex ? &colour : nullptr);
+}
+
+// The default texture at scale (1, 1) again on every visual mesh: shared primitives and the actors'
+// own hull and triangle meshes.
+void PhysxActorVisualTexturesUpdate() {
+    D3DXVECTOR2 one(1, 1);
+    auto refresh = [&](MD5MESH* m) {
+        if (MeshGet(m)) iMeshShaderSmoothTextureUpdate(m, nullptr, nullptr, &one, true);
+    };
+    for (MD5MESH* m : gPrimitiveMeshes)
+        refresh(m);
+    auto& table = PhysxActorTable();
+    for (int i = 1; i < table.HighWater(); ++i) {
+        const PhysxActorRecord& r = table.Slot(i);
+        if (!LiveVisual(r)) continue;
+        refresh(r.visualMesh);
+        for (MD5MESH* m : r.convexMeshes)
+            refresh(m);
+    }
 }

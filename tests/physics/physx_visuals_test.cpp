@@ -2,6 +2,8 @@
 // and show whether an actor sleeps.
 #include "mesh/mesh_record.h"
 #include "physics_fixture.h"
+#include "render/texture_lists.h"
+#include "render/texture_tables.h"
 
 #include <filesystem>
 
@@ -189,3 +191,15 @@ TEST_F(PhysicsVisualTest, LightDefaultsReachThePrimitivesTheCreatesLoad) {
 }
 
 } // namespace
+
+TEST_F(PhysicsVisualTest, VisualMeshesTakeTheDefaultTextureOnceAFrameHasRendered) {
+    ASSERT_TRUE(StartPhysics());
+    VisualBox(0);
+    Frame();
+    Frame(); // the frame begin after the first rendered frame refreshes them
+    const MeshRecord* box = MeshGet(PhysxDebugPrimitiveMesh(1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->textureLists[kPixelTexture2DList - 1].textures,
+              (std::vector<intptr_t>{reinterpret_cast<intptr_t>(gDefaultTextures.diffuse),
+                                     reinterpret_cast<intptr_t>(gDefaultTextures.specular)}));
+}
