@@ -30,7 +30,7 @@ std::vector<uint32_t> Densities(const std::vector<uint32_t>& heights, uint32_t w
     return out;
 }
 
-TEST(DensityTexels, FlatStepAndFaintSurfaces) {
+TEST(DensityTexels, FlatAndSteppedHeights) {
     const uint32_t w = 6, h = 5;
     // Constant height: every texel holds the floor value 1, border or not.
     for (uint32_t v : Densities(Heights(w, h, [](uint32_t, uint32_t) { return 77u; }), w, h))
