@@ -12,6 +12,13 @@
 
 namespace {
 
+// The camera's own texture record: a handle the host destroyed, whose slot another texture took, is
+// not the camera's any more.
+Texture2DRecord* OwnTexture(const CameraRecord& c, int camera) {
+    Texture2DRecord* r = gTexture2DTable.Get(c.texture);
+    return r && r->ownerCamera == camera ? r : nullptr;
+}
+
 CameraRecord* LiveTextureCamera(CAMERA* camera) {
     CameraRecord* c = gCameraTable.Get(camera);
     return c && c->rendersToTexture ? c : nullptr;
@@ -88,6 +95,7 @@ int CameraAsTexture(int camera) {
         ke2::ShowEngineMessage("Camera As Texture Not Created!\nCamera As Texture");
         return 0;
     }
+    r.ownerCamera = camera;
     Texture2DSlotCommit(slot, "Camera_Texture");
     DepthTargetCreate(&c->textureDepth, c->viewport.Width, c->viewport.Height);
     return slot;
@@ -95,7 +103,7 @@ int CameraAsTexture(int camera) {
 
 void CameraTextureTargetBind(int camera) {
     CameraRecord* c = CameraSlot(camera);
-    const Texture2DRecord* r = c ? gTexture2DTable.Get(c->texture) : nullptr;
+    const Texture2DRecord* r = c ? OwnTexture(*c, camera) : nullptr;
     if (!gD3DDeviceContext) return;
     // Without its texture (never made, or destroyed by the host) the camera draws nowhere rather
     // than into the last camera's target.
@@ -113,12 +121,13 @@ void CameraTextureTargetBind(int camera) {
 void CameraTextureUpdate(int camera) {
     const CameraRecord* c = CameraSlot(camera);
     if (!c || c->freed || !c->rendersToTexture || !c->generateMips || !gD3DDeviceContext) return;
-    if (const Texture2DRecord* r = gTexture2DTable.Get(c->texture); r && r->view)
+    if (const Texture2DRecord* r = OwnTexture(*c, camera); r && r->view)
         gD3DDeviceContext->GenerateMips(r->view);
 }
 
 void CameraTextureRelease(CameraRecord& c) {
-    if (c.texture) iTexture2DDestroy(c.texture);
+    const int camera = static_cast<int>(&c - &gCameraTable.Slot(0));
+    if (OwnTexture(c, camera)) iTexture2DDestroy(c.texture);
     c.texture = nullptr;
     DepthTargetRelease(&c.textureDepth);
 }

@@ -251,6 +251,7 @@ void Texture2DSlotClear(Texture2DRecord& r) {
     r.path.clear();
     ReleaseNull(r.renderTargetView);
     r.renderTargetViewDesc = {};
+    r.ownerCamera = 0;
 }
 
 void Texture2DTableAllocate() {

@@ -24,6 +24,7 @@ struct Texture2DRecord : ke2::TableSlot {
     D3D11_SAMPLER_DESC samplerDesc = TextureSamplerDescDefault();
     ID3D11RenderTargetView* renderTargetView = nullptr; // camera textures
     D3D11_RENDER_TARGET_VIEW_DESC renderTargetViewDesc{};
+    int ownerCamera = 0; // the camera slot a camera texture belongs to
     // A render-target slot stands for a map another module owns; its own view stays null.
     int fluidSurface = 0;
     uint8_t isFluidTarget = 0, isFluidNormalMap = 0, isFluidHeightField = 0, isFluidSeedMap = 0;

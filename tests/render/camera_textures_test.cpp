@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "ke2_textures.h"
 #include "render/camera_record.h"
+#include "render/texture_fixture.h"
 #include "render/texture_tables.h"
 
 namespace {
@@ -76,6 +77,28 @@ TEST_F(CameraTexturesTest, DestroyingATextureCameraFreesItsTextureSlot) {
     EXPECT_EQ(Tex(t).view, nullptr);
     CAMERA* next = iCameraAsTextureCreate(8, 8, false);
     EXPECT_EQ(iCameraTexture2D(next), t);
+}
+
+// The host may destroy the texture itself; a texture that later takes the slot is not the camera's.
+TEST_F(CameraTexturesTest, ADestroyedCameraTextureWhoseSlotIsReusedStaysTheNewOwners) {
+    CAMERA* c = iCameraAsTextureCreate(8, 8, false);
+    TEXTURE2D* t = iCameraTexture2D(c);
+    ASSERT_TRUE(iTexture2DDestroy(t));
+    texturetest::WriteDds("pic.dds",
+                          texturetest::Rgba8(2, 2, [](uint32_t, uint32_t, uint32_t) { return 0u; }));
+    TEXTURE2D* file = iTexture2DCreate(std::string("pic.dds").data());
+    ASSERT_EQ(file, iCameraTexture2D(c));
+    gScreenWipePending = false;
+    d3d11::ClearRecordedCalls();
+    Frame();
+    const std::string backBuffer = "#" + std::to_string(d3d11::ObjectId(gBackBufferTargetView)) + " ";
+    for (const auto& call : d3d11::RecordedCalls())
+        if (call.name == "ClearRenderTargetView") EXPECT_EQ(call.args.rfind(backBuffer, 0), 0u) << call.args;
+    ASSERT_TRUE(iCameraDestroy(c));
+    EXPECT_EQ(Tex(file).inUse, 1);
+    char path[260];
+    iTexture2DFilePath(file, path);
+    EXPECT_STREQ(path, "pic.dds");
 }
 
 TEST_F(CameraTexturesTest, WithNoTextureSlotTheCameraStillExistsWithoutATexture) {
