@@ -13,6 +13,7 @@
 #include "render/services.h"
 #include "render/mesh_draw.h"
 #include "render/texture_lists.h"
+#include "render/texture_tables.h"
 
 #include <cstdio>
 
@@ -47,7 +48,7 @@ void iPointLightVisualHide() {
 }
 
 intptr_t PointLightVisualTexture() {
-    return 0;
+    return reinterpret_cast<intptr_t>(gDefaultTextures.pointLightDiffuse);
 }
 
 void PointLightVisualsPlace(int camera) {
