@@ -15,6 +15,7 @@
 
 #include "KestraneEngine2.h"
 #include "support/bench_child.h"
+#include "support/bench_gl.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ double Ms(Clock::time_point from) {
 }
 
 Figures EngineSide() {
-    fs::create_directories("_res/settings");
-    fs::create_directories("_res/default");
-    fs::create_directory_symlink(std::string(KE2_RUN_DIR) + "/_res/default/Precompiled",
-                                 "_res/default/Precompiled");
-    std::ofstream("_res/settings/display_settings.ini")
-        << "[DISPLAY SETTINGS]\r\nWindowed=1\r\nDeskTopResolution=0\r\nWindowedMode_Width=" << kWidth
-        << "\r\nWindowedMode_Height=" << kHeight << "\r\n";
+    bench::EngineRunTreeMake(KE2_RUN_DIR, kWidth, kHeight);
     Figures f;
     const auto t0 = Clock::now();
     if (!iKestraneEngine_Init(nullptr, 1 /* shown */, false)) return f;

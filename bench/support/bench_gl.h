@@ -46,14 +46,16 @@ template <class F> double BestFrameMs(int warmUp, int rounds, int frames, F&& fr
     return BestFrameCost(warmUp, rounds, frames, frame).wallMs;
 }
 
-// In the (empty) working folder: the run tree's precompiled shaders and a windowed display of
-// width x height, so that an engine started here finds its stages and opens that back buffer.
+// In the (empty) working folder: the run tree's precompiled shaders and default textures and a
+// windowed display of width x height, so that an engine started here finds its stages and
+// textures and opens that back buffer.
 inline void EngineRunTreeMake(const char* runDir, int width, int height) {
     namespace fs = std::filesystem;
     fs::create_directories("_res/settings");
     fs::create_directories("_res/default");
     fs::create_directory_symlink(std::string(runDir) + "/_res/default/Precompiled",
                                  "_res/default/Precompiled");
+    fs::create_directory_symlink(std::string(runDir) + "/_res/default/Textures", "_res/default/Textures");
     std::ofstream("_res/settings/display_settings.ini")
         << "[DISPLAY SETTINGS]\r\nWindowed=1\r\nDeskTopResolution=0\r\nWindowedMode_Width=" << width
         << "\r\nWindowedMode_Height=" << height << "\r\n";
