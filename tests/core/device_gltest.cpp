@@ -1,6 +1,7 @@
 #include "core/device.h"
 #include "core/globals.h"
 #include "win32/window.h"
+#include "support/gl_engine.h"
 #include "support/test_support.h"
 #include "win32/message_box.h"
 #include "xaudio2/xaudio2.h"
@@ -13,33 +14,19 @@
 namespace {
 
 // The engine on the OpenGL device (llvmpipe, off-screen), windowed 320 x 200.
-class DeviceGlTest : public ke2test::TempDirTest {
+class DeviceGlTest : public ke2test::GlEngineTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        GlEngineTest::SetUp();
         LinkPrecompiledShaders();
-        d3d11::ForceRecordingBackend(false);
-        WriteFile("_res\\settings\\display_settings.ini",
-                  "[DISPLAY SETTINGS]\r\nWindowTitle=Spine GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"
-                  "WindowedMode_Width=320\r\nWindowedMode_Height=200\r\n");
-        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
-        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
-        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
-        iKestraneEngine_GameLogicInitEnd();
+        ASSERT_NO_FATAL_FAILURE(StartGlEngine("Spine GL", 320, 200));
     }
 
     // The back buffer's pixel at (x, y), read through a staging copy.
     uint32_t BackBufferPixel(UINT x, UINT y) {
-        D3D11_TEXTURE2D_DESC desc{};
-        gBackBufferTexture->GetDesc(&desc);
-        desc.Usage = D3D11_USAGE_STAGING;
-        desc.BindFlags = 0;
-        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        ID3D11Texture2D* staging = nullptr;
-        EXPECT_EQ(gD3DDevice->CreateTexture2D(&desc, nullptr, &staging), S_OK);
+        ID3D11Texture2D* staging = ke2test::StagingCopy(gBackBufferTexture);
+        EXPECT_NE(staging, nullptr);
         if (!staging) return 0;
-        gD3DDeviceContext->CopyResource(staging, gBackBufferTexture);
         D3D11_MAPPED_SUBRESOURCE mapped{};
         uint32_t pixel = 0;
         if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped) == S_OK) {
@@ -79,13 +66,8 @@ TEST_F(DeviceGlTest, ClearedBackBufferReadsBackTheBackgroundColour) {
 
 TEST_F(DeviceGlTest, FramesRunAndShutDownLeavesNothingAlive) {
     iRenderEnable();
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(iKestraneEngine_HandleMessages());
-        iKestraneEngine_GameLogic_Begin();
-        iKestraneEngine_GameLogic_Interpolate(1.0f / 60.0f, 0.0f, 0.1f);
-        iKestraneEngine_GameLogic_End();
-        iKestraneEngine_Render();
-    }
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NO_FATAL_FAILURE(ke2test::GlFrame(0.1f));
     EXPECT_EQ(d3d11::PresentCount(gDXGISwapChain), 5u);
     iKestraneEngine_Exit();
     EXPECT_EQ(d3d11::LiveObjectCount(), 0);

@@ -3,6 +3,7 @@
 #include "core/render_targets.h"
 #include "core/shader_pipelines.h"
 #include "core/shader_stages.h"
+#include "support/gl_engine.h"
 #include "support/test_support.h"
 #include "win32/message_box.h"
 #include "win32/window.h"
@@ -22,21 +23,14 @@ namespace {
 
 constexpr const char* kTest = "_res\\default\\Precompiled\\TEST\\";
 
-class ShaderPipelineGlTest : public ke2test::TempDirTest {
+class ShaderPipelineGlTest : public ke2test::GlEngineTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        d3d11::ForceRecordingBackend(false);
-        WriteFile("_res\\settings\\display_settings.ini",
-                  "[DISPLAY SETTINGS]\r\nWindowTitle=Shaders GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"
-                  "WindowedMode_Width=320\r\nWindowedMode_Height=200\r\n");
+        GlEngineTest::SetUp();
         std::filesystem::create_directories("_res/default");
         std::filesystem::create_directory_symlink(oldDir_ + "/_res/default/Precompiled",
                                                   "_res/default/Precompiled");
-        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
-        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
-        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
-        iKestraneEngine_GameLogicInitEnd();
+        ASSERT_NO_FATAL_FAILURE(StartGlEngine("Shaders GL", 320, 200));
         win32::MessageBoxLogClear();
     }
     void TearDown() override {
@@ -46,7 +40,7 @@ class ShaderPipelineGlTest : public ke2test::TempDirTest {
         EXPECT_TRUE(win32::MessageBoxLog().empty());
         iKestraneEngine_Exit();
         EXPECT_EQ(d3d11::LiveObjectCount(), 0);
-        TempDirTest::TearDown();
+        GlEngineTest::TearDown();
     }
 
     template <class T> T* Own(T* o) {
@@ -77,15 +71,10 @@ class ShaderPipelineGlTest : public ke2test::TempDirTest {
     std::vector<uint32_t> Read(ID3D11Texture2D* texture) {
         D3D11_TEXTURE2D_DESC d{};
         texture->GetDesc(&d);
-        d.Usage = D3D11_USAGE_STAGING;
-        d.BindFlags = 0;
-        d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        d.MiscFlags = 0;
-        ID3D11Texture2D* staging = nullptr;
-        EXPECT_EQ(gD3DDevice->CreateTexture2D(&d, nullptr, &staging), S_OK);
+        ID3D11Texture2D* staging = ke2test::StagingCopy(texture);
+        EXPECT_NE(staging, nullptr);
         std::vector<uint32_t> out(size_t(d.Width) * d.Height);
         if (!staging) return out;
-        gD3DDeviceContext->CopyResource(staging, texture);
         D3D11_MAPPED_SUBRESOURCE m{};
         if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
             for (UINT y = 0; y < d.Height; ++y)

@@ -15,6 +15,7 @@
 #include "KestraneEngine2.h"
 #include "materials/material_pipeline_sets.h"
 #include "mesh/mesh_record.h"
+#include "support/gl_engine.h"
 #include "support/test_support.h"
 #include "win32/message_box.h"
 #include "win32/window.h"
@@ -27,19 +28,12 @@ struct Rgba8 {
     int r, g, b, a;
 };
 
-class MaterialDrawGlTest : public ke2test::TempDirTest {
+class MaterialDrawGlTest : public ke2test::GlEngineTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        GlEngineTest::SetUp();
         LinkPrecompiledShaders();
-        d3d11::ForceRecordingBackend(false);
-        WriteFile("_res\\settings\\display_settings.ini",
-                  "[DISPLAY SETTINGS]\r\nWindowTitle=Materials GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"
-                  "WindowedMode_Width=320\r\nWindowedMode_Height=200\r\n");
-        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
-        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
-        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
-        iKestraneEngine_GameLogicInitEnd();
+        ASSERT_NO_FATAL_FAILURE(StartGlEngine("Materials GL", 320, 200));
         ASSERT_TRUE(win32::MessageBoxLog().empty());
         RenderTargetCreate(&target_, kSize, kSize, DXGI_FORMAT_R8G8B8A8_UNORM);
         ASSERT_NE(target_.renderTargetView, nullptr);
@@ -88,7 +82,7 @@ class MaterialDrawGlTest : public ke2test::TempDirTest {
             o->Release();
         RenderTargetRelease(&target_);
         iKestraneEngine_Exit();
-        TempDirTest::TearDown();
+        GlEngineTest::TearDown();
     }
 
     template <class T> T* Own(T* o) {
@@ -170,16 +164,10 @@ class MaterialDrawGlTest : public ke2test::TempDirTest {
 
     std::vector<Rgba8> Read(ID3D11Texture2D* texture = nullptr) {
         if (!texture) texture = target_.texture;
-        D3D11_TEXTURE2D_DESC d{};
-        texture->GetDesc(&d);
-        d.Usage = D3D11_USAGE_STAGING;
-        d.BindFlags = 0;
-        d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        ID3D11Texture2D* staging = nullptr;
-        EXPECT_EQ(gD3DDevice->CreateTexture2D(&d, nullptr, &staging), S_OK);
+        ID3D11Texture2D* staging = ke2test::StagingCopy(texture);
+        EXPECT_NE(staging, nullptr);
         std::vector<Rgba8> out(size_t(kSize) * kSize);
         if (!staging) return out;
-        gD3DDeviceContext->CopyResource(staging, texture);
         D3D11_MAPPED_SUBRESOURCE m{};
         if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
             for (int y = 0; y < kSize; ++y)
@@ -196,12 +184,8 @@ class MaterialDrawGlTest : public ke2test::TempDirTest {
     static float CentreValue(const RenderTargetRecord& t) {
         D3D11_TEXTURE2D_DESC d{};
         t.texture->GetDesc(&d);
-        d.Usage = D3D11_USAGE_STAGING;
-        d.BindFlags = 0;
-        d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        ID3D11Texture2D* staging = nullptr;
-        if (gD3DDevice->CreateTexture2D(&d, nullptr, &staging) != S_OK) return -1;
-        gD3DDeviceContext->CopyResource(staging, t.texture);
+        ID3D11Texture2D* staging = ke2test::StagingCopy(t.texture);
+        if (!staging) return -1;
         float value = -1;
         D3D11_MAPPED_SUBRESOURCE m{};
         if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m) == S_OK) {

@@ -3,6 +3,7 @@
 #include "core/device.h"
 #include "core/globals.h"
 #include "mesh/mesh_record.h"
+#include "support/gl_engine.h"
 #include "support/test_support.h"
 #include "KestraneEngine2.h"
 
@@ -14,22 +15,15 @@
 
 namespace {
 
-class MeshGlTest : public ke2test::TempDirTest {
+class MeshGlTest : public ke2test::GlEngineTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        d3d11::ForceRecordingBackend(false);
-        WriteFile("_res\\settings\\display_settings.ini",
-                  "[DISPLAY SETTINGS]\r\nWindowTitle=Mesh GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"
-                  "WindowedMode_Width=320\r\nWindowedMode_Height=200\r\n");
-        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
-        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
-        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
-        iKestraneEngine_GameLogicInitEnd();
+        GlEngineTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartGlEngine("Mesh GL", 320, 200));
     }
     void TearDown() override {
         iKestraneEngine_Exit();
-        TempDirTest::TearDown();
+        GlEngineTest::TearDown();
     }
 };
 

@@ -11,6 +11,7 @@
 #include "d3d11/backend.h"
 #include "KestraneEngine2.h"
 #include "render/draw.h"
+#include "support/gl_engine.h"
 #include "support/test_support.h"
 #include "win32/message_box.h"
 #include "win32/window.h"
@@ -19,9 +20,7 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 120; // 4:3
 
-struct Rgb {
-    int r, g, b;
-};
+using ke2test::Rgb;
 
 // Texture handles the test's resolver gives out: a red 2D texture and a green cube.
 constexpr intptr_t kRed = 7101, kGreenCube = 7102;
@@ -38,24 +37,17 @@ bool Resolve(DrawTextureKind kind, intptr_t handle, DrawTexture* out) {
     return out->view != nullptr;
 }
 
-class SkySpriteGlTest : public ke2test::TempDirTest {
+class SkySpriteGlTest : public ke2test::GlEngineTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        GlEngineTest::SetUp();
         LinkPrecompiledShaders();
         for (const char* file : {"SkyBox/default_skybox.bin", "debug_visuals/pointlight/pointlight.bin"}) {
             const std::filesystem::path to = std::string("_res/default/") + file;
             std::filesystem::create_directories(to.parent_path());
             std::filesystem::copy_file(oldDir_ + "/_res/default/" + file, to);
         }
-        d3d11::ForceRecordingBackend(false);
-        WriteFile("_res\\settings\\display_settings.ini",
-                  "[DISPLAY SETTINGS]\r\nWindowTitle=Sky GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"
-                  "WindowedMode_Width=160\r\nWindowedMode_Height=120\r\n");
-        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
-        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
-        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
-        iKestraneEngine_GameLogicInitEnd();
+        ASSERT_NO_FATAL_FAILURE(StartGlEngine("Sky GL", 160, 120));
         iVsyncEnable(false);
         camera_ = iCameraCreate(0, 0, 1, 1); // at (0, 0, -10) looking along +z, 60 degrees
         ASSERT_NE(camera_, nullptr);
@@ -72,7 +64,7 @@ class SkySpriteGlTest : public ke2test::TempDirTest {
         iKestraneEngine_Exit();
         EXPECT_EQ(d3d11::LiveObjectCount(), 0);
         EXPECT_TRUE(win32::MessageBoxLog().empty());
-        TempDirTest::TearDown();
+        GlEngineTest::TearDown();
     }
 
     static void Textures() {
@@ -97,36 +89,9 @@ class SkySpriteGlTest : public ke2test::TempDirTest {
         DrawTextureResolversSet(Resolve, nullptr);
     }
 
-    static void Frame() {
-        ASSERT_TRUE(iKestraneEngine_HandleMessages());
-        iKestraneEngine_GameLogic_Begin();
-        iKestraneEngine_GameLogic_Interpolate(1.0f / 60.0f, 0.0f, 1.0f / 60.0f);
-        iKestraneEngine_GameLogic_End();
-        iKestraneEngine_Render();
-    }
+    static void Frame() { ke2test::GlFrame(); }
 
-    void Read() {
-        D3D11_TEXTURE2D_DESC d{};
-        gBackBufferTexture->GetDesc(&d);
-        d.Usage = D3D11_USAGE_STAGING;
-        d.BindFlags = 0;
-        d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        d.MiscFlags = 0;
-        ID3D11Texture2D* staging = nullptr;
-        ASSERT_EQ(gD3DDevice->CreateTexture2D(&d, nullptr, &staging), S_OK);
-        gD3DDeviceContext->CopyResource(staging, gBackBufferTexture);
-        D3D11_MAPPED_SUBRESOURCE m{};
-        pixels_.assign(size_t(kWidth) * kHeight, {0, 0, 0});
-        if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    const uint8_t* t = static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * 4;
-                    pixels_[size_t(y) * kWidth + size_t(x)] = {t[0], t[1], t[2]};
-                }
-            gD3DDeviceContext->Unmap(staging, 0);
-        }
-        staging->Release();
-    }
+    void Read() { ke2test::ReadBackBufferRgb(pixels_); }
     Rgb At(int x, int y) const { return pixels_[size_t(y) * kWidth + size_t(x)]; }
     // The clear colour (0, 40, 100) within a step of rounding.
     bool Background(int x, int y) const {

@@ -13,6 +13,7 @@
 #include "mesh/mesh_record.h"
 #include "render/draw.h"
 #include "render/texture_lists.h"
+#include "support/gl_engine.h"
 #include "support/test_support.h"
 #include "win32/message_box.h"
 #include "win32/window.h"
@@ -21,9 +22,7 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-struct Rgb {
-    int r, g, b;
-};
+using ke2test::Rgb;
 
 // Texture handles the test's resolver gives out (a red diffuse map and a black specular map): the
 // mesh texture lists hold them like any other.
@@ -36,19 +35,12 @@ bool Resolve(DrawTextureKind kind, intptr_t handle, DrawTexture* out) {
     return out->view != nullptr;
 }
 
-class MeshDrawGlTest : public ke2test::TempDirTest {
+class MeshDrawGlTest : public ke2test::GlEngineTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        GlEngineTest::SetUp();
         LinkPrecompiledShaders();
-        d3d11::ForceRecordingBackend(false);
-        WriteFile("_res\\settings\\display_settings.ini",
-                  "[DISPLAY SETTINGS]\r\nWindowTitle=Mesh draw GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"
-                  "WindowedMode_Width=160\r\nWindowedMode_Height=120\r\n");
-        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
-        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
-        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
-        iKestraneEngine_GameLogicInitEnd();
+        ASSERT_NO_FATAL_FAILURE(StartGlEngine("Mesh draw GL", 160, 120));
         iVsyncEnable(false);
         camera_ = iCameraCreate(0, 0, 1, 1); // at (0, 0, -10) looking along +z, 60 degrees
         ASSERT_NE(camera_, nullptr);
@@ -65,7 +57,7 @@ class MeshDrawGlTest : public ke2test::TempDirTest {
         iKestraneEngine_Exit();
         EXPECT_EQ(d3d11::LiveObjectCount(), 0);
         EXPECT_TRUE(win32::MessageBoxLog().empty());
-        TempDirTest::TearDown();
+        GlEngineTest::TearDown();
     }
 
     // A w x h rectangle centred at (x, y, z) in the xy plane, facing -z, or with `floor` a w x h
@@ -88,37 +80,10 @@ class MeshDrawGlTest : public ke2test::TempDirTest {
         return m;
     }
 
-    static void Frame() {
-        ASSERT_TRUE(iKestraneEngine_HandleMessages());
-        iKestraneEngine_GameLogic_Begin();
-        iKestraneEngine_GameLogic_Interpolate(1.0f / 60.0f, 0.0f, 1.0f / 60.0f);
-        iKestraneEngine_GameLogic_End();
-        iKestraneEngine_Render();
-    }
+    static void Frame() { ke2test::GlFrame(); }
 
     // The back buffer after the last frame.
-    void Read() {
-        D3D11_TEXTURE2D_DESC d{};
-        gBackBufferTexture->GetDesc(&d);
-        d.Usage = D3D11_USAGE_STAGING;
-        d.BindFlags = 0;
-        d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        d.MiscFlags = 0;
-        ID3D11Texture2D* staging = nullptr;
-        ASSERT_EQ(gD3DDevice->CreateTexture2D(&d, nullptr, &staging), S_OK);
-        gD3DDeviceContext->CopyResource(staging, gBackBufferTexture);
-        D3D11_MAPPED_SUBRESOURCE m{};
-        pixels_.assign(size_t(kWidth) * kHeight, {0, 0, 0});
-        if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    const uint8_t* t = static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * 4;
-                    pixels_[size_t(y) * kWidth + size_t(x)] = {t[0], t[1], t[2]};
-                }
-            gD3DDeviceContext->Unmap(staging, 0);
-        }
-        staging->Release();
-    }
+    void Read() { ke2test::ReadBackBufferRgb(pixels_); }
     Rgb At(int x, int y) const { return pixels_[size_t(y) * kWidth + size_t(x)]; }
     // The clear colour (0, 40, 100) within a step of rounding.
     bool Background(int x, int y) const {

@@ -14,6 +14,7 @@
 #include "platform/d3d11/gl_fixture.h"
 #include "render/texture_fixture.h"
 #include "render/texture_tables.h"
+#include "support/gl_engine.h"
 #include "support/test_support.h"
 #include "win32/message_box.h"
 #include "win32/window.h"
@@ -22,20 +23,13 @@ namespace {
 
 using texturetest::Rgba8;
 
-class TexturesGlTest : public ke2test::TempDirTest {
+class TexturesGlTest : public ke2test::GlEngineTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        GlEngineTest::SetUp();
         LinkPrecompiledShaders();
-        d3d11::ForceRecordingBackend(false);
-        WriteFile("_res\\settings\\display_settings.ini",
-                  "[DISPLAY SETTINGS]\r\nWindowTitle=Textures GL\r\nWindowed=1\r\nDeskTopResolution=0\r\n"
-                  "WindowedMode_Width=320\r\nWindowedMode_Height=200\r\n");
         win32::MessageBoxLogClear();
-        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
-        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
-        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
-        iKestraneEngine_GameLogicInitEnd();
+        ASSERT_NO_FATAL_FAILURE(StartGlEngine("Textures GL", 320, 200));
         gScreenWipePending = false;
     }
     void TearDown() override {
@@ -43,7 +37,7 @@ class TexturesGlTest : public ke2test::TempDirTest {
             o->Release();
         iKestraneEngine_Exit();
         gScreenWipePending = false;
-        TempDirTest::TearDown();
+        GlEngineTest::TearDown();
     }
     void Frame() {
         iKestraneEngine_GameLogic_Begin();

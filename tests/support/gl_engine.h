@@ -1,0 +1,83 @@
+// The engine started on the OpenGL back end (llvmpipe, off-screen) for the gl tests: windowed start-up
+// at a chosen size, one frame step, staging copies and the back buffer read back as RGB pixels.
+#pragma once
+#include "core/device.h"
+#include "d3d11/backend.h"
+#include "KestraneEngine2.h"
+#include "support/test_support.h"
+#include "win32/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ke2test {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlEngineTest : public TempDirTest {
+  protected:
+    // Starts the engine windowed at width x height on the OpenGL device; call through
+    // ASSERT_NO_FATAL_FAILURE so a failed start-up stops the caller too.
+    void StartGlEngine(const std::string& title, int width, int height) {
+        d3d11::ForceRecordingBackend(false);
+        WriteFile("_res\\settings\\display_settings.ini",
+                  "[DISPLAY SETTINGS]\r\nWindowTitle=" + title +
+                      "\r\nWindowed=1\r\nDeskTopResolution=0\r\nWindowedMode_Width=" + std::to_string(width) +
+                      "\r\nWindowedMode_Height=" + std::to_string(height) + "\r\n");
+        ASSERT_TRUE(iKestraneEngine_Init(nullptr, SW_SHOWNORMAL, false));
+        ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
+        ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
+        iKestraneEngine_GameLogicInitEnd();
+    }
+};
+
+// One frame: messages, game logic and the render.
+inline void GlFrame(float interpolationStep = 1.0f / 60.0f) {
+    ASSERT_TRUE(iKestraneEngine_HandleMessages());
+    iKestraneEngine_GameLogic_Begin();
+    iKestraneEngine_GameLogic_Interpolate(1.0f / 60.0f, 0.0f, interpolationStep);
+    iKestraneEngine_GameLogic_End();
+    iKestraneEngine_Render();
+}
+
+// A CPU-readable copy of a 2D texture, made by the device; null when it cannot be made. The caller
+// releases it.
+inline ID3D11Texture2D* StagingCopy(ID3D11Texture2D* texture) {
+    D3D11_TEXTURE2D_DESC d{};
+    texture->GetDesc(&d);
+    d.Usage = D3D11_USAGE_STAGING;
+    d.BindFlags = 0;
+    d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    d.MiscFlags = 0;
+    ID3D11Texture2D* staging = nullptr;
+    if (gD3DDevice->CreateTexture2D(&d, nullptr, &staging) != S_OK) return nullptr;
+    gD3DDeviceContext->CopyResource(staging, texture);
+    return staging;
+}
+
+// The back buffer after the last frame, row by row, through a staging copy; all zero when it cannot
+// be mapped, and `pixels` left as it was when the copy cannot be made.
+inline void ReadBackBufferRgb(std::vector<Rgb>& pixels) {
+    D3D11_TEXTURE2D_DESC d{};
+    gBackBufferTexture->GetDesc(&d);
+    ID3D11Texture2D* staging = StagingCopy(gBackBufferTexture);
+    ASSERT_NE(staging, nullptr);
+    D3D11_MAPPED_SUBRESOURCE m{};
+    pixels.assign(size_t(d.Width) * d.Height, {0, 0, 0});
+    if (gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
+        for (UINT y = 0; y < d.Height; ++y)
+            for (UINT x = 0; x < d.Width; ++x) {
+                const uint8_t* t = static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * 4;
+                pixels[size_t(y) * d.Width + x] = {t[0], t[1], t[2]};
+            }
+        gD3DDeviceContext->Unmap(staging, 0);
+    }
+    staging->Release();
+}
+
+} // namespace ke2test
