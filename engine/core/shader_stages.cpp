@@ -9,6 +9,7 @@
 #include "core/device.h"
 #include "core/helpers.h"
 #include "core/stage_file_prefetch.h"
+#include "d3d11/backend.h"
 #include "ke2_files.h"
 #include "win32/files.h"
 #include "win32/message_box.h"
@@ -230,7 +231,12 @@ int StageLoad(ke2::ObjectTable<Record>& table, const StageNames& names, const ch
     }
     Record& r = table.Slot(slot);
     r.blob = blob;
-    if (gD3DDevice) makeObjects(r, blob->GetBufferPointer(), blob->GetBufferSize());
+    if (gD3DDevice) {
+        // The stage objects keep a reference to the record's blob rather than copies of its code.
+        d3d11::ShaderCodeOwnerSet(blob, blob->GetBufferPointer(), blob->GetBufferSize());
+        makeObjects(r, blob->GetBufferPointer(), blob->GetBufferSize());
+        d3d11::ShaderCodeOwnerSet(nullptr, nullptr, 0);
+    }
     ConstantBuffersCreate(r, sizes, takes);
     r.filePath = path;
     table.CommitSlot(slot);

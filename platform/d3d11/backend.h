@@ -26,6 +26,11 @@ Backend BackendOf(IUnknown* object);
 void RefuseCreation(const char* call, int count = -1);
 void ClearRefusals();
 
+// While `owner` is set on this thread, a shader stage made from bytes inside its buffer keeps a
+// reference to it instead of a copy of the code; the owner's bytes must stay unchanged while it lives.
+// Null ends it.
+void ShaderCodeOwnerSet(IUnknown* owner, const void* bytes, SIZE_T size);
+
 // Objects of the layer now alive (either back end, every kind): 0 after a clean shut-down.
 int LiveObjectCount();
 

@@ -429,7 +429,7 @@ GlDraw::~GlDraw() {
 GlName GlDraw::Program(ShaderState& s) {
     if (s.program || s.failed) return s.program;
     GLuint shader = glCreateShader(kShaderTypes[s.stage]);
-    glShaderBinary(1, &shader, GL_SHADER_BINARY_FORMAT_SPIR_V, s.code.data(), GLsizei(s.code.size()));
+    glShaderBinary(1, &shader, GL_SHADER_BINARY_FORMAT_SPIR_V, s.code, GLsizei(s.codeSize));
     glSpecializeShader(shader, "main", 0, nullptr, nullptr);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

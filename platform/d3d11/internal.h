@@ -384,7 +384,10 @@ using SamplerState = StateObject<ID3D11SamplerState, D3D11_SAMPLER_DESC>;
 struct ShaderState {
     unsigned shaderId = 0;
     D3D11_SHADER_STAGE stage = D3D11_STAGE_VS;
-    std::vector<uint8_t> code;
+    const uint8_t* code = nullptr; // in ownCode, or in codeOwner's buffer
+    SIZE_T codeSize = 0;
+    std::vector<uint8_t> ownCode;
+    IUnknown* codeOwner = nullptr;
     GlName program = 0;
     bool failed = false; // the back end could not make a program of it
     UINT clipDistances =

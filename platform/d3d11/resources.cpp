@@ -1,9 +1,18 @@
 // Resources, views, state objects and shader stages: their descriptions and lifetimes.
 #include <algorithm>
 
+#include "d3d11/backend.h"
 #include "d3d11/internal.h"
 
 namespace d3d11::detail {
+namespace {
+struct ShaderCodeOwner {
+    IUnknown* owner = nullptr;
+    const uint8_t* bytes = nullptr;
+    SIZE_T size = 0;
+};
+thread_local ShaderCodeOwner tShaderCodeOwner;
+} // namespace
 
 SubLayout ResourceState::Layout(UINT sub) const {
     if (dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
@@ -226,12 +235,23 @@ Shader<Interface>::Shader(Device* d, D3D11_SHADER_STAGE s, const void* bytes, SI
     : Child<Interface>(d) {
     shaderId = this->id();
     stage = s;
-    code.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    const ShaderCodeOwner& o = tShaderCodeOwner;
+    if (o.owner && b >= o.bytes && size <= o.size && SIZE_T(b - o.bytes) <= o.size - size) {
+        codeOwner = o.owner;
+        codeOwner->AddRef();
+        code = b;
+    } else {
+        ownCode.assign(b, b + size);
+        code = ownCode.data();
+    }
+    codeSize = size;
     clipDistances = SpirvClipDistances(bytes, size);
 }
 
 template <class Interface> Shader<Interface>::~Shader() {
     if (program) this->device_->gpu().DestroyShader(*this);
+    if (codeOwner) codeOwner->Release();
 }
 
 template <class Interface> HRESULT Shader<Interface>::QueryInterface(REFIID riid, void** ppv) {
@@ -326,3 +346,8 @@ UINT Query::GetDataSize() {
 }
 
 } // namespace d3d11::detail
+
+void d3d11::ShaderCodeOwnerSet(IUnknown* owner, const void* bytes, SIZE_T size) {
+    detail::tShaderCodeOwner = {owner, owner ? static_cast<const uint8_t*>(bytes) : nullptr,
+                                owner ? size : 0};
+}

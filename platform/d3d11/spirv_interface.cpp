@@ -24,12 +24,12 @@ struct Interface {
     std::map<uint32_t, std::string> inputs, outputs;
 };
 
-Interface Read(const std::vector<uint8_t>& code, int stage) {
+Interface Read(const uint8_t* code, size_t size, int stage) {
     Interface out;
-    const size_t words = code.size() / 4;
+    const size_t words = size / 4;
     auto word = [&](size_t i) {
         uint32_t w;
-        std::memcpy(&w, code.data() + i * 4, 4);
+        std::memcpy(&w, code + i * 4, 4);
         return w;
     };
     std::map<uint32_t, std::vector<uint32_t>> types; // id -> opcode and operands after the result id
@@ -117,7 +117,7 @@ std::string PipelineMismatch(ShaderState* const stages[5]) {
     Interface before;
     for (int s = 0; s < 5; ++s) {
         if (!stages[s]) continue;
-        Interface now = Read(stages[s]->code, s);
+        Interface now = Read(stages[s]->code, stages[s]->codeSize, s);
         if (producer >= 0)
             for (const auto& [key, type] : now.inputs) {
                 auto it = before.outputs.find(key);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -54,6 +55,39 @@ TEST(ShaderObjectsTest, BlobsHoldTheirBytesUntilReleased) {
     blob->Release();
     EXPECT_EQ(d3d11::LiveObjectCount(), before);
     EXPECT_EQ(D3DCreateBlob(4, nullptr), E_INVALIDARG);
+}
+
+// A stage made from the set owner's bytes holds the owner until the stage goes; bytes outside it are
+// copied, and the owner is left alone.
+TEST(ShaderObjectsTest, StagesHoldTheCodeOwnerOnlyForBytesInsideIt) {
+    const bool forced = d3d11::RecordingBackendForced();
+    d3d11::ForceRecordingBackend(true);
+    d3dtest::Owned<ID3D11Device> device;
+    ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_NULL, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                device.out(), nullptr, nullptr),
+              S_OK);
+    const std::string ps = Stub("ps");
+    ASSERT_FALSE(ps.empty());
+    ID3DBlob* blob = nullptr;
+    ASSERT_EQ(D3DCreateBlob(ps.size() + 8, &blob), S_OK);
+    char* inside = static_cast<char*>(blob->GetBufferPointer()) + 4;
+    std::copy(ps.begin(), ps.end(), inside);
+    std::string outside = ps;
+
+    d3d11::ShaderCodeOwnerSet(blob, inside, ps.size() - 4); // a range ending before the code does
+    d3dtest::Owned<ID3D11PixelShader> held, past, copied;
+    EXPECT_EQ(device->CreatePixelShader(inside, ps.size(), nullptr, past.out()), S_OK);
+    EXPECT_EQ(device->CreatePixelShader(outside.data(), outside.size(), nullptr, copied.out()), S_OK);
+    d3d11::ShaderCodeOwnerSet(blob, blob->GetBufferPointer(), blob->GetBufferSize());
+    EXPECT_EQ(device->CreatePixelShader(inside, ps.size(), nullptr, held.out()), S_OK);
+    d3d11::ShaderCodeOwnerSet(nullptr, nullptr, 0);
+    blob->AddRef();
+    EXPECT_EQ(blob->Release(), 2u); // ours and the held stage's
+    held.reset();
+    blob->AddRef();
+    EXPECT_EQ(blob->Release(), 1u);
+    blob->Release();
+    d3d11::ForceRecordingBackend(forced);
 }
 
 } // namespace
