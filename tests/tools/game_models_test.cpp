@@ -2,6 +2,7 @@
 // closed, outward-facing hulls the particles use, the collision triangle file within its limit.
 #include "mesh/md5mesh.h"
 #include "support/test_support.h"
+#include "tools/game_asset_paths.h"
 #include "vec.h"
 
 #include <cmath>
@@ -16,9 +17,10 @@ using assetkit::Vec3;
 
 const std::string kModels = "drovane_res/md5mesh/";
 
+// path from the run tree.
 Md5MeshFile Load(const std::string& path) {
     Md5MeshFile file;
-    EXPECT_TRUE(Md5MeshParse(ke2test::FileBytes(kModels + path), file)) << path;
+    EXPECT_TRUE(Md5MeshParse(ke2test::FileBytes(path), file)) << path;
     for (Md5MeshBlock& b : file.blocks)
         Md5MeshBlockFinish(b, file.joints, Md5SmoothingCrease(0.67f));
     return file;
@@ -38,32 +40,7 @@ double SignedVolume(const Md5MeshBlock& b) {
 }
 
 TEST(GameModels, EveryModelParsesWithTexturedBlocks) {
-    const char* paths[] = {"bikes/bike_arvo/bike.md5mesh",
-                           "bikes/bike_tesk/bike.md5mesh",
-                           "bikes/wheel.md5mesh",
-                           "bikes/engine_flame.md5mesh",
-                           "bikes/shadow.md5mesh",
-                           "bikes/shield.md5mesh",
-                           "pickups/weapon.md5mesh",
-                           "pickups/energy.md5mesh",
-                           "pickups/utility.md5mesh",
-                           "weapons/primary.md5mesh",
-                           "weapons/missile.md5mesh",
-                           "weapons/explosion.md5mesh",
-                           "weapons/shoxwave.md5mesh",
-                           "weapons/rail.md5mesh",
-                           "weapons/emburst.md5mesh",
-                           "weapons/warp.md5mesh",
-                           "weapons/lockon.md5mesh",
-                           "weapons/display_primary.md5mesh",
-                           "weapons/display_missile.md5mesh",
-                           "weapons/display_shoxwave.md5mesh",
-                           "weapons/display_emburst.md5mesh",
-                           "weapons/display_rail.md5mesh",
-                           "weapons/display_utility.md5mesh",
-                           "weapons/display_extra.md5mesh",
-                           "particle/bike.md5mesh"};
-    for (const char* path : paths) {
+    for (const std::string& path : gameassets::GameModels()) {
         const Md5MeshFile file = Load(path);
         ASSERT_FALSE(file.blocks.empty()) << path;
         for (const Md5MeshBlock& b : file.blocks) {
@@ -79,7 +56,8 @@ TEST(GameModels, EveryModelParsesWithTexturedBlocks) {
 }
 
 TEST(GameModels, BikesHaveTheirSixBlocksAtCraftSizeAndBudget) {
-    for (const char* path : {"bikes/bike_arvo/bike.md5mesh", "bikes/bike_tesk/bike.md5mesh"}) {
+    for (const char* bike : {"bikes/bike_arvo/bike.md5mesh", "bikes/bike_tesk/bike.md5mesh"}) {
+        const std::string path = kModels + bike;
         const Md5MeshFile file = Load(path);
         ASSERT_EQ(file.blocks.size(), 6u) << path; // body, canopy, nozzle, headlight, rider, helmet
         size_t triangles = 0;
@@ -107,7 +85,7 @@ TEST(GameModels, BikesHaveTheirSixBlocksAtCraftSizeAndBudget) {
 }
 
 TEST(GameModels, ParticleHullIsClosedFacingOutAndWithinItsBudget) {
-    const Md5MeshFile file = Load("particle/bike.md5mesh");
+    const Md5MeshFile file = Load(kModels + "particle/bike.md5mesh");
     ASSERT_EQ(file.blocks.size(), 1u);
     const Md5MeshBlock& b = file.blocks[0];
     EXPECT_LE(b.faces.size(), 1000u);
