@@ -9,6 +9,8 @@
 
 struct CAMERA;
 struct MD5MESH;
+struct SPRITE;
+struct TEXTURE2D;
 struct GAMEPAD_XBOX360_CONTROLLER;
 struct DIRECTINPUTDEVICE;
 
@@ -195,3 +197,6 @@ KE2_API float iOculusRiftHMDProfile_PlayerEyeHeight();
 KE2_API bool iOculusRiftMeshBoundingSphereCheck(MD5MESH* mesh, D3DXVECTOR3* offset);
 KE2_API bool iOculusRiftMeshImposterBoundingSphereCheck(MD5MESH* mesh, int i, D3DXVECTOR3* offset);
 KE2_API void iListenerOculusRiftCameraSet();
+// A sprite of the named eye's camera; null before the eye cameras exist.
+KE2_API SPRITE* iOculusRiftCameraLeftSpriteCreate(TEXTURE2D* texture);
+KE2_API SPRITE* iOculusRiftCameraRightSpriteCreate(TEXTURE2D* texture);

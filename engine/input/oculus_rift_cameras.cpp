@@ -3,6 +3,7 @@
 #include "ke2_input.h"
 #include "ke2_mesh.h"
 #include "ke2_sound.h"
+#include "ke2_sprites.h"
 #include "render/camera_record.h"
 
 bool iOculusRiftMeshBoundingSphereCheck(MD5MESH* mesh, D3DXVECTOR3* offset) {
@@ -21,4 +22,14 @@ void iListenerOculusRiftCameraSet() {
     const CameraRecord* c =
         CameraSlot(static_cast<int>(reinterpret_cast<intptr_t>(gOculusRiftState.leftCamera)));
     if (c && c->inUse && !c->freed) iListenerCameraSet(gOculusRiftState.leftCamera);
+}
+
+SPRITE* iOculusRiftCameraLeftSpriteCreate(TEXTURE2D* texture) {
+    if (!gOculusRiftState.eyeCamerasCreated) return nullptr;
+    return iSpriteCreate(texture, gOculusRiftState.leftCamera);
+}
+
+SPRITE* iOculusRiftCameraRightSpriteCreate(TEXTURE2D* texture) {
+    if (!gOculusRiftState.eyeCamerasCreated) return nullptr;
+    return iSpriteCreate(texture, gOculusRiftState.rightCamera);
 }

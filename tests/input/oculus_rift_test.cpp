@@ -6,6 +6,7 @@
 #include "input/services.h"
 #include "input_fixture.h"
 #include "ke2_input.h"
+#include "ke2_sprites.h"
 #include "ovr/ovr.h"
 #include "render/camera_pose.h"
 #include "render/camera_record.h"
@@ -60,6 +61,8 @@ TEST_F(OculusRiftTest, SwitchedOffEveryCallAnswersItsNotMetValue) {
     EXPECT_TRUE(iOculusRiftMeshImposterBoundingSphereCheck(nullptr, 0, nullptr));
     iListenerOculusRiftCameraSet();
     EXPECT_EQ(gListenerCamera, nullptr);
+    EXPECT_EQ(iOculusRiftCameraLeftSpriteCreate(nullptr), nullptr);
+    EXPECT_EQ(iOculusRiftCameraRightSpriteCreate(nullptr), nullptr);
 }
 
 TEST_F(OculusRiftTest, AMissingHeadsetOrTrackerOrDescriptionGivesItsErrorCode) {
@@ -228,6 +231,14 @@ TEST_F(OculusRiftTest, TheListenerFollowsTheLeftEyeAndTheShutdownRestoresTheDefa
     EXPECT_FLOAT_EQ(at.y, 5.0f);
     // A mesh check with no mesh passes for either eye.
     EXPECT_TRUE(iOculusRiftMeshBoundingSphereCheck(nullptr, nullptr));
+    // Each eye's sprite is a sprite of that eye's camera.
+    SPRITE* left = iOculusRiftCameraLeftSpriteCreate(nullptr);
+    SPRITE* right = iOculusRiftCameraRightSpriteCreate(nullptr);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_NE(left, right);
+    EXPECT_TRUE(iSpriteDestroy(left));
+    EXPECT_TRUE(iSpriteDestroy(right));
 
     iKestraneEngine_Exit();
     const OculusRiftState& s = gOculusRiftState;
