@@ -16,6 +16,7 @@
 
 #include "KestraneEngine2.h"
 #include "support/bench_child.h"
+#include "support/bench_engine.h"
 #include "support/bench_gl.h"
 
 namespace {
@@ -36,11 +37,7 @@ double EngineSide() {
     iVsyncEnable(false);
     iRenderEnable();
     double ms = BestFrameMs([] {
-        iKestraneEngine_HandleMessages();
-        iKestraneEngine_GameLogic_Begin();
-        iKestraneEngine_GameLogic_Interpolate(1.0f / 60.0f, 0.0f, 1.0f / 60.0f);
-        iKestraneEngine_GameLogic_End();
-        iKestraneEngine_Render();
+        bench::EngineFrame();
         glFinish(); // the frame's GPU work done (the layer leaves its context current)
     });
     iKestraneEngine_Exit();

@@ -31,6 +31,7 @@
 #include "render/draw_constants.h"
 #include "render/texture_lists.h"
 #include "support/bench_child.h"
+#include "support/bench_engine.h"
 #include "support/bench_gl.h"
 
 namespace {
@@ -233,11 +234,7 @@ void StageBindings(const ShaderStageCommon& s, int stage, const MeshRecord& m, R
 }
 
 void Frame() {
-    iKestraneEngine_HandleMessages();
-    iKestraneEngine_GameLogic_Begin();
-    iKestraneEngine_GameLogic_Interpolate(1.0f / 60.0f, 0.0f, 1.0f / 60.0f);
-    iKestraneEngine_GameLogic_End();
-    iKestraneEngine_Render();
+    bench::EngineFrame();
     glFinish(); // the frame's GPU work done (the layer leaves its context current)
 }
 

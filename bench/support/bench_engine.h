@@ -29,6 +29,15 @@ inline bool EngineStart() {
     return true;
 }
 
+// One frame through the engine's frame calls, a 60th of a second of game logic.
+inline void EngineFrame() {
+    iKestraneEngine_HandleMessages();
+    iKestraneEngine_GameLogic_Begin();
+    iKestraneEngine_GameLogic_Interpolate(1.0f / 60.0f, 0.0f, 1.0f / 60.0f);
+    iKestraneEngine_GameLogic_End();
+    iKestraneEngine_Render();
+}
+
 struct V3 {
     float x, y, z;
 };
