@@ -23,3 +23,5 @@ bool Texture2DVideoFrameBinding(int video, ID3D11ShaderResourceView** view, ID3D
 void VideoCodecsRegister();
 // iExit: asks a playing full-screen video player to end its loop.
 void VideoPlayerStopRequest();
+// Ends a playback and waits until the player thread is gone (engine exit).
+void VideoPlayerShutdown();

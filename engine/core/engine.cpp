@@ -195,6 +195,7 @@ void EngineModulesTeardown() {
     KE2_STEP(HullShaderTableRelease);
     KE2_STEP(VertexShaderTableRelease);
     KE2_STEP(DrawConstantBuffersRelease);
+    VideoPlayerShutdown(); // the player thread uses the window and the swap chain
     KE2_STEP(Texture2DVideoTableRelease);
     KE2_STEP(TextureProjectionTableDestroy);
     KE2_STEP(RenderTexture2DTableDestroy);

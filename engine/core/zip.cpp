@@ -654,7 +654,7 @@ int ZipArchiveClose(ZipHandle* handle) {
 }
 
 void ZipItemExtract(const char* password, const char* name, char outPath[1024], const char* archivePath,
-                    const char* extension) {
+                    const char* extension, bool reuseExisting) {
     char fallback[1024];
     char* out = outPath ? outPath : fallback;
     out[0] = '\0';
@@ -674,7 +674,7 @@ void ZipItemExtract(const char* password, const char* name, char outPath[1024], 
     memcpy(out, target.c_str(), target.size() + 1);
 
     // An earlier extraction is reused as it is.
-    if (iFileExists(out)) return;
+    if (reuseExisting && iFileExists(out)) return;
 
     ZipHandle* zip = ZipArchiveOpen(password, archivePath);
     if (!zip) return;

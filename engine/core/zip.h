@@ -72,9 +72,10 @@ struct ZipHandle {
 };
 
 // Extracts member name + "." + extension into the archive's folder as that file, unless a file
-// of that name is already there. outPath always receives the target path.
+// of that name is already there (with reuseExisting; otherwise it is extracted over). outPath
+// always receives the target path.
 void ZipItemExtract(const char* password, const char* name, char outPath[1024], const char* archivePath,
-                    const char* extension);
+                    const char* extension, bool reuseExisting = true);
 
 ZipHandle* ZipArchiveOpen(const char* password, const char* archivePath);
 void ZipItemFind(ZipHandle* handle, int& index, const char* name, ZipEntry& entry);
@@ -92,8 +93,8 @@ std::string ZipCleanName(const char* name);
 // extracted path and, when asked, deletes the file again, but only a file this call extracted
 // (one that was there before is the user's).
 template <class Loader>
-auto ZipExtractAndLoad(char* archivePath, char* itemName, char* extension, char* password, bool deleteExtracted,
-                       Loader load) {
+auto ZipExtractAndLoad(char* archivePath, char* itemName, char* extension, char* password,
+                       bool deleteExtracted, Loader load) {
     std::string archive = archivePath ? archivePath : "";
     char folder[260] = {};
     iFilePathOnly(archive.data(), folder);

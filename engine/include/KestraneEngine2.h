@@ -18,4 +18,5 @@
 #include "ke2_sprites.h"
 #include "ke2_textures.h"
 #include "ke2_sound.h"
+#include "ke2_video.h"
 #include "ke2_input.h"

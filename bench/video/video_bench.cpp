@@ -1,0 +1,137 @@
+// Video textures at 1280 x 720: the pictures a second the engine shows through its frames (the
+// worker's decoding and RGBA conversion, the frame's upload) beside FFmpeg alone decoding and
+// converting the same 150-picture clip, and the frame time a playing video adds. The last line is
+// the ratio of FFmpeg's rate over the engine's.
+#include "KestraneEngine2.h"
+#include "audio/video_textures.h"
+#include "d3d11/backend.h"
+#include "support/bench_engine.h"
+#include "support/bench_gl.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 3;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// FFmpeg's own loop: every packet decoded, every picture scaled to RGBA at its size. Pictures a second.
+double FfmpegRate(const char* path, int* pictures) {
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path, nullptr, nullptr) < 0) return -1;
+    avformat_find_stream_info(input, nullptr);
+    const int stream = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec* decoder =
+        stream >= 0 ? avcodec_find_decoder(input->streams[stream]->codecpar->codec_id) : nullptr;
+    AVCodecContext* codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    if (!codec || avcodec_parameters_to_context(codec, input->streams[stream]->codecpar) < 0 ||
+        avcodec_open2(codec, decoder, nullptr) < 0) {
+        avformat_close_input(&input);
+        return -1;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::vector<uint8_t> rgba(size_t(codec->width) * codec->height * 4);
+    SwsContext* scaler = nullptr;
+    *pictures = 0;
+    const auto t0 = Clock::now();
+    while (av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0)
+            while (avcodec_receive_frame(codec, frame) >= 0) {
+                scaler = sws_getCachedContext(scaler, frame->width, frame->height,
+                                              AVPixelFormat(frame->format), codec->width, codec->height,
+                                              AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                uint8_t* dst[4] = {rgba.data()};
+                const int stride[4] = {codec->width * 4};
+                sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, dst, stride);
+                ++*pictures;
+            }
+        av_packet_unref(packet);
+    }
+    const double seconds = Seconds(t0);
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&input);
+    return *pictures / seconds;
+}
+
+struct EngineResult {
+    double rate = -1;          // pictures a second through the frames
+    double frameMs = 0;        // an engine frame with the video paused
+    double playingFrameMs = 0; // and playing at 30 pictures a second of 60 frames
+};
+
+EngineResult EngineSide(const char* path) {
+    EngineResult out;
+    bench::ScratchFolderEnter("ke2-bench-video");
+    std::filesystem::remove_all("_res");
+    bench::EngineRunTreeMake(KE2_RUN_DIR, 640, 360);
+    d3d11::ForceRecordingBackend(false);
+    if (!iKestraneEngine_Init(nullptr, 1, false) || !iKestraneEngine_GameLogicInitBegin()) return out;
+    iKestraneEngine_GameLogicInitEnd();
+    iVsyncEnable(false);
+    iCameraCreate(0, 0, 1, 1);
+    std::string p = path;
+    TEXTURE2DVIDEO* video = iTexture2DVideoCreate(p.data());
+    for (int run = 0; run < kRuns; ++run) {
+        // Fast enough that a step is due every frame: the worker's pace sets the rate.
+        iTexture2DVideoPlay(video, 1e6f, false);
+        if (!iTexture2DVideoIsPlaying(video)) return out;
+        Texture2DVideoStepWait(reinterpret_cast<intptr_t>(video));
+        const auto t0 = Clock::now();
+        while (iTexture2DVideoIsPlaying(video))
+            bench::EngineFrame();
+        out.rate = std::max(out.rate, 150.0 / Seconds(t0));
+    }
+    iTexture2DVideoPlay(video, 30.0f, true);
+    iTexture2DVideoPause(video, true);
+    out.frameMs = bench::BestFrameCost(30, 5, 120, bench::EngineFrame).wallMs;
+    iTexture2DVideoPause(video, false);
+    out.playingFrameMs = bench::BestFrameCost(30, 5, 120, bench::EngineFrame).wallMs;
+    iTexture2DVideoDestroy(video);
+    iKestraneEngine_Exit();
+    return out;
+}
+
+} // namespace
+
+int main() {
+    setenv("KESTRANE_HEADLESS", "1", 0);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    av_log_set_level(AV_LOG_ERROR);
+    const char* path = KE2_BENCH_CLIP;
+    double ffmpeg = -1;
+    int pictures = 0;
+    for (int run = 0; run < kRuns; ++run)
+        ffmpeg = std::max(ffmpeg, FfmpegRate(path, &pictures));
+    const EngineResult engine = EngineSide(path);
+    if (ffmpeg <= 0 || engine.rate <= 0) {
+        std::printf("bench_video: a side failed (ffmpeg %g, engine %g)\n", ffmpeg, engine.rate);
+        return 1;
+    }
+    std::printf("bench_video: %s, %d pictures 1280x720 FLV1, best of %d runs\n", path, pictures, kRuns);
+    std::printf("FFmpeg alone, decode and convert to RGBA:           %8.1f pictures/s\n", ffmpeg);
+    std::printf("engine video texture (decode, convert, upload):     %8.1f pictures/s\n", engine.rate);
+    std::printf("engine frame, video paused:                         %8.3f ms\n", engine.frameMs);
+    std::printf("engine frame, video playing (a picture every 2nd):  %8.3f ms (+%.3f ms)\n",
+                engine.playingFrameMs, engine.playingFrameMs - engine.frameMs);
+    std::printf("ratio: %.3f\n", ffmpeg / engine.rate);
+    return 0;
+}

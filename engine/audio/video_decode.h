@@ -1,0 +1,67 @@
+// A video texture's decoding, off the frame: a worker thread reads the file a packet at a time
+// ahead of the frames, decodes each picture and converts it to RGBA at the texture's size, and
+// queues one step per packet read. The frame takes one step when it is due and only uploads.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+// What one decoding step found.
+struct VideoStep {
+    bool packetRead = false; // false: the end of the file or a read error
+    int pictures = 0;        // pictures the packet finished
+    int picture = -1;        // the last of them, converted: a buffer index, -1 none
+    bool pictureHasAlpha = false;
+};
+
+struct VideoDecodePipeline {
+    AVFormatContext* formatContext = nullptr;
+    AVCodecContext* codecContext = nullptr;
+    int videoStream = -1;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    int width = 0, height = 0;
+    std::string path;
+    bool loop = false;
+
+    // Worker state: read ahead of the steps taken, at most kQueuedSteps.
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<VideoStep> steps;
+    std::vector<std::vector<uint8_t>> pictures; // RGBA, width * 4 bytes a row
+    std::vector<int> freePictures;
+    std::atomic<bool> quit{false};
+    bool readAny = false;              // this run of the file has read a packet
+    bool draining = false;             // the file ended: the decoder gives up what it holds
+    std::atomic<bool> finished{false}; // ended without loop: nothing more comes
+    bool dead = false;                 // the file could not be opened again for a loop
+};
+
+constexpr int kVideoQueuedSteps = 4;
+
+// Opens the file's first video stream, its decoder and the worker; null when the file has no
+// decodable video stream.
+std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop);
+// The next step when the worker has it ready; false when it has not (the step stays due). A
+// step's picture stays valid until VideoDecodePictureReturn.
+bool VideoDecodeStepTake(VideoDecodePipeline& p, VideoStep& step);
+const uint8_t* VideoDecodePicture(const VideoDecodePipeline& p, int picture);
+void VideoDecodePictureReturn(VideoDecodePipeline& p, int picture);
+// Waits until the worker has a step ready or nothing more will come (tests and benchmarks).
+void VideoDecodeWaitReady(VideoDecodePipeline& p);
+// Ends the worker and frees everything; safe on a null pipeline.
+void VideoDecodeClose(std::unique_ptr<VideoDecodePipeline>& p);
