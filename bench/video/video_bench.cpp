@@ -14,16 +14,19 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -71,6 +74,22 @@ double FfmpegRate(const char* path, int* pictures) {
     return *pictures / seconds;
 }
 
+// The mean engine frame of 240 frames run at 60 a second, as a game runs them (the wait between
+// frames left out), so the decoder works ahead as it would in play.
+double PacedFrameMs() {
+    const auto period = std::chrono::microseconds(16667);
+    auto next = Clock::now();
+    double total = 0;
+    for (int i = 0; i < 240; ++i) {
+        next += period;
+        std::this_thread::sleep_until(next);
+        const auto t0 = Clock::now();
+        bench::EngineFrame();
+        total += Seconds(t0);
+    }
+    return total / 240 * 1000.0;
+}
+
 struct EngineResult {
     double rate = -1;          // pictures a second through the frames
     double frameMs = 0;        // an engine frame with the video paused
@@ -90,20 +109,22 @@ EngineResult EngineSide(const char* path) {
     std::string p = path;
     TEXTURE2DVIDEO* video = iTexture2DVideoCreate(p.data());
     for (int run = 0; run < kRuns; ++run) {
-        // Fast enough that a step is due every frame: the worker's pace sets the rate.
+        // Fast enough that a step is due every frame, and a frame run as soon as the worker has the
+        // next picture (a host spinning empty frames would only take the worker's processor).
         iTexture2DVideoPlay(video, 1e6f, false);
         if (!iTexture2DVideoIsPlaying(video)) return out;
-        Texture2DVideoStepWait(reinterpret_cast<intptr_t>(video));
         const auto t0 = Clock::now();
-        while (iTexture2DVideoIsPlaying(video))
+        while (iTexture2DVideoIsPlaying(video)) {
+            Texture2DVideoStepWait(reinterpret_cast<intptr_t>(video));
             bench::EngineFrame();
+        }
         out.rate = std::max(out.rate, 150.0 / Seconds(t0));
     }
     iTexture2DVideoPlay(video, 30.0f, true);
     iTexture2DVideoPause(video, true);
-    out.frameMs = bench::BestFrameCost(30, 5, 120, bench::EngineFrame).wallMs;
+    out.frameMs = PacedFrameMs();
     iTexture2DVideoPause(video, false);
-    out.playingFrameMs = bench::BestFrameCost(30, 5, 120, bench::EngineFrame).wallMs;
+    out.playingFrameMs = PacedFrameMs();
     iTexture2DVideoDestroy(video);
     iKestraneEngine_Exit();
     return out;
@@ -112,6 +133,10 @@ EngineResult EngineSide(const char* path) {
 } // namespace
 
 int main() {
+    // Fixed allocator thresholds (as the scene benchmark keeps): picture-sized blocks stay in the
+    // heap instead of being mapped and faulted in again for every picture on either side.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     setenv("KESTRANE_HEADLESS", "1", 0);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);

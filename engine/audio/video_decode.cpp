@@ -150,7 +150,7 @@ bool VideoDecodeStepTake(VideoDecodePipeline& p, VideoStep& step) {
     return true;
 }
 
-const uint8_t* VideoDecodePicture(const VideoDecodePipeline& p, int picture) {
+uint8_t* VideoDecodePicture(VideoDecodePipeline& p, int picture) {
     return picture >= 0 && picture < static_cast<int>(p.pictures.size()) ? p.pictures[picture].data()
                                                                          : nullptr;
 }

@@ -59,7 +59,7 @@ std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop
 // The next step when the worker has it ready; false when it has not (the step stays due). A
 // step's picture stays valid until VideoDecodePictureReturn.
 bool VideoDecodeStepTake(VideoDecodePipeline& p, VideoStep& step);
-const uint8_t* VideoDecodePicture(const VideoDecodePipeline& p, int picture);
+uint8_t* VideoDecodePicture(VideoDecodePipeline& p, int picture);
 void VideoDecodePictureReturn(VideoDecodePipeline& p, int picture);
 // Waits until the worker has a step ready or nothing more will come (tests and benchmarks).
 void VideoDecodeWaitReady(VideoDecodePipeline& p);

@@ -77,26 +77,36 @@ int SlotTake(const std::string& fullMessage) {
     return slot;
 }
 
-// One picture into the frame texture, rows at the mapped pitch; a failed map skips it.
-void Upload(Texture2DVideoRecord& r, const uint8_t* rgba, bool opaque) {
-    ID3D11Texture2D* texture = r.frameTarget.texture;
+// The frame texture, of the default usage: each shown picture goes from the worker's buffer
+// straight to the device in one copy (no mapped staging copy on the frame).
+void FrameTargetCreate(RenderTargetRecord& t, int width, int height) {
+    if (!gD3DDevice) return;
+    t.textureDesc = D3D11_TEXTURE2D_DESC{UINT(width),
+                                         UINT(height),
+                                         1,
+                                         1,
+                                         DXGI_FORMAT_R8G8B8A8_UNORM,
+                                         {1, 0},
+                                         D3D11_USAGE_DEFAULT,
+                                         D3D11_BIND_SHADER_RESOURCE,
+                                         0,
+                                         0};
+    if (gD3DDevice->CreateTexture2D(&t.textureDesc, nullptr, &t.texture) != S_OK) return;
+    t.shaderResourceViewDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    t.shaderResourceViewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    t.shaderResourceViewDesc.Texture2D = {0, 1};
+    gD3DDevice->CreateShaderResourceView(t.texture, &t.shaderResourceViewDesc, &t.shaderResourceView);
+}
+
+// One picture into the frame texture; a picture with alpha is made opaque first unless the
+// video takes its alpha.
+void Upload(Texture2DVideoRecord& r, uint8_t* rgba, bool opaque) {
+    if (!rgba) return;
     const int width = r.pipeline->width, height = r.pipeline->height;
-    D3D11_MAPPED_SUBRESOURCE m{};
-    if (!rgba || gD3DDeviceContext->Map(texture, 0, D3D11_MAP_WRITE_DISCARD, 0, &m) != S_OK) return;
-    const size_t rowBytes = size_t(width) * 4;
-    auto* dst = static_cast<uint8_t*>(m.pData);
-    if (!opaque && m.RowPitch == rowBytes) {
-        std::memcpy(dst, rgba, rowBytes * height);
-    } else {
-        for (int y = 0; y < height; ++y) {
-            uint8_t* row = dst + size_t(y) * m.RowPitch;
-            std::memcpy(row, rgba + y * rowBytes, rowBytes);
-            if (opaque)
-                for (int x = 0; x < width; ++x)
-                    row[x * 4 + 3] = 255;
-        }
-    }
-    gD3DDeviceContext->Unmap(texture, 0);
+    if (opaque)
+        for (size_t i = 3; i < size_t(width) * height * 4; i += 4)
+            rgba[i] = 255;
+    gD3DDeviceContext->UpdateSubresource(r.frameTarget.texture, 0, nullptr, rgba, UINT(width) * 4, 0);
 }
 
 void Step(int slot, Texture2DVideoRecord& r) {
@@ -209,8 +219,7 @@ void iTexture2DVideoPlay(TEXTURE2DVIDEO* video, float speed, bool loop) {
         source = r->extractedPath = out;
     }
     r->pipeline = VideoDecodeOpen(source.c_str(), loop);
-    if (r->pipeline)
-        VideoFrameTargetCreate(&r->frameTarget, float(r->pipeline->width), float(r->pipeline->height));
+    if (r->pipeline) FrameTargetCreate(r->frameTarget, r->pipeline->width, r->pipeline->height);
     if (!r->pipeline || !r->frameTarget.texture || !r->frameTarget.shaderResourceView) {
         VideoDecodeClose(r->pipeline);
         RenderTargetRelease(&r->frameTarget);

@@ -2,10 +2,13 @@
 // headless (SDL's off-screen video and dummy audio drivers), each waited for to its end.
 #include "audio/services.h"
 #include "audio/video_player.h"
+#include "core/engine_fixture.h"
+#include "core/globals.h"
 #include "ke2_video.h"
 #include "mesh/mesh_fixture.h"
 #include "support/test_support.h"
 #include "win32/message_box.h"
+#include "win32/window.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -127,23 +130,62 @@ TEST(VideoPlayerRules, PacketQueuesKeepOrderFlushAndGiveUpOnQuit) {
     consumer.join();
 }
 
+std::string Clip(const std::string& name) {
+    return kClips + "/" + name;
+}
+
+// Polls until the condition holds or the seconds run out; false on time-out.
+bool WaitFor(const std::function<bool()>& condition, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 class VideoPlayerTest : public ke2test::TempDirTest {
   protected:
     void TearDown() override {
         VideoPlayerShutdown();
         TempDirTest::TearDown();
     }
-    static std::string Clip(const std::string& name) { return kClips + "/" + name; }
-    // Polls until the condition holds or the seconds run out; false on time-out.
-    static bool WaitFor(const std::function<bool()>& condition, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+};
+
+class VideoPlayerEngineTest : public ke2test::EngineTest {
+  protected:
+    void TearDown() override {
+        iKestraneEngine_Exit();
+        unsetenv("SDL_AUDIODRIVER");
+        EngineTest::TearDown();
     }
 };
+
+TEST_F(VideoPlayerEngineTest, TheEngineWindowIsHiddenWhileAVideoPlaysAndComesBackAfter) {
+    // SDL's dummy driver opens one device at a time: the engine starts without sound here, so
+    // that the player can hold it.
+    DisplaySettings();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ASSERT_TRUE(Start());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(win32::WindowIsShown(gWindow));
+    std::string path = Clip("clip_av_64x48.flv");
+    iVideoPlay(path.data());
+    ASSERT_TRUE(iVideoIsPlaying());
+    EXPECT_TRUE(WaitFor([] { return iVideoSeekPosition() > 0.0f; }, 5.0));
+    EXPECT_FALSE(win32::WindowIsShown(gWindow));
+    Frame(); // the engine's frames go on meanwhile, without drawing
+    iVideoStop();
+    ASSERT_TRUE(WaitFor([] { return !iVideoIsPlaying(); }, 4.0));
+    EXPECT_TRUE(win32::WindowIsShown(gWindow));
+    // The engine's exit ends a playback and waits for it.
+    iVideoPlay(path.data());
+    ASSERT_TRUE(iVideoIsPlaying());
+    iKestraneEngine_Exit();
+    EXPECT_FALSE(iVideoIsPlaying());
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_TRUE(Start());
+}
 
 TEST_F(VideoPlayerTest, AClipWithSoundPlaysToItsEndAndTheCallsFollowThePlayback) {
     std::string path = Clip("clip_av_64x48.flv"), other = Clip("clip_v_64x48.flv");

@@ -48,6 +48,13 @@ class VideoTextureTest : public rendertest::RenderTest {
         const uint32_t p = t.at(24 * 64 + 32);
         return {int(p & 0xff), int(p >> 8 & 0xff), int(p >> 16 & 0xff)};
     }
+    static int Alpha(TEXTURE2DVIDEO* v) {
+        ID3D11ShaderResourceView* view = nullptr;
+        ID3D11SamplerState* sampler = nullptr;
+        if (!Texture2DBinding(reinterpret_cast<intptr_t>(iTexture2DVideoHandleGet(v)), &view, &sampler))
+            return -1;
+        return int(texturetest::ViewTexels(view).at(24 * 64 + 32) >> 24);
+    }
     static bool Near(ClipRgb a, ClipRgb b) {
         return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
     }
@@ -76,18 +83,23 @@ TEST_F(VideoTextureTest, AClipPlaysIntoItsTextureAPictureAStepAtItsSpeed) {
             EXPECT_EQ(Middle(v).r, 0) << "step " << steps;
         }
     }
+    // A picture without alpha gives opaque texels either way.
+    iTexture2DVideoAlphaEnable(v, true);
+    StepFrame(v);
+    StepFrame(v);
+    EXPECT_EQ(Alpha(v), 255);
     // Paused, no step is taken; Play while playing changes nothing.
     iTexture2DVideoPause(v, true);
     EXPECT_TRUE(iTexture2DVideoIsPaused(v));
     iTexture2DVideoPlay(v, 1000.0f, true);
     for (int i = 0; i < 4; ++i)
         Frame();
-    EXPECT_EQ(iTexture2DVideoCurrentFrame(v), 8);
+    EXPECT_EQ(iTexture2DVideoCurrentFrame(v), 9);
     iTexture2DVideoPause(v, false);
     StepFrame(v);
     StepFrame(v);
-    EXPECT_EQ(iTexture2DVideoCurrentFrame(v), 9);
-    EXPECT_TRUE(Near(Middle(v), ClipColour(8)));
+    EXPECT_EQ(iTexture2DVideoCurrentFrame(v), 10);
+    EXPECT_TRUE(Near(Middle(v), ClipColour(9)));
 }
 
 TEST_F(VideoTextureTest, AtTheEndALoopingClipStartsAgainCountingItsRestartsAndAPlainOneStops) {
