@@ -387,6 +387,7 @@ void DecodeThread(VideoPlayerState& s) {
         }
     }
     EventPush(kEventQuit, gPlayback);
+    SDL_TLSCleanup();
 }
 
 double ClockSync(VideoPlayerState& s, const AVFrame* frame, double pts) {
@@ -688,7 +689,10 @@ void PlayerStart(const std::string& path, bool fromZip, bool deleteAfter) {
     gVideoDeleteAfter = deleteAfter;
     gVideoPlayerRun = true;
     gVideoPlayerActive = true;
-    gVideoPlayerThread = std::thread([path] { Run(path); });
+    gVideoPlayerThread = std::thread([path] {
+        Run(path);
+        SDL_TLSCleanup(); // SDL's error text of a thread it did not make
+    });
 }
 
 } // namespace
