@@ -154,8 +154,8 @@ int main() {
     std::printf("bench_video: %s, %d pictures 1280x720 FLV1, best of %d runs\n", path, pictures, kRuns);
     std::printf("FFmpeg alone, decode and convert to RGBA:           %8.1f pictures/s\n", ffmpeg);
     std::printf("engine video texture (decode, convert, upload):     %8.1f pictures/s\n", engine.rate);
-    std::printf("engine frame, video paused:                         %8.3f ms\n", engine.frameMs);
-    std::printf("engine frame, video playing (a picture every 2nd):  %8.3f ms (+%.3f ms)\n",
+    std::printf("engine frame at 60 a second, video paused:         %8.3f ms\n", engine.frameMs);
+    std::printf("engine frame at 60 a second, video playing at 30:  %8.3f ms (+%.3f ms)\n",
                 engine.playingFrameMs, engine.playingFrameMs - engine.frameMs);
     std::printf("ratio: %.3f\n", ffmpeg / engine.rate);
     return 0;
