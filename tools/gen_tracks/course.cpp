@@ -92,6 +92,112 @@ void Solve(std::vector<std::vector<float>> a, std::vector<float>& b) {
     }
 }
 
+// Rings spaced evenly again along the closed polyline of their positions, the half-widths carried along.
+void Respace(Course& c) {
+    const size_t n = c.rings.size();
+    std::vector<float> at(n + 1, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+        at[i + 1] = at[i] + Length(c.rings[(i + 1) % n].at - c.rings[i].at);
+    const std::vector<Ring> old = c.rings;
+    c.length = at[n];
+    const float step = c.length / static_cast<float>(n);
+    size_t j = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float target = step * static_cast<float>(i);
+        while (j + 1 < n && at[j + 1] < target)
+            ++j;
+        const Ring& a = old[j];
+        const Ring& b = old[(j + 1) % n];
+        const float f = std::clamp((target - at[j]) / std::max(at[j + 1] - at[j], 1e-6f), 0.0f, 1.0f);
+        c.rings[i].at = a.at + (b.at - a.at) * f;
+        c.rings[i].halfWidth = a.halfWidth + (b.halfWidth - a.halfWidth) * f;
+        c.rings[i].s = target;
+    }
+}
+
+// Eases the bends too tight to bank: where the road turns on a radius below what a valley may
+// take, its rings are drawn toward their neighbours' mean, a little at a time, until every bend
+// can be banked. The straight and the rings at spots across the road hold, and the ring nearest
+// each checkpoint stays within 36 of it.
+constexpr float kSpotTether = 8.0f;
+
+void EaseBends(Course& c) {
+    const int n = static_cast<int>(c.rings.size());
+    auto wrap = [&](int i) { return static_cast<size_t>(((i % n) + n) % n); };
+    std::vector<char> held(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const float s = c.rings[static_cast<size_t>(i)].s;
+        held[static_cast<size_t>(i)] = s <= kStraightEnd + 10 || s >= c.length - kStraightEnd - 10;
+    }
+    auto nearest = [&](V3 p) {
+        int best = 0;
+        float d = 1e30f;
+        for (int i = 0; i < n; ++i) {
+            const float e = Length(c.rings[static_cast<size_t>(i)].at - p);
+            if (e < d) d = e, best = i;
+        }
+        return best;
+    };
+    // The rings under spots may move a little: their rays still land, or they stay within reach.
+    std::vector<V3> origin(static_cast<size_t>(n));
+    std::vector<char> tethered(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i)
+        origin[static_cast<size_t>(i)] = c.rings[static_cast<size_t>(i)].at;
+    for (const Waypoint& w : c.waypoints)
+        if (w.kind == WaypointKind::Spot) {
+            const int k = nearest(w.at);
+            for (int d = -2; d <= 2; ++d)
+                tethered[wrap(k + d)] = 1;
+        } else if (w.label.find(" at ") != std::string::npos) {
+            // A checkpoint at its spots holds: the spots there are fitted as one.
+            const int k = nearest(w.at);
+            for (int d = -3; d <= 3; ++d)
+                held[wrap(k + d)] = 1;
+        }
+    std::vector<std::pair<size_t, V3>> checkpoints;
+    for (const auto& cp : drovane::TrackCheckpoints(c.spec.track))
+        checkpoints.push_back({static_cast<size_t>(nearest(ToV3(cp.at))), ToV3(cp.at)});
+    const float limit = 1 / (kConcaveRadius * 1.08f);
+    std::vector<V3> tangent(static_cast<size_t>(n)), pos(static_cast<size_t>(n));
+    for (int pass = 0; pass < 400; ++pass) {
+        for (int i = 0; i < n; ++i)
+            tangent[static_cast<size_t>(i)] = Normalized(c.rings[wrap(i + 1)].at - c.rings[wrap(i - 1)].at);
+        std::vector<float> weight(static_cast<size_t>(n), 0.0f);
+        bool any = false;
+        for (int i = 0; i < n; ++i) {
+            float span = 0;
+            for (int d = -2; d < 2; ++d)
+                span += Length(c.rings[wrap(i + d + 1)].at - c.rings[wrap(i + d)].at);
+            const float k = Length(tangent[wrap(i + 2)] - tangent[wrap(i - 2)]) / std::max(span, 1e-3f);
+            if (k <= limit) continue;
+            any = true;
+            for (int d = -6; d <= 6; ++d)
+                weight[wrap(i + d)] =
+                    std::max(weight[wrap(i + d)], 0.5f * (1 - static_cast<float>(std::abs(d)) / 7.0f));
+        }
+        if (!any) break;
+        for (int i = 0; i < n; ++i) {
+            const V3 p = c.rings[static_cast<size_t>(i)].at;
+            const float w = held[static_cast<size_t>(i)] ? 0.0f : weight[static_cast<size_t>(i)];
+            pos[static_cast<size_t>(i)] =
+                p + ((c.rings[wrap(i - 1)].at + c.rings[wrap(i + 1)].at) * 0.5f - p) * w;
+        }
+        for (int i = 0; i < n; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            const V3 moved = pos[k] - origin[k];
+            c.rings[k].at = tethered[k] && Length(moved) > kSpotTether
+                                ? origin[k] + moved * (kSpotTether / Length(moved))
+                                : pos[k];
+        }
+        for (const auto& [ring, at] : checkpoints) {
+            Ring& r = c.rings[ring];
+            const float d = Length(r.at - at);
+            if (d > 36) r.at = at + (r.at - at) * (36 / d);
+        }
+    }
+    Respace(c);
+}
+
 // Moves the road under the spots no bike would pass. Spots side by side form a group; for each
 // group with an unreachable spot the floor should lie 3 below its spots (a lift along the road's
 // up and a roll when they stand at different heights) and 10 inside the walls (a sideways shift).
@@ -136,7 +242,13 @@ void FitSpots(Course& c) {
         std::vector<Group> groups;
         for (size_t first = 0; first < needs.size();) {
             size_t last = first + 1;
-            while (last < needs.size() && needs[last].ring - needs[last - 1].ring <= 3)
+            // Side by side: a few rings apart, or further along when they lie across the road.
+            auto together = [&](const Need& a, const Need& b) {
+                const int apart = b.ring - a.ring;
+                return apart <= 3 ||
+                       (apart <= 6 && std::fabs(b.across - a.across) > static_cast<float>(apart) * step);
+            };
+            while (last < needs.size() && together(needs[last - 1], needs[last]))
                 ++last;
             Group g;
             float ma = 0, mh = 0, ring = 0;
@@ -209,6 +321,138 @@ void FitSpots(Course& c) {
             r.up = Normalized(RotateAbout(r.up, r.tangent, roll[static_cast<size_t>(i)]));
             r.right = Cross(r.up, r.tangent);
         }
+    }
+}
+
+// Banks the road through its bends. Each ring's curvature, split along the road's up and right,
+// must stay within the comfort limits: a bend too tight to take level is rolled until most of it
+// lies along the up (a valley, or where tighter still, a crest), and the roll may change only at
+// the twist limit. The rolls are found together, one degree apart, by dynamic programming over
+// the rings: the cheapest sequence keeps each ring as it is wherever it may, prefers valleys to
+// crests, and never rolls the start straight or the floor under a pickup spot.
+void Bank(Course& c) {
+    const int n = static_cast<int>(c.rings.size());
+    if (n < 8) return;
+    const float step = c.length / static_cast<float>(n);
+    constexpr int kStates = 360;
+    constexpr float kDegree = kPi / 180;
+    const float twistLimit = kTwistLimit * kDegree * step / kTwistLength * 0.92f;
+    const int reach = static_cast<int>(std::ceil(twistLimit / kDegree)) + 4;
+    auto ring = [&](int i) -> const Ring& { return c.rings[static_cast<size_t>(((i % n) + n) % n)]; };
+
+    // Fixed rings: the straight. Near each pickup spot, only the rolls that keep it in reach: its
+    // ray landing on the floor (the ring's plane) well inside the walls, or, where it misses, the
+    // spot staying low over the road.
+    std::vector<char> fixed(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const float s = c.rings[static_cast<size_t>(i)].s;
+        fixed[static_cast<size_t>(i)] = s <= kStraightEnd + 5 || s >= c.length - kStraightEnd - 5;
+    }
+    std::vector<float> cosA(kStates), sinA(kStates);
+    for (int a = 0; a < kStates; ++a) {
+        const float phi = static_cast<float>(a <= kStates / 2 ? a : a - kStates) * kDegree;
+        cosA[static_cast<size_t>(a)] = std::cos(phi);
+        sinA[static_cast<size_t>(a)] = std::sin(phi);
+    }
+    std::vector<char> refused(static_cast<size_t>(n) * kStates, 0);
+    for (PickupKind kind : {PickupKind::Weapon, PickupKind::Energy, PickupKind::Utility})
+        for (const auto& spot : drovane::TrackPickupSpots(c.spec.track, kind)) {
+            const V3 at = ToV3(spot.at), ray = ToV3(drovane::SpotRayDirection(spot));
+            int nearest = 0;
+            float best = 1e30f;
+            for (int i = 0; i < n; ++i) {
+                const float d = Length(c.rings[static_cast<size_t>(i)].at - at);
+                if (d < best) best = d, nearest = i;
+            }
+            for (int k = -2; k <= 2; ++k) {
+                const int i = ((nearest + k) % n + n) % n;
+                const Ring& r = c.rings[static_cast<size_t>(i)];
+                for (int a = 1; a < kStates; ++a) {
+                    const float ca = cosA[static_cast<size_t>(a)], sa = sinA[static_cast<size_t>(a)];
+                    const V3 up = r.up * ca - r.right * sa, right = r.right * ca + r.up * sa;
+                    const float inside = r.halfWidth - 9, facing = Dot(ray, up);
+                    bool keeps = false;
+                    const float t = facing < -1e-3f ? Dot(r.at - at, up) / facing : -1;
+                    if (t >= 0 && t <= drovane::kPickupRayLength) {
+                        const V3 hit = at + ray * t - r.at;
+                        keeps = std::fabs(Dot(hit, right)) <= inside && std::fabs(Dot(hit, r.tangent)) <= 10;
+                    } else {
+                        const V3 d = at - r.at;
+                        const float h = Dot(d, up);
+                        keeps = h >= 0.3f && h <= 5.5f && std::fabs(Dot(d, right)) <= inside;
+                    }
+                    if (!keeps) refused[static_cast<size_t>(i) * kStates + static_cast<size_t>(a)] = 1;
+                }
+            }
+        }
+
+    // The cost of each roll at each ring: how far past the limits the bend goes, then a little
+    // for rolling at all and for crests.
+    std::vector<float> cost(static_cast<size_t>(n) * kStates);
+    for (int i = 0; i < n; ++i) {
+        const Ring& r = ring(i);
+        const V3 k = (ring(i + 2).tangent - ring(i - 2).tangent) * (1 / (4 * step));
+        const float alongUp = Dot(k, r.up), alongRight = Dot(k, r.right);
+        for (int a = 0; a < kStates; ++a) {
+            float& e = cost[static_cast<size_t>(i) * kStates + static_cast<size_t>(a)];
+            if ((fixed[static_cast<size_t>(i)] && a != 0) ||
+                refused[static_cast<size_t>(i) * kStates + static_cast<size_t>(a)]) {
+                e = 1e9f;
+                continue;
+            }
+            const float ca = cosA[static_cast<size_t>(a)], sa = sinA[static_cast<size_t>(a)];
+            const float up = alongUp * ca - alongRight * sa, side = alongRight * ca + alongUp * sa;
+            const float over = std::max(0.0f, std::fabs(side) * kInPlaneRadius * 1.03f - 1) +
+                               std::max(0.0f, up * kConcaveRadius * 1.03f - 1) +
+                               std::max(0.0f, -up * kConvexRadius * 1.03f - 1);
+            const float phi = std::fabs(std::atan2(sa, ca));
+            e = 1000 * over + 0.2f * phi + (up * kInPlaneRadius < -1 ? 0.5f : 0.0f);
+        }
+    }
+
+    // Forward pass; the twist between two rings is measured as the validator does, from the next
+    // ring's up across this ring's right.
+    std::vector<float> total(cost.begin(), cost.begin() + kStates), next(kStates);
+    std::vector<int16_t> from(static_cast<size_t>(n) * kStates, 0);
+    for (int i = 0; i + 1 < n; ++i) {
+        const Ring& a = ring(i);
+        const Ring& b = ring(i + 1);
+        const float u1r0 = Dot(b.up, a.right), u1u0 = Dot(b.up, a.up), r1r0 = Dot(b.right, a.right),
+                    r1u0 = Dot(b.right, a.up);
+        for (int to = 0; to < kStates; ++to) {
+            const float ct = cosA[static_cast<size_t>(to)], st = sinA[static_cast<size_t>(to)];
+            float best = 1e30f;
+            int bestFrom = to;
+            for (int d = -reach; d <= reach; ++d) {
+                const int at = ((to + d) % kStates + kStates) % kStates;
+                const float prior = total[static_cast<size_t>(at)];
+                if (prior >= best) continue;
+                const float ca = cosA[static_cast<size_t>(at)], sa = sinA[static_cast<size_t>(at)];
+                const float across = ct * ca * u1r0 + ct * sa * u1u0 - st * ca * r1r0 - st * sa * r1u0;
+                const float twist = std::fabs(std::asin(std::clamp(across, -1.0f, 1.0f)));
+                const float v = prior +
+                                (twist > twistLimit ? 1000 * (twist - twistLimit) / twistLimit : 0.0f) +
+                                0.05f * twist / twistLimit;
+                if (v < best) best = v, bestFrom = at;
+            }
+            next[static_cast<size_t>(to)] =
+                best + cost[static_cast<size_t>(i + 1) * kStates + static_cast<size_t>(to)];
+            from[static_cast<size_t>(i + 1) * kStates + static_cast<size_t>(to)] =
+                static_cast<int16_t>(bestFrom);
+        }
+        std::swap(total, next);
+    }
+    // The last ring is on the straight, unrolled; walk back from it.
+    std::vector<int> roll(static_cast<size_t>(n), 0);
+    for (int i = n - 1; i > 0; --i)
+        roll[static_cast<size_t>(i - 1)] =
+            from[static_cast<size_t>(i) * kStates + static_cast<size_t>(roll[static_cast<size_t>(i)])];
+    for (int i = 0; i < n; ++i) {
+        Ring& r = c.rings[static_cast<size_t>(i)];
+        const int a = roll[static_cast<size_t>(i)];
+        if (a == 0) continue;
+        r.up = Normalized(r.up * cosA[static_cast<size_t>(a)] - r.right * sinA[static_cast<size_t>(a)]);
+        r.right = Cross(r.up, r.tangent);
     }
 }
 
@@ -445,7 +689,7 @@ Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints) {
 
     // Rings every spec.step along the arc.
     const int count = std::max(8, static_cast<int>(std::lround(c.length / spec.step)));
-    const float step = c.length / count;
+    float step = c.length / count;
     c.rings.resize(static_cast<size_t>(count));
     size_t j = 0;
     for (int i = 0; i < count; ++i) {
@@ -460,6 +704,16 @@ Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints) {
         r.at = a.at + (b.at - a.at) * f;
         r.halfWidth = a.halfWidth + (b.halfWidth - a.halfWidth) * f;
         r.s = target;
+    }
+    if (drovane::CheckpointCount(spec.track) > 0) {
+        EaseBends(c);
+        step = c.length / count;
+        // The waypoints where the eased rings now pass them.
+        for (size_t k = 0; k < n; ++k) {
+            float best = 1e30f;
+            for (const Ring& r : c.rings)
+                if (Length(r.at - w[k].at) < best) best = Length(r.at - w[k].at), wpS[k] = r.s;
+        }
     }
     for (int i = 0; i < count; ++i) {
         Ring& r = c.rings[static_cast<size_t>(i)];
@@ -530,6 +784,7 @@ Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints) {
             r.halfWidth = spec.straightHalfWidth;
     }
     if (drovane::CheckpointCount(spec.track) > 0) FitSpots(c);
+    Bank(c);
     return c;
 }
 

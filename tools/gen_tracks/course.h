@@ -36,6 +36,14 @@ struct ShapePoint {
     V3 at;
 };
 
+// The comfort limits: the smallest radius of a bend across the road, along its up (a valley) and
+// against it (a crest), and the most the road may roll about its own direction in a given length.
+constexpr float kInPlaneRadius = 150.0f;
+constexpr float kConcaveRadius = 60.0f;
+constexpr float kConvexRadius = 30.0f;
+constexpr float kTwistLimit = 90.0f; // degrees
+constexpr float kTwistLength = 150.0f;
+
 struct TrackSpec {
     int track = 0;
     std::string folder;

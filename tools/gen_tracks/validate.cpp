@@ -276,41 +276,65 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
         if (inside) f.hard.push_back(Format("the course passes through the lap box at s %.0f", r.s));
     }
 
-    // Curvature and twist.
-    float twistWindow = 0;
-    std::vector<float> roll(static_cast<size_t>(n));
+    // Curvature and twist, ring by ring; each stretch past a limit is named with its worst figure.
+    std::vector<float> roll(static_cast<size_t>(n)), inPlane(static_cast<size_t>(n)),
+        concave(static_cast<size_t>(n)), convex(static_cast<size_t>(n)), twist(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const Ring& r = c.rings[static_cast<size_t>(i)];
         const Ring& a = c.rings[static_cast<size_t>((i + n - 2) % n)];
         const Ring& b = c.rings[static_cast<size_t>((i + 2) % n)];
         const V3 k = (b.tangent - a.tangent) * (1 / (4 * step));
         const float side = std::fabs(Dot(k, r.right)), pitch = Dot(k, r.up);
-        if (side > 1e-6f && 1 / side < f.minInPlaneRadius)
-            f.minInPlaneRadius = 1 / side, f.minInPlaneAt = r.s;
-        if (pitch > 1e-6f && 1 / pitch < f.minConcaveRadius)
-            f.minConcaveRadius = 1 / pitch, f.minConcaveAt = r.s;
-        if (pitch < -1e-6f && -1 / pitch < f.minConvexRadius)
-            f.minConvexRadius = -1 / pitch, f.minConvexAt = r.s;
+        inPlane[static_cast<size_t>(i)] = side > 1e-6f ? 1 / side : 1e9f;
+        concave[static_cast<size_t>(i)] = pitch > 1e-6f ? 1 / pitch : 1e9f;
+        convex[static_cast<size_t>(i)] = pitch < -1e-6f ? -1 / pitch : 1e9f;
+        if (inPlane[static_cast<size_t>(i)] < f.minInPlaneRadius)
+            f.minInPlaneRadius = inPlane[static_cast<size_t>(i)], f.minInPlaneAt = r.s;
+        if (concave[static_cast<size_t>(i)] < f.minConcaveRadius)
+            f.minConcaveRadius = concave[static_cast<size_t>(i)], f.minConcaveAt = r.s;
+        if (convex[static_cast<size_t>(i)] < f.minConvexRadius)
+            f.minConvexRadius = convex[static_cast<size_t>(i)], f.minConvexAt = r.s;
         const Ring& next = c.rings[static_cast<size_t>((i + 1) % n)];
         roll[static_cast<size_t>(i)] = std::asin(std::clamp(Dot(next.up, r.right), -1.0f, 1.0f));
     }
-    const int window = std::max(1, static_cast<int>(150 / step));
+    const int window = std::max(1, static_cast<int>(kTwistLength / step));
+    float twistWindow = 0;
     for (int i = 0; i < n; ++i) {
         twistWindow += roll[static_cast<size_t>(i)];
         if (i >= window) twistWindow -= roll[static_cast<size_t>(i - window)];
-        f.maxTwistPer150 = std::max(f.maxTwistPer150, std::fabs(Deg(twistWindow)));
+        twist[static_cast<size_t>(i)] = std::fabs(Deg(twistWindow));
+        f.maxTwistPer150 = std::max(f.maxTwistPer150, twist[static_cast<size_t>(i)]);
     }
     // Where the course's fixed points leave tighter bends the limits are reported, elsewhere held.
-    // A course straight in plan has no bends across its road but those its rolled stretches make
-    // of its loops, and they are reported.
     std::vector<std::string>& comfort = c.spec.comfortReported ? f.soft : f.hard;
-    if (f.minInPlaneRadius < 150)
-        (c.spec.planar ? f.soft : comfort)
-            .push_back(Format("in-plane radius %.0f below 150", f.minInPlaneRadius));
-    if (f.minConcaveRadius < 60)
-        comfort.push_back(Format("concave radius %.0f below 60", f.minConcaveRadius));
-    if (f.minConvexRadius < 30) comfort.push_back(Format("convex radius %.0f below 30", f.minConvexRadius));
-    if (f.maxTwistPer150 > 90) comfort.push_back(Format("twist %.0f degrees in 150", f.maxTwistPer150));
+    auto stretches = [&](const std::vector<float>& value, bool above, float limit, const char* what) {
+        for (int i = 0; i < n;) {
+            auto past = [&](int k) {
+                const float v = value[static_cast<size_t>(k)];
+                return above ? v > limit : v < limit;
+            };
+            if (!past(i)) {
+                ++i;
+                continue;
+            }
+            int last = i;
+            float worst = value[static_cast<size_t>(i)];
+            while (last + 1 < n && past(last + 1)) {
+                ++last;
+                const float v = value[static_cast<size_t>(last)];
+                worst = above ? std::max(worst, v) : std::min(worst, v);
+            }
+            const Ring& r = c.rings[static_cast<size_t>(i)];
+            comfort.push_back(Format("%s %.0f (limit %.0f) from s %.0f to %.0f, at (%.0f, %.0f, %.0f)", what,
+                                     worst, limit, r.s, c.rings[static_cast<size_t>(last)].s, r.at.x, r.at.y,
+                                     r.at.z));
+            i = last + 1;
+        }
+    };
+    stretches(inPlane, false, kInPlaneRadius, "in-plane radius");
+    stretches(concave, false, kConcaveRadius, "concave radius");
+    stretches(convex, false, kConvexRadius, "convex radius");
+    stretches(twist, true, kTwistLimit, "twist in 150, degrees,");
 
     // Clearance: nothing of another road section in a ring's column from 30 below to 60 above.
     const float cell = 100;
