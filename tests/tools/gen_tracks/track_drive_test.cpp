@@ -312,3 +312,40 @@ TEST(TrackFiles, TightBendsFailTheBuildUnlessTheirCourseReportsThem) {
         EXPECT_EQ(mentions(f.soft), reported);
     }
 }
+
+// A course whose ends turn on radius 80, too tight to take level but not to bank: the builder rolls
+// the road into each end within the twist limit, so every comfort limit holds and the validator
+// passes it as a hard check; the ends lean toward their centres.
+TEST(TrackFiles, BendsTooTightToTakeLevelAreBankedIntoValleys) {
+    std::vector<Waypoint> course;
+    auto add = [&](V3 p) {
+        Waypoint w;
+        w.at = p;
+        course.push_back(w);
+    };
+    for (float z = 0; z <= 500; z += 100)
+        add({0, 0, z});
+    for (int i = 1; i < 12; ++i)
+        add({-80 + 80 * std::cos(kPi * i / 12), 0, 500 + 80 * std::sin(kPi * i / 12)});
+    for (float z = 500; z >= -500; z -= 100)
+        add({-160, 0, z});
+    for (int i = 1; i < 12; ++i)
+        add({-80 - 80 * std::cos(kPi * i / 12), 0, -500 - 80 * std::sin(kPi * i / 12)});
+    for (float z = -500; z < 0; z += 100)
+        add({0, 0, z});
+    TrackSpec spec;
+    const Course c = BuildCourse(spec, course);
+    const Findings f = Validate(c, CollisionFloor(c), CollisionWalls(c), 0);
+    EXPECT_GE(f.minInPlaneRadius, 150);
+    EXPECT_GE(f.minConcaveRadius, 60);
+    EXPECT_GE(f.minConvexRadius, 30);
+    EXPECT_LE(f.maxTwistPer150, 90);
+    for (const std::string& h : f.hard)
+        EXPECT_EQ(h.find("radius"), std::string::npos) << h;
+    // At the top of the far end the road's up leans toward the bend's centre, well off the vertical.
+    const Ring& apex = *std::min_element(c.rings.begin(), c.rings.end(), [](const Ring& a, const Ring& b) {
+        return Length(a.at - V3{-80, 0, 580}) < Length(b.at - V3{-80, 0, 580});
+    });
+    EXPECT_LT(apex.up.z, -0.7f);
+    EXPECT_LT(apex.up.y, 0.7f);
+}
