@@ -485,6 +485,27 @@ const std::vector<TrackSpec>& TrackSpecs() {
                                                      {10, {-764.5f, -73, 272.8f}},
                                                      {10, {-697.3f, -73, 308.4f}},
                                                      {10, {-626.9f, -73, 279.9f}}});
+        // Past checkpoint 13 the road turns level on radius 170 about (-178.4, -435), through the
+        // checkpoint and between its two spots, onto the line z = -265 under utility 1.
+        v.back().shape.insert(v.back().shape.end(), {{12, {-348.4f, -357, -490}},
+                                                     {12, {-348.4f, -357, -435}},
+                                                     {12, {-347.3f, -357, -416.1f}},
+                                                     {13, {-330.6f, -357.8f, -359.3f}, 40},
+                                                     {13, {-323.4f, -358.1f, -346.3f}, 40},
+                                                     {13, {-315.2f, -358.5f, -334.0f}, 40},
+                                                     {13, {-305.8f, -358.9f, -322.5f}, 40},
+                                                     {13, {-295.6f, -359.2f, -311.8f}, 40},
+                                                     {13, {-284.4f, -359.6f, -302.1f}, 40},
+                                                     {13, {-272.4f, -360.0f, -293.3f}, 40},
+                                                     {13, {-259.7f, -360.0f, -285.7f}, 40},
+                                                     {13, {-246.4f, -360.0f, -279.2f}, 40},
+                                                     {13, {-232.5f, -360.0f, -273.8f}, 40},
+                                                     {13, {-218.3f, -360.0f, -269.7f}, 40},
+                                                     {13, {-203.7f, -360.0f, -266.9f}, 40},
+                                                     {13, {-189.0f, -360.0f, -265.3f}, 40},
+                                                     {13, {-178.4f, -360, -265}, 40},
+                                                     {13, {-120, -360, -265}}});
+        v.back().spotsOnShape = {"weapon 9", "energy 9"};
         v.push_back(spec(2, "track_silence", "Silence"));
         v.back().planar = true;
         v.push_back(spec(3, "track_phantom", "Phantom"));
@@ -551,6 +572,9 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
                 w.at.x = 0;
             }
             if (OnStraight(w.at)) continue;
+            if (std::find(spec.spotsOnShape.begin(), spec.spotsOnShape.end(), w.label) !=
+                spec.spotsOnShape.end())
+                continue;
             placed.push_back({best, bestT, w});
         }
         ++kindIndex;
@@ -558,8 +582,9 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
     for (const ShapePoint& p : spec.shape) {
         const size_t k = static_cast<size_t>(p.after) + 1;
         float d;
-        placed.push_back(
-            {k, SegmentParam(nodes[k], nodes[k + 1], p.at, d), {p.at, WaypointKind::Shape, {}, 0, "shape"}});
+        placed.push_back({k,
+                          SegmentParam(nodes[k], nodes[k + 1], p.at, d),
+                          {p.at, WaypointKind::Shape, {}, p.halfWidth, "shape"}});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return a.segment != b.segment ? a.segment < b.segment : a.t < b.t;
@@ -625,7 +650,9 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
     }
     // Waypoints too close together kink the curve: the later spot or shape point goes.
     for (size_t i = 1; i < out.size();) {
-        if (Length(out[i].at - out[i - 1].at) < 25 &&
+        // (Shape points laid out along one arc by hand stay.)
+        const bool arc = out[i].kind == WaypointKind::Shape && out[i - 1].kind == WaypointKind::Shape;
+        if (Length(out[i].at - out[i - 1].at) < 25 && !arc &&
             (out[i].kind == WaypointKind::Spot || out[i].kind == WaypointKind::Shape))
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
         else
@@ -786,6 +813,46 @@ Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints) {
     if (drovane::CheckpointCount(spec.track) > 0) FitSpots(c);
     Bank(c);
     return c;
+}
+
+Comfort MeasureComfort(const Course& c) {
+    const int n = static_cast<int>(c.rings.size());
+    const float step = c.length / static_cast<float>(n);
+    Comfort out;
+    for (auto* v : {&out.inPlane, &out.concave, &out.convex, &out.twist})
+        v->assign(static_cast<size_t>(n), 1e9f);
+    std::vector<float> roll(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const Ring& r = c.rings[k];
+        const V3 bend = (c.rings[static_cast<size_t>((i + 2) % n)].tangent -
+                         c.rings[static_cast<size_t>((i + n - 2) % n)].tangent) *
+                        (1 / (4 * step));
+        const float side = std::fabs(Dot(bend, r.right)), pitch = Dot(bend, r.up);
+        if (side > 1e-6f) out.inPlane[k] = 1 / side;
+        if (pitch > 1e-6f) out.concave[k] = 1 / pitch;
+        if (pitch < -1e-6f) out.convex[k] = -1 / pitch;
+        roll[k] =
+            std::asin(std::clamp(Dot(c.rings[static_cast<size_t>((i + 1) % n)].up, r.right), -1.0f, 1.0f));
+    }
+    const int window = std::max(1, static_cast<int>(kTwistLength / step));
+    float sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += roll[static_cast<size_t>(i)];
+        if (i >= window) sum -= roll[static_cast<size_t>(i - window)];
+        out.twist[static_cast<size_t>(i)] = std::fabs(sum) * 180 / kPi;
+    }
+    return out;
+}
+
+std::vector<int> ComfortMisses(const Course& c) {
+    const Comfort m = MeasureComfort(c);
+    std::vector<int> out;
+    for (size_t i = 0; i < m.twist.size(); ++i)
+        if (m.inPlane[i] < kInPlaneRadius || m.concave[i] < kConcaveRadius || m.convex[i] < kConvexRadius ||
+            m.twist[i] > kTwistLimit)
+            out.push_back(static_cast<int>(i));
+    return out;
 }
 
 const Ring& RingAt(const Course& c, float s) {

@@ -34,6 +34,7 @@ struct Waypoint {
 struct ShapePoint {
     int after;
     V3 at;
+    float halfWidth = 0; // the spec's when 0
 };
 
 // The comfort limits: the smallest radius of a bend across the road, along its up (a valley) and
@@ -51,6 +52,8 @@ struct TrackSpec {
     float halfWidth = 32;
     float straightHalfWidth = 36;
     std::vector<ShapePoint> shape;
+    // Spots the shape points carry the road under, left out of the waypoints ("weapon 9").
+    std::vector<std::string> spotsOnShape;
     // Rings of the collision files, ring spacing along the road.
     float step = 5.0f;
     // Straight in plan at x = 0: spots off the centre widen the road instead of moving it.
@@ -76,6 +79,15 @@ std::vector<Waypoint> OvalWaypoints();
 
 // The centreline through the waypoints and its frames.
 Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints);
+
+// Each ring's bend radii across the road (in plane), along its up (valley) and against it (crest),
+// 1e9 where it bends no way, and the roll over the 150 before it, in degrees.
+struct Comfort {
+    std::vector<float> inPlane, concave, convex, twist;
+};
+Comfort MeasureComfort(const Course& c);
+// The rings past a comfort limit.
+std::vector<int> ComfortMisses(const Course& c);
 
 // The ring nearest to arc length s (wrapping), and the interpolated position along the course.
 const Ring& RingAt(const Course& c, float s);

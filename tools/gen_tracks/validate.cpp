@@ -27,10 +27,6 @@ std::string Format(const char* format, auto... args) {
     return text;
 }
 
-float Deg(float radians) {
-    return radians * 180.0f / kPi;
-}
-
 // One lap along a line of the road (lateral offset from the centreline), forward or reversed,
 // with the race's reached rule and off-course limit. Appends to hard what fails.
 void DriveLap(const Course& c, float lateralFactor, bool reverse, std::vector<std::string>& hard) {
@@ -277,33 +273,17 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
     }
 
     // Curvature and twist, ring by ring; each stretch past a limit is named with its worst figure.
-    std::vector<float> roll(static_cast<size_t>(n)), inPlane(static_cast<size_t>(n)),
-        concave(static_cast<size_t>(n)), convex(static_cast<size_t>(n)), twist(static_cast<size_t>(n));
+    const Comfort comfortAt = MeasureComfort(c);
     for (int i = 0; i < n; ++i) {
-        const Ring& r = c.rings[static_cast<size_t>(i)];
-        const Ring& a = c.rings[static_cast<size_t>((i + n - 2) % n)];
-        const Ring& b = c.rings[static_cast<size_t>((i + 2) % n)];
-        const V3 k = (b.tangent - a.tangent) * (1 / (4 * step));
-        const float side = std::fabs(Dot(k, r.right)), pitch = Dot(k, r.up);
-        inPlane[static_cast<size_t>(i)] = side > 1e-6f ? 1 / side : 1e9f;
-        concave[static_cast<size_t>(i)] = pitch > 1e-6f ? 1 / pitch : 1e9f;
-        convex[static_cast<size_t>(i)] = pitch < -1e-6f ? -1 / pitch : 1e9f;
-        if (inPlane[static_cast<size_t>(i)] < f.minInPlaneRadius)
-            f.minInPlaneRadius = inPlane[static_cast<size_t>(i)], f.minInPlaneAt = r.s;
-        if (concave[static_cast<size_t>(i)] < f.minConcaveRadius)
-            f.minConcaveRadius = concave[static_cast<size_t>(i)], f.minConcaveAt = r.s;
-        if (convex[static_cast<size_t>(i)] < f.minConvexRadius)
-            f.minConvexRadius = convex[static_cast<size_t>(i)], f.minConvexAt = r.s;
-        const Ring& next = c.rings[static_cast<size_t>((i + 1) % n)];
-        roll[static_cast<size_t>(i)] = std::asin(std::clamp(Dot(next.up, r.right), -1.0f, 1.0f));
-    }
-    const int window = std::max(1, static_cast<int>(kTwistLength / step));
-    float twistWindow = 0;
-    for (int i = 0; i < n; ++i) {
-        twistWindow += roll[static_cast<size_t>(i)];
-        if (i >= window) twistWindow -= roll[static_cast<size_t>(i - window)];
-        twist[static_cast<size_t>(i)] = std::fabs(Deg(twistWindow));
-        f.maxTwistPer150 = std::max(f.maxTwistPer150, twist[static_cast<size_t>(i)]);
+        const size_t k = static_cast<size_t>(i);
+        const float s = c.rings[k].s;
+        if (comfortAt.inPlane[k] < f.minInPlaneRadius)
+            f.minInPlaneRadius = comfortAt.inPlane[k], f.minInPlaneAt = s;
+        if (comfortAt.concave[k] < f.minConcaveRadius)
+            f.minConcaveRadius = comfortAt.concave[k], f.minConcaveAt = s;
+        if (comfortAt.convex[k] < f.minConvexRadius)
+            f.minConvexRadius = comfortAt.convex[k], f.minConvexAt = s;
+        f.maxTwistPer150 = std::max(f.maxTwistPer150, comfortAt.twist[k]);
     }
     // Where the course's fixed points leave tighter bends the limits are reported, elsewhere held.
     std::vector<std::string>& comfort = c.spec.comfortReported ? f.soft : f.hard;
@@ -331,10 +311,10 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
             i = last + 1;
         }
     };
-    stretches(inPlane, false, kInPlaneRadius, "in-plane radius");
-    stretches(concave, false, kConcaveRadius, "concave radius");
-    stretches(convex, false, kConvexRadius, "convex radius");
-    stretches(twist, true, kTwistLimit, "twist in 150, degrees,");
+    stretches(comfortAt.inPlane, false, kInPlaneRadius, "in-plane radius");
+    stretches(comfortAt.concave, false, kConcaveRadius, "concave radius");
+    stretches(comfortAt.convex, false, kConvexRadius, "convex radius");
+    stretches(comfortAt.twist, true, kTwistLimit, "twist in 150, degrees,");
 
     // Clearance: nothing of another road section in a ring's column from 30 below to 60 above.
     const float cell = 100;
