@@ -120,6 +120,7 @@ void Respace(Course& c) {
 // can be banked. The straight and the rings at spots across the road hold, and the ring nearest
 // each checkpoint stays within 36 of it.
 constexpr float kSpotTether = 8.0f;
+constexpr int kHold = 2; // rings either side of a checkpoint at spots
 
 void EaseBends(Course& c) {
     const int n = static_cast<int>(c.rings.size());
@@ -151,7 +152,7 @@ void EaseBends(Course& c) {
         } else if (w.label.find(" at ") != std::string::npos) {
             // A checkpoint at its spots holds: the spots there are fitted as one.
             const int k = nearest(w.at);
-            for (int d = -3; d <= 3; ++d)
+            for (int d = -kHold; d <= kHold; ++d)
                 held[wrap(k + d)] = 1;
         }
     std::vector<std::pair<size_t, V3>> checkpoints;
@@ -336,7 +337,7 @@ void Bank(Course& c) {
     const float step = c.length / static_cast<float>(n);
     constexpr int kStates = 360;
     constexpr float kDegree = kPi / 180;
-    const float twistLimit = kTwistLimit * kDegree * step / kTwistLength * 0.92f;
+    const float twistLimit = kTwistLimit * kDegree * step / kTwistLength * 0.98f;
     const int reach = static_cast<int>(std::ceil(twistLimit / kDegree)) + 4;
     auto ring = [&](int i) -> const Ring& { return c.rings[static_cast<size_t>(((i % n) + n) % n)]; };
 
@@ -402,9 +403,9 @@ void Bank(Course& c) {
             }
             const float ca = cosA[static_cast<size_t>(a)], sa = sinA[static_cast<size_t>(a)];
             const float up = alongUp * ca - alongRight * sa, side = alongRight * ca + alongUp * sa;
-            const float over = std::max(0.0f, std::fabs(side) * kInPlaneRadius * 1.03f - 1) +
-                               std::max(0.0f, up * kConcaveRadius * 1.03f - 1) +
-                               std::max(0.0f, -up * kConvexRadius * 1.03f - 1);
+            const float over = std::max(0.0f, std::fabs(side) * kInPlaneRadius * 1.02f - 1) +
+                               std::max(0.0f, up * kConcaveRadius * 1.02f - 1) +
+                               std::max(0.0f, -up * kConvexRadius * 1.02f - 1);
             const float phi = std::fabs(std::atan2(sa, ca));
             e = 1000 * over + 0.2f * phi + (up * kInPlaneRadius < -1 ? 0.5f : 0.0f);
         }
@@ -512,10 +513,31 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.back().comfortReported = true;
         // The run from checkpoint 12 to 13 dips where the run after checkpoint 15 crosses over it;
         // past its spot, checkpoint 7 turns back over the top of a loop of radius 100.
-        v.back().shape = {{12, {84.5f, -190, -800}},
+        // Checkpoint 12 turns level on radius 150 about (390, -940), under utility 3, instead of a
+        // rolled bend of radius 37.
+        v.back().shape = {{11, {540, -75, -900}},
+                          {11, {540, -73, -914}},
+                          {12, {531.0f, -77.0f, -991.3f}, 36},
+                          {12, {519.9f, -77.0f, -1015.0f}, 36},
+                          {12, {504.9f, -77.0f, -1036.4f}, 36},
+                          {12, {486.4f, -78.5f, -1054.9f}},
+                          {12, {465.0f, -80.0f, -1069.9f}},
+                          {12, {441.3f, -81.5f, -1081.0f}},
+                          {12, {416.0f, -83.0f, -1087.7f}},
+                          {12, {390.0f, -84.5f, -1090.0f}},
+                          {12, {364.0f, -86.0f, -1087.7f}},
+                          {12, {338.7f, -87.5f, -1081.0f}},
+                          {12, {315.0f, -89.0f, -1069.9f}},
+                          {12, {293.6f, -90.5f, -1054.9f}},
+                          {12, {275.1f, -92.0f, -1036.4f}},
+                          {12, {260.1f, -93.5f, -1015.0f}},
+                          {12, {84.5f, -190, -800}},
                           {7, {-239.9f, 93.6f, 1255.2f}},
                           {7, {-239.9f, 193.6f, 1255.2f}},
                           {7, {-239.9f, 243.6f, 1168.6f}}};
+        v.back().spotsOnShape = {"utility 3"};
+        // Its floor there lies below checkpoint 12, so utility 3's ray along z meets none.
+        v.back().checkpointDrops = {{12, 9}};
         return v;
     }();
     return specs;
@@ -612,6 +634,8 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
             w.kind = WaypointKind::Checkpoint;
             w.label = "checkpoint " + std::to_string(k - 1);
             w.checkpoint = static_cast<int>(k - 1);
+            for (const auto& [index, drop] : spec.checkpointDrops)
+                if (index == w.checkpoint) w.at.y -= drop;
             out.push_back(w);
         }
         for (; next < placed.size() && placed[next].segment == k; ++next) {

@@ -140,10 +140,12 @@ void Winding(const Course& c, const Mesh& floor, const Mesh& walls, std::vector<
     const size_t floorRow = floor.positions.size() / (n + 1),
                  wallRow = walls.positions.size() / (2 * (n + 1));
     size_t wrong = 0, wrongWalls = 0;
+    float firstWrong = 0;
     for (const auto& t : floor.triangles) {
         const Ring& r = c.rings[(std::max({t[0], t[1], t[2]}) / floorRow) % n];
         const V3 a = floor.positions[t[0]];
-        if (Dot(Cross(floor.positions[t[1]] - a, floor.positions[t[2]] - a), r.up) <= 0) ++wrong;
+        if (Dot(Cross(floor.positions[t[1]] - a, floor.positions[t[2]] - a), r.up) <= 0 && wrong++ == 0)
+            firstWrong = r.s;
     }
     float lowest = 1e30f;
     for (const auto& t : walls.triangles) {
@@ -151,14 +153,15 @@ void Winding(const Course& c, const Mesh& floor, const Mesh& walls, std::vector<
         const Ring& r = c.rings[(high % (wallRow * (n + 1))) / wallRow % n];
         const V3 a = walls.positions[t[0]];
         const V3 normal = Cross(walls.positions[t[1]] - a, walls.positions[t[2]] - a);
-        if (Dot(normal, r.at - a) <= 0) ++wrongWalls;
+        if (Dot(normal, r.at - a) <= 0 && wrongWalls++ == 0) firstWrong = r.s;
     }
     for (size_t k = 0; k + wallRow <= walls.positions.size(); k += wallRow) {
         const Ring& r = c.rings[(k % (wallRow * (n + 1))) / wallRow % n];
         lowest = std::min(lowest, Dot(walls.positions[k + wallRow - 1] - r.at, r.up));
     }
     if (wrong || wrongWalls)
-        hard.push_back(Format("%zu floor and %zu wall triangles face away from the road", wrong, wrongWalls));
+        hard.push_back(Format("%zu floor and %zu wall triangles face away from the road, the first at s %.0f",
+                              wrong, wrongWalls, firstWrong));
     if (lowest < 30) hard.push_back(Format("a wall only %.0f high", lowest));
 }
 
