@@ -477,15 +477,18 @@ const std::vector<TrackSpec>& TrackSpecs() {
         // climb to checkpoint 4 are vertical walls 160 apart, whose bottom's two bends get points on arcs of
         // radius 78.
         v.back().shape = {
-            {-1, {-10, 40, 340}},         {-1, {-60, 135, 425}},      {1, {-180, 135, 420}},
+            {-1, {-10, 37, 342}},         {-1, {-60, 135, 425}},      {1, {-180, 135, 420}},
             {2, {-240, -795, 119.5f}},    {2, {-240, -834, 109.05f}}, {2, {-240, -862.55f, 80.5f}},
             {3, {-240, -862.55f, -0.6f}}, {3, {-240, -834, -29.15f}}, {3, {-240, -795, -39.6f}}};
-        // Checkpoint 10 is a hairpin: past its two spots the road turns on a level arc of radius 90
+        // Checkpoint 10 is a hairpin: its floor passes a little before the checkpoint and 6 to 16
+        // under its two spots, whose rays reach down to it, then turns on a banked arc of radius 90
         // until it heads for checkpoint 11.
-        v.back().shape.insert(v.back().shape.end(), {{10, {-780.5f, -73, 198.6f}},
-                                                     {10, {-764.5f, -73, 272.8f}},
-                                                     {10, {-697.3f, -73, 308.4f}},
-                                                     {10, {-626.9f, -73, 279.9f}}});
+        v.back().shape.insert(v.back().shape.end(), {{10, {-780.5f, -86, 198.6f}},
+                                                     {10, {-764.5f, -86, 272.8f}},
+                                                     {10, {-697.3f, -86, 308.4f}},
+                                                     {10, {-626.9f, -86, 279.9f}}});
+        v.back().spotsOnShape = {"weapon 6", "weapon 7"};
+        v.back().checkpointShifts = {{10, {0, 5, -12}}};
         // Past checkpoint 13 the road turns level on radius 170 about (-178.4, -435), through the
         // checkpoint and between its two spots, onto the line z = -265 under utility 1.
         v.back().shape.insert(v.back().shape.end(), {{12, {-348.4f, -357, -490}},
@@ -506,7 +509,7 @@ const std::vector<TrackSpec>& TrackSpecs() {
                                                      {13, {-189.0f, -360.0f, -265.3f}, 40},
                                                      {13, {-178.4f, -360, -265}, 40},
                                                      {13, {-120, -360, -265}}});
-        v.back().spotsOnShape = {"weapon 9", "energy 9"};
+        v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 9", "energy 9"});
         v.push_back(spec(2, "track_silence", "Silence"));
         v.back().planar = true;
         v.push_back(spec(3, "track_phantom", "Phantom"));
@@ -537,7 +540,7 @@ const std::vector<TrackSpec>& TrackSpecs() {
                           {7, {-239.9f, 243.6f, 1168.6f}}};
         v.back().spotsOnShape = {"utility 3"};
         // Its floor there lies below checkpoint 12, so utility 3's ray along z meets none.
-        v.back().checkpointDrops = {{12, 9}};
+        v.back().checkpointShifts = {{12, {0, -9, 0}}};
         return v;
     }();
     return specs;
@@ -634,8 +637,8 @@ std::vector<Waypoint> RaceWaypoints(const TrackSpec& spec) {
             w.kind = WaypointKind::Checkpoint;
             w.label = "checkpoint " + std::to_string(k - 1);
             w.checkpoint = static_cast<int>(k - 1);
-            for (const auto& [index, drop] : spec.checkpointDrops)
-                if (index == w.checkpoint) w.at.y -= drop;
+            for (const auto& [index, offset] : spec.checkpointShifts)
+                if (index == w.checkpoint) w.at = w.at + offset;
             out.push_back(w);
         }
         for (; next < placed.size() && placed[next].segment == k; ++next) {

@@ -54,8 +54,8 @@ struct TrackSpec {
     std::vector<ShapePoint> shape;
     // Spots the shape points carry the road under, left out of the waypoints ("weapon 9").
     std::vector<std::string> spotsOnShape;
-    // Checkpoints whose floor passes below them rather than through them: (index, drop).
-    std::vector<std::pair<int, float>> checkpointDrops;
+    // Checkpoints whose floor passes beside them rather than through them: (index, offset).
+    std::vector<std::pair<int, V3>> checkpointShifts;
     // Rings of the collision files, ring spacing along the road.
     float step = 5.0f;
     // Straight in plan at x = 0: spots off the centre widen the road instead of moving it.
