@@ -472,7 +472,7 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.push_back(spec(0, "track_menu", "Menu"));
         v.back().halfWidth = 36;
         v.push_back(spec(1, "track_zezev", "Zezev Peaks"));
-        v.back().comfortReported = true;
+        v.back().comfortReported = kInPlaneLimit;
         // A climb off the straight into a wall ride past checkpoint 1; the drop after checkpoint 2 and the
         // climb to checkpoint 4 are vertical walls 160 apart, whose bottom's two bends get points on arcs of
         // radius 78.
@@ -513,7 +513,7 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.push_back(spec(2, "track_silence", "Silence"));
         v.back().planar = true;
         v.push_back(spec(3, "track_phantom", "Phantom"));
-        v.back().comfortReported = true;
+        v.back().comfortReported = kInPlaneLimit | kConcaveLimit;
         // The run from checkpoint 12 to 13 dips where the run after checkpoint 15 crosses over it;
         // past its spot, checkpoint 7 turns back over the top of a loop of radius 100.
         // Checkpoint 12 turns level on radius 150 about (390, -940), under utility 3, instead of a

@@ -45,6 +45,8 @@ constexpr float kConvexRadius = 30.0f;
 constexpr float kTwistLimit = 90.0f; // degrees
 constexpr float kTwistLength = 150.0f;
 
+enum ComfortLimit : unsigned { kInPlaneLimit = 1, kConcaveLimit = 2, kConvexLimit = 4, kTwistLimitBit = 8 };
+
 struct TrackSpec {
     int track = 0;
     std::string folder;
@@ -60,8 +62,9 @@ struct TrackSpec {
     float step = 5.0f;
     // Straight in plan at x = 0: spots off the centre widen the road instead of moving it.
     bool planar = false;
-    // Bend and twist limits reported instead of held: the checkpoints and spots fix bends tighter.
-    bool comfortReported = false;
+    // Comfort limits reported instead of held (bits of ComfortLimit): the checkpoints and spots fix
+    // bends tighter.
+    unsigned comfortReported = 0;
 };
 
 struct Course {

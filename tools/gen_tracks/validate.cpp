@@ -289,8 +289,9 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
         f.maxTwistPer150 = std::max(f.maxTwistPer150, comfortAt.twist[k]);
     }
     // Where the course's fixed points leave tighter bends the limits are reported, elsewhere held.
-    std::vector<std::string>& comfort = c.spec.comfortReported ? f.soft : f.hard;
-    auto stretches = [&](const std::vector<float>& value, bool above, float limit, const char* what) {
+    auto stretches = [&](const std::vector<float>& value, bool above, float limit, const char* what,
+                         unsigned bit) {
+        std::vector<std::string>& comfort = (c.spec.comfortReported & bit) ? f.soft : f.hard;
         for (int i = 0; i < n;) {
             auto past = [&](int k) {
                 const float v = value[static_cast<size_t>(k)];
@@ -314,10 +315,10 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
             i = last + 1;
         }
     };
-    stretches(comfortAt.inPlane, false, kInPlaneRadius, "in-plane radius");
-    stretches(comfortAt.concave, false, kConcaveRadius, "concave radius");
-    stretches(comfortAt.convex, false, kConvexRadius, "convex radius");
-    stretches(comfortAt.twist, true, kTwistLimit, "twist in 150, degrees,");
+    stretches(comfortAt.inPlane, false, kInPlaneRadius, "in-plane radius", kInPlaneLimit);
+    stretches(comfortAt.concave, false, kConcaveRadius, "concave radius", kConcaveLimit);
+    stretches(comfortAt.convex, false, kConvexRadius, "convex radius", kConvexLimit);
+    stretches(comfortAt.twist, true, kTwistLimit, "twist in 150, degrees,", kTwistLimitBit);
 
     // Clearance: nothing of another road section in a ring's column from 30 below to 60 above.
     const float cell = 100;

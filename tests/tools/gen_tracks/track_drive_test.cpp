@@ -304,7 +304,7 @@ TEST(TrackFiles, TightBendsFailTheBuildUnlessTheirCourseReportsThem) {
     };
     for (bool reported : {false, true}) {
         TrackSpec spec;
-        spec.comfortReported = reported;
+        spec.comfortReported = reported ? kInPlaneLimit : 0u;
         const Course c = BuildCourse(spec, circle);
         const Findings f = Validate(c, CollisionFloor(c), CollisionWalls(c), 0);
         EXPECT_NEAR(f.minInPlaneRadius, 100, 5);
