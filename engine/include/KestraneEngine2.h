@@ -8,6 +8,8 @@
 #include "ke2_display.h"
 #include "ke2_physics.h"
 #include "ke2_text.h"
+#include "ke2_screen.h"
+#include "ke2_tweakbars.h"
 #include "ke2_shadows.h"
 #include "ke2_mesh.h"
 #include "ke2_materials.h"

@@ -5,6 +5,7 @@
 // Device buttons read as held until a click takes the press.
 #pragma once
 #include "dinput/dijoystate2.h"
+#include "ke2_text.h"
 #include "ke2_types.h"
 
 struct CAMERA;
@@ -200,3 +201,15 @@ KE2_API void iListenerOculusRiftCameraSet();
 // A sprite of the named eye's camera; null before the eye cameras exist.
 KE2_API SPRITE* iOculusRiftCameraLeftSpriteCreate(TEXTURE2D* texture);
 KE2_API SPRITE* iOculusRiftCameraRightSpriteCreate(TEXTURE2D* texture);
+// A font of the named eye's camera, and projection and screen rays through that eye; null, false or
+// outputs untouched before the eye cameras exist.
+KE2_API FONT* iOculusRiftCameraLeftFontCreate(char* face, DWRITE_FONT_WEIGHT weight, DWRITE_FONT_STYLE style,
+                                              DWRITE_FONT_STRETCH stretch);
+KE2_API FONT* iOculusRiftCameraRightFontCreate(char* face, DWRITE_FONT_WEIGHT weight, DWRITE_FONT_STYLE style,
+                                               DWRITE_FONT_STRETCH stretch);
+KE2_API bool iOculusRiftCameraLeft3DLocationToScreen(D3DXVECTOR2* out, D3DXVECTOR3* location);
+KE2_API bool iOculusRiftCameraRight3DLocationToScreen(D3DXVECTOR2* out, D3DXVECTOR3* location);
+KE2_API void iOculusRiftCameraLeftScreenRay(D3DXVECTOR2* screenPoint, D3DXVECTOR3* outOrigin,
+                                            D3DXVECTOR3* outDirection);
+KE2_API void iOculusRiftCameraRightScreenRay(D3DXVECTOR2* screenPoint, D3DXVECTOR3* outOrigin,
+                                             D3DXVECTOR3* outDirection);

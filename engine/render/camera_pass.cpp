@@ -19,30 +19,37 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 } // namespace
 
-void CameraViewBuild(int camera) {
-    CameraRecord* c = CameraSlot(camera);
-    if (!c) return;
-    const D3DXVECTOR3 eye = c->location;
+void CameraMatricesBuild(const CameraRecord& c, D3DXMATRIX* view, D3DXMATRIX* projection,
+                         D3DXVECTOR3* lookAt) {
+    const D3DXVECTOR3 eye = c.location;
     D3DXVECTOR3 forward{0, 0, 1}, up{0, 1, 0};
     D3DXMATRIX rotation;
-    D3DXMatrixRotationQuaternion(&rotation, &c->orientation);
+    D3DXMatrixRotationQuaternion(&rotation, &c.orientation);
     D3DXVec3TransformCoord(&forward, &forward, &rotation);
     D3DXVec3TransformCoord(&up, &up, &rotation);
     const D3DXVECTOR3 target = eye + forward;
-    D3DXMATRIX view, projection;
-    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+    if (lookAt) *lookAt = target;
+    D3DXMatrixLookAtLH(view, &eye, &target, &up);
     // Eye cameras take the headset's matrices: the eye's offset after the view, its own projection.
-    const float width = c->viewport.Width, height = c->viewport.Height;
+    const float width = c.viewport.Width, height = c.viewport.Height;
     D3DXMATRIX eyeOffset;
-    if (c->eyeCamera && OculusRiftEyeMatrices(c->leftEye != 0, &eyeOffset, &projection)) {
-        D3DXMatrixMultiply(&view, &view, &eyeOffset);
-    } else if (c->fieldOfView >= 0) {
-        D3DXMatrixPerspectiveFovLH(&projection, c->fieldOfView * kPi / 180.0f, width / height,
-                                   c->nearDistance, c->farDistance);
+    if (c.eyeCamera && OculusRiftEyeMatrices(c.leftEye != 0, &eyeOffset, projection)) {
+        D3DXMatrixMultiply(view, view, &eyeOffset);
+    } else if (c.fieldOfView >= 0) {
+        D3DXMatrixPerspectiveFovLH(projection, c.fieldOfView * kPi / 180.0f, width / height, c.nearDistance,
+                                   c.farDistance);
     } else {
-        const float s = -c->fieldOfView;
-        D3DXMatrixOrthoLH(&projection, s * width, s * height, 1.0f, c->farDistance);
+        const float s = -c.fieldOfView;
+        D3DXMatrixOrthoLH(projection, s * width, s * height, 1.0f, c.farDistance);
     }
+}
+
+void CameraViewBuild(int camera) {
+    CameraRecord* c = CameraSlot(camera);
+    if (!c) return;
+    D3DXMATRIX view, projection;
+    D3DXVECTOR3 target;
+    CameraMatricesBuild(*c, &view, &projection, &target);
     D3DXMATRIX viewProjection, inverseProjection, inverseView, inverseViewProjection;
     D3DXMatrixMultiply(&viewProjection, &view, &projection);
     D3DXMatrixInverse(&inverseProjection, nullptr, &projection);

@@ -1,6 +1,15 @@
 // One camera's pass: its view and projection, published as the pass state every draw reads.
 #pragma once
 
+struct CameraRecord;
+struct D3DXMATRIX;
+struct D3DXVECTOR3;
+
+// The camera's view (look-at from its pose) and projection (the headset eye's, its perspective lens,
+// or orthographic for a negative field of view), built afresh from the record; `lookAt` (may be null)
+// receives the point one unit ahead.
+void CameraMatricesBuild(const CameraRecord& camera, D3DXMATRIX* view, D3DXMATRIX* projection,
+                         D3DXVECTOR3* lookAt = nullptr);
 // Builds the camera's view from its pose, lens and viewport, keeps last pass's projection and
 // view-projection as the previous ones, updates its frustum planes and publishes the pass state.
 void CameraViewBuild(int camera);

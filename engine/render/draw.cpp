@@ -78,6 +78,17 @@ void DrawPipelineBind(int pipeline) {
     ShaderPipelineBind(pipeline);
 }
 
+void DrawOwnStagesBind(const DrawOwnStages& s) {
+    if (!gD3DDeviceContext) return;
+    gD3DDeviceContext->SetShader(D3D11_STAGE_VS, s.vertexShader);
+    gD3DDeviceContext->IASetInputLayout(s.inputLayout);
+    for (D3D11_SHADER_STAGE stage : {D3D11_STAGE_HS, D3D11_STAGE_DS, D3D11_STAGE_GS, D3D11_STAGE_CS})
+        gD3DDeviceContext->SetShader(stage, nullptr);
+    gD3DDeviceContext->SetShader(D3D11_STAGE_PS, s.pixelShader);
+    if (s.vertexConstants) gD3DDeviceContext->SetConstantBuffers(D3D11_STAGE_VS, 0, 1, &s.vertexConstants);
+    if (s.pixelConstants) gD3DDeviceContext->SetConstantBuffers(D3D11_STAGE_PS, 0, 1, &s.pixelConstants);
+}
+
 void DrawStageConstantsUpload(int pipeline, D3D11_SHADER_STAGE stage, int own, const void* bytes,
                               size_t size) {
     PipelineStageConstantsUpload(pipeline, stage, bytes, size, own);
@@ -102,15 +113,31 @@ void DrawStatesBind(const DrawStates& states) {
     gD3DDeviceContext->OMSetDepthStencilState(states.depthStencil, 0);
 }
 
-void DrawIndexedInstanced(const DrawGeometry& g, UINT indexCount, UINT instanceCount) {
-    if (!gD3DDeviceContext || indexCount == 0 || instanceCount == 0) return;
+namespace {
+bool GeometryBind(const DrawGeometry& g) {
+    if (!gD3DDeviceContext) return false;
     ID3D11Buffer* streams[2] = {g.vertexBuffer, g.instanceBuffer};
     const UINT strides[2] = {g.vertexStride, g.instanceStride};
     const UINT offsets[2] = {0, 0};
     gD3DDeviceContext->IASetVertexBuffers(0, g.instanceBuffer ? 2 : 1, streams, strides, offsets);
     gD3DDeviceContext->IASetIndexBuffer(g.indexBuffer, DXGI_FORMAT_R32_UINT, 0);
     gD3DDeviceContext->IASetPrimitiveTopology(g.topology);
+    return true;
+}
+} // namespace
+
+void DrawIndexedInstanced(const DrawGeometry& g, UINT indexCount, UINT instanceCount) {
+    if (indexCount == 0 || instanceCount == 0 || !GeometryBind(g)) return;
     gD3DDeviceContext->DrawIndexedInstanced(indexCount, instanceCount, 0, 0, 0);
+}
+
+void DrawIndexedRange(const DrawGeometry& g, UINT indexCount, UINT firstIndex) {
+    if (indexCount == 0 || !GeometryBind(g)) return;
+    gD3DDeviceContext->DrawIndexed(indexCount, firstIndex, 0);
+}
+
+void DrawScissorSet(const D3D11_RECT& rect) {
+    if (gD3DDeviceContext) gD3DDeviceContext->RSSetScissorRects(1, &rect);
 }
 
 void DrawQueue::Add(int pipeline, uint64_t textureKey, Issue issue, intptr_t item, void* context) {

@@ -75,6 +75,17 @@ struct DrawStates {
 // Every stage of `pipeline` with its constant-buffer list, the shared draw buffers put at the
 // registers each stage declares first. A dead pipeline unbinds every stage.
 void DrawPipelineBind(int pipeline);
+// Stages a module made itself from its own stage files, outside the stage tables (the screen text and
+// the tweak bars): the vertex stage with its input layout (null: none) and each stage's constant
+// buffer at register 0 (null: none); every other stage unbound.
+struct DrawOwnStages {
+    ID3D11VertexShader* vertexShader = nullptr;
+    ID3D11InputLayout* inputLayout = nullptr;
+    ID3D11Buffer* vertexConstants = nullptr;
+    ID3D11PixelShader* pixelShader = nullptr;
+    ID3D11Buffer* pixelConstants = nullptr;
+};
+void DrawOwnStagesBind(const DrawOwnStages& stages);
 // Bytes into own buffer `own` of one stage of `pipeline` (own buffers follow the shared ones);
 // at most the buffer's width is copied. Nothing for a dead pipeline or stage.
 void DrawStageConstantsUpload(int pipeline, D3D11_SHADER_STAGE stage, int own, const void* bytes,
@@ -84,6 +95,10 @@ void DrawTexturesBind(D3D11_SHADER_STAGE stage, const DrawTextureList& list);
 void DrawStatesBind(const DrawStates& states);
 // Binds the geometry and issues one indexed, instanced draw (nothing for 0 indices or instances).
 void DrawIndexedInstanced(const DrawGeometry& geometry, UINT indexCount, UINT instanceCount);
+// Binds the geometry and draws `indexCount` indices from `firstIndex` (nothing for 0).
+void DrawIndexedRange(const DrawGeometry& geometry, UINT indexCount, UINT firstIndex);
+// The scissor rectangle of the rasterizer states that enable it.
+void DrawScissorSet(const D3D11_RECT& rect);
 
 // The draws of one pass, issued sorted by (pipeline, texture key), equal keys in the order added.
 // Keeps its storage between passes, so a pass allocates nothing once warm.

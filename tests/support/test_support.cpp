@@ -54,6 +54,7 @@ void TempDirTest::LinkPrecompiledShaders() {
     std::error_code ec;
     fs::create_directory_symlink(oldDir_ + "/_res/default/Precompiled", "_res/default/Precompiled", ec);
     fs::create_directory_symlink(oldDir_ + "/_res/default/Textures", "_res/default/Textures", ec);
+    fs::create_directory_symlink(oldDir_ + "/_res/fonts", "_res/fonts", ec);
 }
 
 } // namespace ke2test

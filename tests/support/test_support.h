@@ -18,7 +18,7 @@ class TempDirTest : public ::testing::Test {
     // Writes a file (backslash paths allowed), creating its folders.
     void WriteFile(const std::string& path, const std::string& contents);
     std::string ReadFile(const std::string& path) { return FileBytes(path); }
-    // Makes the run tree's precompiled shaders and default textures visible under the working
+    // Makes the run tree's precompiled shaders, default textures and fonts visible under the working
     // directory, so a start-up here finds every stage and texture file its loaders name.
     void LinkPrecompiledShaders();
     std::string dir_;

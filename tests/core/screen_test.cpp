@@ -1,0 +1,126 @@
+// Screen projection and screen rays on camera records of the recording back end: the mapping of
+// the viewport onto screen units, points behind the camera, and rays that pass back through what
+// was projected, for split viewports too.
+#include "core/engine_fixture.h"
+#include "d3dx/d3dx_math.h"
+
+#include <cmath>
+
+namespace {
+
+class ScreenTest : public ke2test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        DisplaySettings("", 1280, 720);
+        ASSERT_TRUE(Start());
+    }
+    void TearDown() override {
+        iKestraneEngine_Exit();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(ScreenTest, APointAheadIsTheCentreAndOneBehindIsOutside) {
+    CAMERA* camera = iCameraCreate(0, 0, 1, 1);
+    D3DXVECTOR3 eye(0, 0, -10);
+    iCameraLocationSet(camera, &eye);
+    Frame(); // the frustum check reads the planes of the last view
+    D3DXVECTOR2 out(7, 7);
+    D3DXVECTOR3 ahead(0, 0, 5), behind(0, 0, -20);
+    EXPECT_TRUE(i3DLocationToScreen(&out, &ahead, camera));
+    EXPECT_NEAR(out.x, 0, 1e-4);
+    EXPECT_NEAR(out.y, 0, 1e-4);
+    EXPECT_FALSE(i3DLocationToScreen(&out, &behind, camera));
+    EXPECT_FLOAT_EQ(out.x, 1000000.0f);
+    EXPECT_FLOAT_EQ(out.y, 1000000.0f);
+    // A dead camera leaves the output alone.
+    out = {3, 4};
+    CAMERA* dead = camera;
+    ASSERT_TRUE(iCameraDestroy(camera));
+    EXPECT_FALSE(i3DLocationToScreen(&out, &ahead, dead));
+    EXPECT_FLOAT_EQ(out.x, 3);
+    D3DXVECTOR3 origin(9, 9, 9), direction(9, 9, 9);
+    D3DXVECTOR2 centre(0, 0);
+    iScreenRay(dead, &centre, &origin, &direction);
+    EXPECT_FLOAT_EQ(origin.x, 9);
+}
+
+TEST_F(ScreenTest, TheCentreRayIsTheCamerasLocationAndForwardDirection) {
+    CAMERA* camera = iCameraCreate(0, 0, 1, 1);
+    D3DXVECTOR3 eye(1, 2, 3);
+    iCameraLocationSet(camera, &eye);
+    iCameraEulerOrientationSet(camera, 0, 90, 0); // yaw a quarter turn: forward is +x
+    D3DXVECTOR2 centre(0, 0);
+    D3DXVECTOR3 origin, direction;
+    iScreenRay(camera, &centre, &origin, &direction);
+    EXPECT_NEAR(origin.x, 1, 1e-4);
+    EXPECT_NEAR(origin.y, 2, 1e-4);
+    EXPECT_NEAR(origin.z, 3, 1e-4);
+    EXPECT_NEAR(direction.x, 1, 1e-4);
+    EXPECT_NEAR(direction.y, 0, 1e-4);
+    EXPECT_NEAR(direction.z, 0, 1e-4);
+}
+
+// Project, then cast the ray through the result: it must head for the point, whichever rectangle of
+// the back buffer the camera covers (a right-half viewport must not lose its offset twice).
+TEST_F(ScreenTest, ProjectionAndRayInvertEachOtherForSplitViewports) {
+    struct Case {
+        float x, y, w, h, yaw, pitch, fov;
+    } cases[] = {{0, 0, 1, 1, 0, 0, 60},
+                 {0, 0, 0.5f, 1, 20, 0, 60},
+                 {0.5f, 0, 0.5f, 1, -30, 10, 75},
+                 {0.5f, 0.5f, 0.5f, 0.5f, 0, -15, 45},
+                 {0.25f, 0.1f, 0.6f, 0.3f, 170, 5, 90}};
+    const D3DXVECTOR3 points[] = {{0.4f, 0.3f, 8}, {-1.5f, 0.8f, 12}, {2, -1, 20}};
+    for (const Case& c : cases) {
+        CAMERA* camera = iCameraCreate(c.x, c.y, c.w, c.h);
+        ASSERT_NE(camera, nullptr);
+        iCameraFOVSet(camera, c.fov);
+        iCameraEulerOrientationSet(camera, c.pitch, c.yaw, 0);
+        // The frame after a camera goes away clears the screen and draws no camera: the next
+        // one builds this camera's view.
+        Frame();
+        Frame();
+        D3DXQUATERNION q;
+        iCameraOrientation(camera, &q);
+        D3DXMATRIX rotation;
+        D3DXMatrixRotationQuaternion(&rotation, &q);
+        D3DXVECTOR3 eye;
+        iCameraLocation(camera, &eye);
+        for (D3DXVECTOR3 local : points) {
+            // Each point in front of the camera, in its own frame.
+            D3DXVECTOR3 world;
+            D3DXVec3TransformCoord(&world, &local, &rotation);
+            world += eye;
+            D3DXVECTOR2 screen;
+            ASSERT_TRUE(i3DLocationToScreen(&screen, &world, camera))
+                << c.x << " " << c.y << " " << c.w << " " << c.h << " point " << local.x << " " << local.y;
+            D3DXVECTOR3 origin, direction, expected;
+            iScreenRay(camera, &screen, &origin, &direction);
+            D3DXVECTOR3 toPoint = world - origin;
+            D3DXVec3Normalize(&expected, &toPoint);
+            EXPECT_NEAR(direction.x, expected.x, 2e-3) << c.x << " " << c.y << " " << c.w << " " << c.h;
+            EXPECT_NEAR(direction.y, expected.y, 2e-3) << c.x << " " << c.y << " " << c.w << " " << c.h;
+            EXPECT_NEAR(direction.z, expected.z, 2e-3) << c.x << " " << c.y << " " << c.w << " " << c.h;
+        }
+        ASSERT_TRUE(iCameraDestroy(camera));
+    }
+}
+
+TEST_F(ScreenTest, TheViewportsTopLeftCornerIsMinusSixteenTwelve) {
+    CAMERA* camera = iCameraCreate(0.5f, 0.5f, 0.5f, 0.5f);
+    Frame();
+    // The ray through the corner, projected back, lands on the corner.
+    D3DXVECTOR2 corner(-16, 12), out;
+    D3DXVECTOR3 origin, direction;
+    iScreenRay(camera, &corner, &origin, &direction);
+    D3DXVECTOR3 far = origin + direction * 50.0f;
+    // Just inside, as the frustum check takes a small sphere.
+    far += D3DXVECTOR3(0.01f, -0.01f, 0);
+    ASSERT_TRUE(i3DLocationToScreen(&out, &far, camera));
+    EXPECT_NEAR(out.x, -16, 0.05);
+    EXPECT_NEAR(out.y, 12, 0.05);
+}
+
+} // namespace
