@@ -187,6 +187,11 @@ int FontPrintCount(FONT* font) {
     return gFontTable.Allocated() && gFontTable.Get(font) ? gFontPrintCount[slot] : 0;
 }
 
+const dwrite::Font* FontWrapper(FONT* font) {
+    const FontRecord* f = gFontTable.Allocated() ? gFontTable.Get(font) : nullptr;
+    return f ? f->wrapper : nullptr;
+}
+
 const char* FontFilePath(FONT* font) {
     const FontRecord* f = gFontTable.Allocated() ? gFontTable.Get(font) : nullptr;
     return f && f->wrapper ? dwrite::FontFilePath(f->wrapper).c_str() : nullptr;

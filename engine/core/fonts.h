@@ -20,6 +20,11 @@ struct FontPrintEntryView {
 };
 bool FontPrintEntry(FONT* font, int entry, FontPrintEntryView* out);
 int FontPrintCount(FONT* font);
+// The text layer's font of a live font, else null.
+namespace dwrite {
+struct Font;
+}
+const dwrite::Font* FontWrapper(FONT* font);
 // The font file a live font was made from, else null.
 const char* FontFilePath(FONT* font);
 // Draws one font's queue (the camera pass calls FontPrintsRender, which calls this for each font).
