@@ -119,11 +119,10 @@ void CopyOut(char* out, const std::string& text) {
     out[n] = 0;
 }
 
-void AlwaysOnTopDefine(TwBar* bar, const char* name, bool on) {
+void AlwaysOnTopDefine(const char* name, bool on) {
     if (!name) return;
     Define(name, std::string(" AlwaysTop =") + TrueFalse(on));
     if (on) Define(name, std::string(" AlwaysBottom =") + "'false' ");
-    (void)bar;
 }
 void AlwaysOnBottomDefine(const char* name, bool on) {
     if (!name) return;
@@ -144,7 +143,6 @@ float H() {
 
 } // namespace
 
-bool gAntTweakBarFailed = false;
 std::string gAntTweakBarIconPosition = "BottomLeft";
 bool gAntTweakBarIconAlignVertical = true;
 int gAntTweakBarIconMarginX = 32, gAntTweakBarIconMarginY = 32;
@@ -452,7 +450,7 @@ void iAntTweakBarIconifiedEnableSet(ANTTWEAKBAR* h, bool on) {
 void iAntTweakBarAlwaysOnTopEnableSet(ANTTWEAKBAR* h, bool on) {
     TwBar* bar = LibraryBar(h);
     if (!bar) return;
-    AlwaysOnTopDefine(bar, TwGetBarName(bar), on);
+    AlwaysOnTopDefine(TwGetBarName(bar), on);
     AntTweakBarRecord* r = Bar(h);
     r->alwaysOnTop = on;
     if (on) r->alwaysOnBottom = false;
@@ -500,7 +498,7 @@ void iAntTweakBarHelpAndShortcutsShow() {
 void iAntTweakBarHelpAndShortcutsAlwaysOnTopEnableSet(bool on) {
     if (!On()) return;
     TwBar* help = HelpBar();
-    AlwaysOnTopDefine(help, help ? TwGetBarName(help) : nullptr, on);
+    AlwaysOnTopDefine(help ? TwGetBarName(help) : nullptr, on);
     gAntTweakBarHelpAlwaysOnTop = on;
     if (on) gAntTweakBarHelpAlwaysOnBottom = false;
 }

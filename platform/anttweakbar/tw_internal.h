@@ -41,7 +41,7 @@ struct CTwBar {
          alwaysTop = false, alwaysBottom = false;
     std::vector<tw::Entry> entries;
     std::map<std::string, bool> groupOpened;
-    // The draw pushed the placement this many times; a user's move or resize after it is read back.
+    // The placement went to the drawing; what the user does to the window after that is read back.
     bool placementSent = false;
 };
 

@@ -2,10 +2,12 @@
 // cameras and the matrices the camera pass gives them, the tracker, the profile, the shutdown
 // and the camera operations forwarded to the eyes.
 #include "core/audio_startup.h"
+#include "core/fonts.h"
 #include "input/oculus_rift.h"
 #include "input/services.h"
 #include "input_fixture.h"
 #include "ke2_input.h"
+#include "ke2_screen.h"
 #include "ke2_sprites.h"
 #include "ovr/ovr.h"
 #include "render/camera_pose.h"
@@ -63,6 +65,53 @@ TEST_F(OculusRiftTest, SwitchedOffEveryCallAnswersItsNotMetValue) {
     EXPECT_EQ(gListenerCamera, nullptr);
     EXPECT_EQ(iOculusRiftCameraLeftSpriteCreate(nullptr), nullptr);
     EXPECT_EQ(iOculusRiftCameraRightSpriteCreate(nullptr), nullptr);
+    EXPECT_EQ(iOculusRiftCameraLeftFontCreate(const_cast<char*>("Ubuntu"), DWRITE_FONT_WEIGHT_NORMAL,
+                                              DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL),
+              nullptr);
+    D3DXVECTOR2 screen{5, 5};
+    D3DXVECTOR3 ahead{0, 0, 5}, origin{7, 7, 7}, direction{7, 7, 7};
+    EXPECT_FALSE(iOculusRiftCameraRight3DLocationToScreen(&screen, &ahead));
+    EXPECT_FLOAT_EQ(screen.x, 5.0f);
+    iOculusRiftCameraLeftScreenRay(&screen, &origin, &direction);
+    EXPECT_FLOAT_EQ(origin.x, 7.0f);
+}
+
+TEST_F(OculusRiftTest, EachEyesFontProjectionAndRaysAreThoseOfItsCamera) {
+    ASSERT_TRUE(StartWithHeadset(ovr_sim::TypicalHeadset()));
+    ASSERT_TRUE(iOculusRiftDeviceCreate());
+    Frame();
+    Frame();
+    CAMERA* eyes[2] = {iOculusRiftCameraLeftGet(), iOculusRiftCameraRightGet()};
+    FONT* fonts[2] = {iOculusRiftCameraLeftFontCreate(const_cast<char*>("Ubuntu"), DWRITE_FONT_WEIGHT_NORMAL,
+                                                      DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL),
+                      iOculusRiftCameraRightFontCreate(const_cast<char*>("Ubuntu"), DWRITE_FONT_WEIGHT_NORMAL,
+                                                       DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL)};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_NE(fonts[k], nullptr);
+        // The right edge of the font's camera is that eye's viewport width.
+        D3DXVECTOR2 corner(16, -12);
+        D3DXVECTOR4 white(1, 1, 1, 1);
+        iPrint(const_cast<char*>("eye"), 10, &corner, &white, fonts[k], false);
+        FontPrintEntryView e{};
+        ASSERT_TRUE(FontPrintEntry(fonts[k], 0, &e));
+        EXPECT_FLOAT_EQ(e.position.x, Record(eyes[k]).viewport.Width);
+        D3DXVECTOR3 point(0.3f, 0.2f, 10.0f);
+        D3DXVECTOR2 viaEye, direct;
+        const bool seen = k == 0 ? iOculusRiftCameraLeft3DLocationToScreen(&viaEye, &point)
+                                 : iOculusRiftCameraRight3DLocationToScreen(&viaEye, &point);
+        EXPECT_EQ(seen, i3DLocationToScreen(&direct, &point, eyes[k]));
+        EXPECT_FLOAT_EQ(viaEye.x, direct.x);
+        EXPECT_FLOAT_EQ(viaEye.y, direct.y);
+        D3DXVECTOR3 o1, d1, o2, d2;
+        D3DXVECTOR2 at(4, -3);
+        if (k == 0)
+            iOculusRiftCameraLeftScreenRay(&at, &o1, &d1);
+        else
+            iOculusRiftCameraRightScreenRay(&at, &o1, &d1);
+        iScreenRay(eyes[k], &at, &o2, &d2);
+        EXPECT_FLOAT_EQ(o1.x, o2.x);
+        EXPECT_FLOAT_EQ(d1.z, d2.z);
+    }
 }
 
 TEST_F(OculusRiftTest, AMissingHeadsetOrTrackerOrDescriptionGivesItsErrorCode) {
