@@ -3,6 +3,7 @@
 // was projected, for split viewports too.
 #include "core/engine_fixture.h"
 #include "d3dx/d3dx_math.h"
+#include "mesh/mesh_record.h"
 
 #include <cmath>
 
@@ -121,6 +122,34 @@ TEST_F(ScreenTest, TheViewportsTopLeftCornerIsMinusSixteenTwelve) {
     ASSERT_TRUE(i3DLocationToScreen(&out, &far, camera));
     EXPECT_NEAR(out.x, -16, 0.05);
     EXPECT_NEAR(out.y, 12, 0.05);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenTest, BoundingBoxesShowAndHideWithTheirImposters) {
+    MESHVERTEX v[3] = {};
+    v[1].position = {1, 0, 0};
+    v[2].position = {0, 1, 0};
+    MESHFACE f[1] = {{{0, 1, 2}}};
+    MD5MESH* mesh = iMeshFromBuffersCreate(v, 3, f, 1, true, true, true, 1, 1.0f, true);
+    ASSERT_NE(mesh, nullptr);
+    iMeshImpostersCreate(mesh, 2);
+    MD5MESH* box = MeshHandle(MeshGet(mesh)->boundingBoxMesh);
+    ASSERT_NE(MeshGet(box), nullptr);
+    ASSERT_TRUE(MeshGet(box)->isBoundingBoxMesh);
+    EXPECT_FALSE(iMeshIsShown(box));
+    iAABBShow();
+    EXPECT_TRUE(gAABBVisible);
+    EXPECT_TRUE(iMeshIsShown(box));
+    EXPECT_TRUE(iMeshImposterIsShown(box, 0));
+    EXPECT_TRUE(iMeshImposterIsShown(box, 1));
+    EXPECT_FALSE(iMeshIsShown(mesh)); // the mesh itself is left alone
+    iAABBHide();
+    EXPECT_FALSE(gAABBVisible);
+    EXPECT_FALSE(iMeshIsShown(box));
+    EXPECT_FALSE(iMeshImposterIsShown(box, 1));
 }
 
 } // namespace
