@@ -8,7 +8,6 @@
 // these D3D-convention shaders must.
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -547,28 +546,12 @@ Result BareSide() {
 // With "engine" or "bare" as its argument it runs only that side (for profiling); the bare side
 // then replays the draws an earlier engine run left behind.
 int main(int argc, char** argv) {
-    // llvmpipe's vertex stage takes and frees blocks of a few hundred kilobytes per draw; whether glibc
-    // hands them back to the system (and faults them in again, tens of megabytes a frame) depends on
-    // where they land in the heap, which differs between the two sides by chance. Fixed thresholds,
-    // inherited by both children, keep that chance out of the figures.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    setenv("KESTRANE_HEADLESS", "1", 0);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    bench::GlSidesEnvironment();
     const std::string only = argc > 1 ? argv[1] : "";
     gScenePath = (fs::temp_directory_path() / "ke2-bench-scene-frame.bin").string();
     Result engine, bare;
     // Each figure is the best of its side's runs.
-    auto best = [](Result& into, const Result& got) {
-        if (got.ms <= 0) return;
-        if (into.ms <= 0) {
-            into = got;
-            return;
-        }
-        into.ms = std::min(into.ms, got.ms);
-        into.cpuMs = std::min(into.cpuMs, got.cpuMs);
-    };
+    auto best = [](Result& into, const Result& got) { bench::KeepBest(into, got); };
     for (int run = 0; run < (only.empty() ? kRuns : 1); ++run) {
         if (only != "bare") best(engine, bench::InChild(EngineSide, "ke2-bench-scene-frame", Result{}));
         if (only == "bare" || (only.empty() && engine.ms > 0))

@@ -2,10 +2,13 @@
 // two sides never share a GL driver, a heap or the engine's globals. Its figures come back through a
 // pipe.
 #pragma once
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <type_traits>
@@ -38,6 +41,31 @@ template <class T> T InChild(T (*side)(), const char* folder, T failed) {
     int status = 0;
     waitpid(pid, &status, 0);
     return got;
+}
+
+// What both children of a GL benchmark inherit: headless, off-screen video without a display, no
+// sound device, and fixed heap thresholds. llvmpipe's vertex stage takes and frees blocks of a few
+// hundred kilobytes per draw; whether glibc hands them back to the system (and faults them in again,
+// tens of megabytes a frame) depends on where they land in the heap, which differs between the two
+// sides by chance. Fixed thresholds keep that chance out of the figures.
+inline void GlSidesEnvironment() {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    setenv("KESTRANE_HEADLESS", "1", 0);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// Keeps the best figures of a side's runs: `got` (fields ms and cpuMs, <= 0 for a failed run) into
+// `into`.
+template <class Result> void KeepBest(Result& into, const Result& got) {
+    if (got.ms <= 0) return;
+    if (into.ms <= 0) {
+        into = got;
+        return;
+    }
+    into.ms = std::min(into.ms, got.ms);
+    into.cpuMs = std::min(into.cpuMs, got.cpuMs);
 }
 
 } // namespace bench

@@ -6,7 +6,6 @@
 // window (the shaders keep Direct3D's conventions).
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -205,23 +204,11 @@ Result BareSide() {
 } // namespace
 
 int main(int argc, char** argv) {
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    setenv("KESTRANE_HEADLESS", "1", 0);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    bench::GlSidesEnvironment();
     const std::string only = argc > 1 ? argv[1] : "";
     gDataPath = (fs::temp_directory_path() / "ke2-bench-text.bin").string();
     Result engine, bare;
-    auto best = [](Result& into, const Result& got) {
-        if (got.ms <= 0) return;
-        if (into.ms <= 0) {
-            into = got;
-            return;
-        }
-        into.ms = std::min(into.ms, got.ms);
-        into.cpuMs = std::min(into.cpuMs, got.cpuMs);
-    };
+    auto best = [](Result& into, const Result& got) { bench::KeepBest(into, got); };
     for (int run = 0; run < (only.empty() ? kRuns : 1); ++run) {
         best(engine, bench::InChild(EngineSide, "ke2-bench-text", Result{}));
         if (only != "engine" && engine.ms > 0)
