@@ -196,6 +196,8 @@ void OculusRiftShutdown() {
     s.eyeFieldOfView = 85.0f;
     s.halfScreenDistance = s.verticalFieldOfView = s.quarterScreenWidth = s.lensOffset = 0.0f;
     s.projectionCentreOffset = s.halfEyeSeparation = s.additionalOffset = 0.0f;
+    // The next start-up's first eye update takes the field of view at scale 1 again.
+    s.distortion = OVR::DistortionConfig{};
     s.chromaticAberrationCorrection = false;
     s.profileName = "NULL";
     s.playerGender = 0;

@@ -20,6 +20,7 @@ namespace dwrite {
 namespace {
 
 FT_Library gLibrary = nullptr;
+bool gFontconfigUsed = false;
 
 // Sizes are rasterised at whole pixels up to this; larger text scales the largest glyphs up.
 constexpr int kLargestRasterSize = 256;
@@ -120,7 +121,8 @@ const Glyph& GlyphOf(Font& f, SizeTable*& table, uint8_t byte) {
     Glyph& g = table->glyphs[byte];
     if (g.loaded) return g;
     g.loaded = true;
-    FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(table->pixels));
+    const int pixels = table->pixels;
+    FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(pixels));
     if (FT_Load_Char(f.face, Cp1252ToUnicode(byte), FT_LOAD_DEFAULT) != 0) return g;
     FT_GlyphSlot slot = f.face->glyph;
     if (f.embolden) FT_GlyphSlot_Embolden(slot);
@@ -133,24 +135,27 @@ const Glyph& GlyphOf(Font& f, SizeTable*& table, uint8_t byte) {
     const unsigned generation = f.generation;
     int x = 0, y = 0;
     if (!SheetPlace(f, w, h, &x, &y)) return g;
+    Glyph* target = &g;
     if (generation != f.generation) {
-        // The sheet was emptied under this table: start it again and place the glyph there.
-        table = SizeTableOf(f, table->pixels);
-        Glyph& fresh = table->glyphs[byte];
-        fresh = {};
-        return GlyphOf(f, table, byte);
+        // The sheet was emptied to make room, and this table with it (g is gone): the glyph goes
+        // into the table made again, at the place it was given in the empty sheet.
+        table = SizeTableOf(f, pixels);
+        target = &table->glyphs[byte];
+        *target = {};
+        target->loaded = true;
+        target->advance = static_cast<float>(slot->advance.x) / 64.0f;
     }
     for (int row = 0; row < h; ++row)
         std::memcpy(&f.texels[size_t(y + row) * kSheetWidth + x], b.buffer + ptrdiff_t(row) * b.pitch,
                     static_cast<size_t>(w));
     Dirty(f, y, y + h);
-    g.u0 = static_cast<uint16_t>(x);
-    g.v0 = static_cast<uint16_t>(y);
-    g.u1 = static_cast<uint16_t>(x + w);
-    g.v1 = static_cast<uint16_t>(y + h);
-    g.left = static_cast<float>(slot->bitmap_left);
-    g.top = static_cast<float>(slot->bitmap_top);
-    return g;
+    target->u0 = static_cast<uint16_t>(x);
+    target->v0 = static_cast<uint16_t>(y);
+    target->u1 = static_cast<uint16_t>(x + w);
+    target->v1 = static_cast<uint16_t>(y + h);
+    target->left = static_cast<float>(slot->bitmap_left);
+    target->top = static_cast<float>(slot->bitmap_top);
+    return *target;
 }
 
 int RasterSize(float size, float* scale) {
@@ -205,6 +210,9 @@ bool FactoryCreate() {
 void FactoryRelease() {
     if (gLibrary) FT_Done_FreeType(gLibrary);
     gLibrary = nullptr;
+    // What fontconfig keeps after a look-up goes with the fonts (nothing else here uses it).
+    if (gFontconfigUsed) FcFini();
+    gFontconfigUsed = false;
 }
 
 bool FactoryCreated() {
@@ -218,6 +226,7 @@ std::string FontFileFind(const char* family, int weight, int style, int stretch)
         if (ExistingFile(std::string("_res\\fonts\\") + family + ext, &native)) return native;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return {};
+    gFontconfigUsed = true;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 999)));
     FcPatternAddInteger(pattern, FC_SLANT,

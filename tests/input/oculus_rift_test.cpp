@@ -79,8 +79,7 @@ TEST_F(OculusRiftTest, SwitchedOffEveryCallAnswersItsNotMetValue) {
 TEST_F(OculusRiftTest, EachEyesFontProjectionAndRaysAreThoseOfItsCamera) {
     ASSERT_TRUE(StartWithHeadset(ovr_sim::TypicalHeadset()));
     ASSERT_TRUE(iOculusRiftDeviceCreate());
-    Frame();
-    Frame();
+    Frame(); // the eyes' matrices
     CAMERA* eyes[2] = {iOculusRiftCameraLeftGet(), iOculusRiftCameraRightGet()};
     FONT* fonts[2] = {iOculusRiftCameraLeftFontCreate(const_cast<char*>("Ubuntu"), DWRITE_FONT_WEIGHT_NORMAL,
                                                       DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL),
