@@ -53,6 +53,17 @@ class ObjectTable {
         return slot;
     }
 
+    // The same for a table none of whose slots is ever destroyed (the shader pipelines): the next
+    // never-used slot, without the search for a destroyed one that would make filling the table
+    // quadratic in its size.
+    int ReserveNextSlot() const {
+        if (highWater_ >= Limit() || records_[highWater_].inUse) {
+            if (fullMessage_) ShowEngineMessage(fullMessage_);
+            return 0;
+        }
+        return highWater_;
+    }
+
     // Marks a reserved slot live once the module has built its object there.
     void CommitSlot(int slot) {
         Record& r = records_[slot];

@@ -11,7 +11,8 @@ ke2::ObjectTable<ShaderPipelineStackRecord> gShaderPipelineStackTable("Max Shade
 int ShaderPipelineCreate(int vertexShader, int hullShader, int domainShader, int geometryShader,
                          int pixelShader, int computeShader) {
     if (!gShaderPipelineTable.Allocated()) return 0;
-    int slot = gShaderPipelineTable.ReserveSlot();
+    // No operation frees a pipeline, so there is never a destroyed slot to take first.
+    int slot = gShaderPipelineTable.ReserveNextSlot();
     if (slot == 0) return 0;
     ShaderPipelineRecord& r = gShaderPipelineTable.Slot(slot);
     r.vertexShader = vertexShader;

@@ -70,6 +70,99 @@ KE2_API void iMeshShaderNormalMapReflectABSet(MD5MESH* mesh, TEXTURECUBE* cube, 
                                               bool subParts);
 KE2_API void iMeshShaderNormalMapAlphaMaskSet(MD5MESH* mesh, bool subParts);
 
+// The tessellated materials: the smooth and normal-map variants of the same names drawn as patches
+// through vertex, hull and domain stages (combination 1 until iMeshTessellationModeSet chooses another),
+// with the same arguments. The displacement members take the flat-plane switch after the mesh: on, the
+// height map lifts the surface along each patch's face normal instead of its vertex normals.
+KE2_API void iMeshShaderTessellationSmoothSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothReflectSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                     bool extraFlag, float nearPlane, float farPlane,
+                                                     bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothRefractSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                     bool extraFlag, float nearPlane, float farPlane,
+                                                     bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothGlassSolidSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                        bool extraFlag, float nearPlane, float farPlane,
+                                                        bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothGlassHollowSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                         bool extraFlag, float nearPlane, float farPlane,
+                                                         bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothPlanarMirrorSet(MD5MESH* mesh, bool flatPlane, bool targetFlag,
+                                                          int level, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothSubSurfaceSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothSubSurfaceABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothSubSurface3DSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothSubSurface3DABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothSubSurfaceABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothSubSurface3DABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationSmoothReflectABSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                       bool extraFlag, float nearPlane, float farPlane,
+                                                       bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapReflectSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                        bool extraFlag, float nearPlane, float farPlane,
+                                                        bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapRefractSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                        bool extraFlag, float nearPlane, float farPlane,
+                                                        bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapGlassSolidSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                           bool extraFlag, float nearPlane, float farPlane,
+                                                           bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapGlassHollowSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                            bool extraFlag, float nearPlane, float farPlane,
+                                                            bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapPlanarMirrorSet(MD5MESH* mesh, bool flatPlane, bool targetFlag,
+                                                             int level, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapSubSurfaceSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapSubSurfaceABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapSubSurface3DSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapSubSurface3DABSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapPlanarGlassSet(MD5MESH* mesh, bool flatPlane, bool targetFlag,
+                                                            int level, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapSubSurfaceABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapSubSurface3DABMapBlendSet(MD5MESH* mesh, bool subParts);
+KE2_API void iMeshShaderTessellationNormalMapReflectABSet(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize,
+                                                          bool extraFlag, float nearPlane, float farPlane,
+                                                          bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementSet(MD5MESH* mesh, bool flatPlane, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementReflectSet(MD5MESH* mesh, bool flatPlane, TEXTURECUBE* cube,
+                                                           int mapSize, bool extraFlag, float nearPlane,
+                                                           float farPlane, bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementRefractSet(MD5MESH* mesh, bool flatPlane, TEXTURECUBE* cube,
+                                                           int mapSize, bool extraFlag, float nearPlane,
+                                                           float farPlane, bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementGlassSolidSet(MD5MESH* mesh, bool flatPlane,
+                                                              TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                                              float nearPlane, float farPlane,
+                                                              bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementGlassHollowSet(MD5MESH* mesh, bool flatPlane,
+                                                               TEXTURECUBE* cube, int mapSize, bool extraFlag,
+                                                               float nearPlane, float farPlane,
+                                                               bool useParentMap, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementPlanarMirrorSet(MD5MESH* mesh, bool flatPlane,
+                                                                bool targetFlag, int level, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementABSet(MD5MESH* mesh, bool flatPlane, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementSubSurfaceSet(MD5MESH* mesh, bool flatPlane, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementSubSurfaceABSet(MD5MESH* mesh, bool flatPlane, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementSubSurface3DSet(MD5MESH* mesh, bool flatPlane, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementSubSurface3DABSet(MD5MESH* mesh, bool flatPlane,
+                                                                  bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementPlanarGlassSet(MD5MESH* mesh, bool flatPlane, bool targetFlag,
+                                                               int level, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementABMapBlendSet(MD5MESH* mesh, bool flatPlane, bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementSubSurfaceABMapBlendSet(MD5MESH* mesh, bool flatPlane,
+                                                                        bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementSubSurface3DABMapBlendSet(MD5MESH* mesh, bool flatPlane,
+                                                                          bool subParts);
+KE2_API void iMeshShaderTessellationDisplacementReflectABSet(MD5MESH* mesh, bool flatPlane, TEXTURECUBE* cube,
+                                                             int mapSize, bool extraFlag, float nearPlane,
+                                                             float farPlane, bool useParentMap,
+                                                             bool subParts);
+
 // Material parameters. Each stores into the mesh's material constants (or its fog and tessellation
 // fields) and, with subParts on a main mesh, into each sub-part's; out-of-range values are clamped.
 KE2_API void iMeshMaterialDiffuseSet(MD5MESH* mesh, D3DXVECTOR4* color, bool subParts);

@@ -7,19 +7,13 @@
 #include "effects/render_views.h"
 #include "ke2_materials.h"
 #include "ke2_mesh.h"
+#include "materials/material_sets.h"
 #include "materials/mesh_material_defaults.h"
 #include "mesh/mesh_record.h"
 
 namespace {
 
-enum class Group { Plain, CubeMap, Planar };
-
-struct MaterialChoice {
-    MaterialKind kind;
-    int variant;
-    Group group;
-    bool subSurface, subSurface3D, planarGlass;
-};
+using Group = MaterialGroup;
 
 const MaterialPipelineSet& SetOf(MaterialKind kind, int variant) {
     switch (kind) {
@@ -51,6 +45,7 @@ void MaterialStateApply(int slot, MeshRecord& m, const MaterialChoice& c) {
     MeshOwnCubeMapRelease(slot);
     RenderTexture2DRelease(&m.planarMirrorTarget);
     m.sharesParentCubeMap = 0;
+    if (c.tessellated) MeshTessellatedMaterialApply(m, *c.tessellated);
 }
 
 const float* BackgroundColour() {
@@ -61,13 +56,6 @@ const float* BackgroundColour() {
     colour[3] = 1.0f;
     return colour;
 }
-
-struct CubeArguments {
-    TEXTURECUBE* cube;
-    int mapSize;
-    float nearPlane, farPlane;
-    bool useParentMap;
-};
 
 // The parent's map or given cube for a sub-part that asks for it, else the given cube, else a map of
 // the mesh's own. A map that could not be made leaves index 0 and nothing is set on slot 0.
@@ -98,11 +86,6 @@ void CubeMapApply(int slot, MeshRecord& m, const CubeArguments& a) {
     CubicEnvironmentMapClampSet(map);
     CubicEnvironmentMapClearColorSet(map, BackgroundColour());
 }
-
-struct PlanarArguments {
-    bool flatPlane, targetFlag;
-    int level;
-};
 
 void PlanarTargetApply(int slot, MeshRecord& m, const PlanarArguments& a) {
     m.planarMirrorMaterial = 1;
@@ -149,13 +132,15 @@ void MaterialSet(MD5MESH* mesh, bool subParts, bool subSurfaceTest, const Apply&
         MaterialSet(MeshHandle(part), false, subSurfaceTest, apply);
 }
 
-void PlainSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, bool subSurfaceTest = true) {
+} // namespace
+
+void MaterialPlainSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, bool subSurfaceTest) {
     MaterialSet(mesh, subParts, subSurfaceTest, [&](int slot) {
         if (MeshRecord* m = MeshGet(slot)) MaterialStateApply(slot, *m, c);
     });
 }
 
-void CubeSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, const CubeArguments& a) {
+void MaterialCubeSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, const CubeArguments& a) {
     MaterialSet(mesh, subParts, true, [&](int slot) {
         MeshRecord* m = MeshGet(slot);
         if (!m) return;
@@ -164,7 +149,7 @@ void CubeSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, const CubeAr
     });
 }
 
-void PlanarSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, const PlanarArguments& a) {
+void MaterialPlanarSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, const PlanarArguments& a) {
     MaterialSet(mesh, subParts, true, [&](int slot) {
         MeshRecord* m = MeshGet(slot);
         if (!m) return;
@@ -175,8 +160,8 @@ void PlanarSet(MD5MESH* mesh, bool subParts, const MaterialChoice& c, const Plan
     });
 }
 
+namespace {
 constexpr bool kNo = false, kYes = true;
-
 } // namespace
 
 void MeshShaderEmissiveApply(int mesh) {
@@ -192,29 +177,29 @@ void MeshShaderEmissiveTrailSet(MD5MESH* mesh) {
 // Plain members: (mesh, subParts).
 #define KE2_PLAIN_SET(name, kind, variant, subSurface, subSurface3D)                                         \
     void name(MD5MESH* mesh, bool subParts) {                                                                \
-        PlainSet(mesh, subParts, {kind, variant, Group::Plain, subSurface, subSurface3D, kNo});              \
+        MaterialPlainSet(mesh, subParts, {kind, variant, Group::Plain, subSurface, subSurface3D, kNo});      \
     }
 // Cube-map members: (mesh, cube, mapSize, extraFlag, near, far, useParentMap, subParts).
 #define KE2_CUBE_SET(name, kind, variant)                                                                    \
     void name(MD5MESH* mesh, TEXTURECUBE* cube, int mapSize, bool, float nearPlane, float farPlane,          \
               bool useParentMap, bool subParts) {                                                            \
-        CubeSet(mesh, subParts, {kind, variant, Group::CubeMap, kNo, kNo, kNo},                              \
-                {cube, mapSize, nearPlane, farPlane, useParentMap});                                         \
+        MaterialCubeSet(mesh, subParts, {kind, variant, Group::CubeMap, kNo, kNo, kNo},                      \
+                        {cube, mapSize, nearPlane, farPlane, useParentMap});                                 \
     }
 // Planar members: (mesh, flatPlane, targetFlag, level, subParts).
 #define KE2_PLANAR_SET(name, kind, variant, glass)                                                           \
     void name(MD5MESH* mesh, bool flatPlane, bool targetFlag, int level, bool subParts) {                    \
-        PlanarSet(mesh, subParts, {kind, variant, Group::Planar, kNo, kNo, glass},                           \
-                  {flatPlane, targetFlag, level});                                                           \
+        MaterialPlanarSet(mesh, subParts, {kind, variant, Group::Planar, kNo, kNo, glass},                   \
+                          {flatPlane, targetFlag, level});                                                   \
     }
 
 void iMeshShaderEmissiveSet(MD5MESH* mesh, bool subParts) {
-    PlainSet(mesh, subParts, {kMaterialEmissive, 0, Group::Plain, kNo, kNo, kNo}, false);
+    MaterialPlainSet(mesh, subParts, {kMaterialEmissive, 0, Group::Plain, kNo, kNo, kNo}, false);
 }
 KE2_PLAIN_SET(iMeshShaderEmissiveABSet, kMaterialEmissive, 1, kNo, kNo)
 KE2_PLAIN_SET(iMeshShaderEmissiveABMapBlendSet, kMaterialEmissive, 2, kNo, kNo)
 void iMeshShaderEmissiveAlphaMaskSet(MD5MESH* mesh, bool subParts) {
-    PlainSet(mesh, subParts, {kMaterialEmissive, 4, Group::Plain, kNo, kNo, kNo}, false);
+    MaterialPlainSet(mesh, subParts, {kMaterialEmissive, 4, Group::Plain, kNo, kNo, kNo}, false);
 }
 KE2_PLAIN_SET(iMeshShaderEmissiveABSecondaryAlphaMapSet, kMaterialEmissive, 5, kNo, kNo)
 

@@ -119,42 +119,12 @@
 #endif
 #include "scene_path.glsl"
 
-// Varyings, the same from every vertex and geometry stage.
-#define KE2_MESH_VARYINGS(dir)                                                                              \
-    layout(location = 0) dir vec3 vWorldPosition;                                                           \
-    layout(location = 1) dir vec3 vNormal;                                                                  \
-    layout(location = 2) dir vec3 vTangent;                                                                 \
-    layout(location = 3) dir vec3 vBinormal;                                                                \
-    layout(location = 4) dir vec2 vTexcoord;                                                                \
-    layout(location = 5) dir vec4 vColor;                                                                   \
-    layout(location = 6) dir vec4 vClip;                                                                    \
-    layout(location = 7) flat dir vec4 vLightLocation[4];                                                   \
-    layout(location = 11) flat dir vec4 vLightColor[4];                                                     \
-    layout(location = 15) flat dir int vLightCount;                                                        \
-    KE2_PATH_VARYINGS(dir)
-#if OUT_MASKS
-// The previous frame's clip position and the instance's motion-blur and glow masks.
-#define KE2_PATH_VARYINGS(dir)                                                                              \
-    layout(location = 16) dir vec4 vPreviousClip;                                                           \
-    layout(location = 17) flat dir vec2 vMasks
-#else
-#define KE2_PATH_VARYINGS(dir) const int vNoPathVaryings = 0
-#endif
+#include "mesh_varyings.glsl"
 
 #if KE2_STAGE == KE2_STAGE_VS
 #extension GL_ARB_shader_draw_parameters : require
 KE2_TRANSFORM_BLOCK(KE2_STAGE_VS, 0);
-layout(location = KE2_LOCATION_POSITION) in vec3 inPosition;
-#if OUT_MASKS
-layout(location = KE2_LOCATION_POSITION_LAST) in vec3 inPositionLast;
-#endif
-layout(location = KE2_LOCATION_NORMAL) in vec3 inNormal;
-layout(location = KE2_LOCATION_TEXCOORD0) in vec2 inTexcoord;
-layout(location = KE2_LOCATION_TANGENT) in vec4 inTangent;
-layout(location = KE2_LOCATION_BINORMAL) in vec3 inBinormal;
-layout(std430, binding = KE2_INSTANCE_BUFFER_BINDING) readonly buffer MeshInstances {
-    MeshInstance instances[];
-};
+KE2_MESH_VERTEX_INPUTS;
 KE2_MESH_VARYINGS(out);
 out gl_PerVertex {
     vec4 gl_Position;
@@ -163,18 +133,14 @@ out gl_PerVertex {
 #endif
 };
 
-vec3 Direction(vec3 v, vec4 columns[3]) {
-    return vec3(dot(v, columns[0].xyz), dot(v, columns[1].xyz), dot(v, columns[2].xyz));
-}
-
 void main() {
     MeshInstance inst = instances[gl_BaseInstanceARB + gl_InstanceID];
     vec4 p = vec4(inPosition, 1.0);
     vec3 world = vec3(dot(p, inst.world[0]), dot(p, inst.world[1]), dot(p, inst.world[2]));
     vWorldPosition = world;
-    vNormal = normalize(Direction(inNormal, inst.normalMatrix));
-    vTangent = Direction(inTangent.xyz, inst.world);
-    vBinormal = Direction(inBinormal, inst.world);
+    vNormal = normalize(InstanceDirection(inNormal, inst.normalMatrix));
+    vTangent = InstanceDirection(inTangent.xyz, inst.world);
+    vBinormal = InstanceDirection(inBinormal, inst.world);
     vTexcoord = inTexcoord;
     vColor = inst.color;
     for (int i = 0; i < 4; ++i) {

@@ -57,6 +57,22 @@ struct MeshInstance {
     vec4 color;
 };
 
+// The mesh layout's per-vertex inputs and its instance records, for the vertex stages of the material
+// families, and the columns of an instance matrix applied to a direction.
+#define KE2_MESH_VERTEX_INPUTS                                                                              \
+    layout(location = KE2_LOCATION_POSITION) in vec3 inPosition;                                            \
+    layout(location = KE2_LOCATION_POSITION_LAST) in vec3 inPositionLast;                                   \
+    layout(location = KE2_LOCATION_NORMAL) in vec3 inNormal;                                                \
+    layout(location = KE2_LOCATION_TEXCOORD0) in vec2 inTexcoord;                                           \
+    layout(location = KE2_LOCATION_TANGENT) in vec4 inTangent;                                              \
+    layout(location = KE2_LOCATION_BINORMAL) in vec3 inBinormal;                                            \
+    layout(std430, binding = KE2_INSTANCE_BUFFER_BINDING) readonly buffer MeshInstances {                   \
+        MeshInstance instances[];                                                                           \
+    }
+vec3 InstanceDirection(vec3 v, vec4 columns[3]) {
+    return vec3(dot(v, columns[0].xyz), dot(v, columns[1].xyz), dot(v, columns[2].xyz));
+}
+
 vec3 SrgbToLinear(vec3 c) {
     return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), greaterThan(c, vec3(0.04045)));
 }

@@ -26,22 +26,36 @@ const ShaderPipelineRecord& Pipeline(int index) {
     return gShaderPipelineTable.Slot(index);
 }
 
-TEST_F(MeshTest, StartUpLoadsEveryUntessellatedPermutationWithoutAMessage) {
+TEST_F(MeshTest, StartUpLoadsEveryPermutationWithoutAMessage) {
     // Re-started with the log kept: the fixture clears it after its start.
     iKestraneEngine_Exit();
     win32::MessageBoxLogClear();
     ASSERT_TRUE(Start());
     EXPECT_TRUE(win32::MessageBoxLog().empty());
 
-    // Debug 12 + sprite 1 + skies 14, then emissive 192, smooth 480, normal map 544.
-    EXPECT_EQ(Used(gVertexShaderTable.HighWater()), 27 + 80 + 64 + 80);
+    // Debug 12 + sprite 1 + skies 14, then emissive 192, smooth 480, normal map 544; then the
+    // tessellated kinds: vs_1 and vs_2 of two halves at six paths for smooth and normal map, eight hull
+    // stages per half and path for all three, one domain stage per half and path for smooth and normal
+    // map and twelve per path for displacement (three families, two forms, two halves).
+    EXPECT_EQ(Used(gVertexShaderTable.HighWater()), 27 + 80 + 64 + 80 + 2 * 24);
     EXPECT_EQ(Used(gPixelShaderTable.HighWater()), 27 + 192 + 480 + 544);
     EXPECT_EQ(Used(gGeometryShaderTable.HighWater()), 2 + 20 + 16 + 20);
-    EXPECT_EQ(Used(gShaderPipelineTable.HighWater()), 27 + 192 + 480 + 544);
+    EXPECT_EQ(Used(gHullShaderTable.HighWater()), 3 * 96);
+    EXPECT_EQ(Used(gDomainShaderTable.HighWater()), 12 + 12 + 72);
+    constexpr int kTessellated = 5760 + 6144 + 12288;
+    EXPECT_EQ(Used(gShaderPipelineTable.HighWater()), 27 + 192 + 480 + 544 + kTessellated);
+    // The loaders still to come register 459 more: post-processing 192, shadows 70, texture projection
+    // 176, fluid surfaces 8, particles 13. All of them fit the table's 25,895 pipelines, with one to spare.
+    EXPECT_EQ(
+        kShaderPipelineCapacity - 1 - Used(gShaderPipelineTable.HighWater()) - (192 + 70 + 176 + 8 + 13), 1);
 
-    // Cells written per kind; nothing at scene path 0 or 7 and up, nor at a tessellation combo.
-    const int expected[kMaterialKinds] = {12, 6, 6, 144, 360, 408};
+    // Cells written per kind: the untessellated kinds at combination 0 of paths 1..6, the tessellated
+    // ones at combinations 1..16 (16 per variant, group and path; the displacement kind's flat-plane
+    // forms 20 variants up). Nothing anywhere else.
+    const int expected[kMaterialKinds] = {
+        12, 6, 6, 144, 360, 408, 15 * 4 * 6 * 16, 16 * 4 * 6 * 16, 32 * 4 * 6 * 16};
     for (int k = 0; k < kMaterialKinds; ++k) {
+        const bool tessellated = k >= kMaterialTessellationSmooth;
         int cells = 0, stray = 0;
         for (int v = 0; v < kMaterialVariants; ++v)
             for (int g = 0; g < kPipelineGroups; ++g)
@@ -49,11 +63,15 @@ TEST_F(MeshTest, StartUpLoadsEveryUntessellatedPermutationWithoutAMessage) {
                     for (int t = 0; t < kTessellationCombos; ++t)
                         if (gMaterialPipelineTable[k][v][g][p][t] != 0) {
                             ++cells;
-                            stray += p < 1 || p > 6 || t != 0;
+                            const bool combo = tessellated ? t >= 1 && t <= 16 : t == 0;
+                            const bool variant =
+                                k != kMaterialTessellationDisplacement || v < 16 || (v >= 20 && v < 36);
+                            stray += p < 1 || p > 6 || !combo || !variant;
                         }
         EXPECT_EQ(cells, expected[k]) << "kind " << k;
         EXPECT_EQ(stray, 0) << "kind " << k;
     }
+    EXPECT_EQ(gMaterialPipelineTable[kMaterialTessellationSmooth][15][kGroupPlain][1][1], 0);
 
     // The load order hands out the indices: debug colour-only path 1 first, then the emissive base
     // variant right after the 27 sky, sprite and debug pipelines.
