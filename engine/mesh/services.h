@@ -3,6 +3,9 @@
 #pragma once
 #include "ke2_types.h"
 
+struct TEXTURE2D;
+struct TEXTURECUBE;
+
 void MeshTablesAllocate();
 void MeshTablesFree();
 void SpriteTableAllocate();
@@ -11,6 +14,11 @@ void SkyBoxTableAllocate();
 void SkyDomeTableAllocate();
 void SkyDomeTableFree();
 void SkyBoxTableFree();
+
+// A destroyed texture leaves the sprites and skies that show it (they show no texture until given one).
+void SpriteTexturesForget(TEXTURE2D* texture);
+void SkyBoxTexturesForget(TEXTURECUBE* texture);
+void SkyDomeTexturesForget(TEXTURE2D* texture);
 
 void SkyBoxesUpdate();
 void SkyDomesUpdate();

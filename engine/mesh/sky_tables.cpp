@@ -256,6 +256,19 @@ void iSkyDomeTextureSet(SKYDOME* dome, TEXTURE2D* texture) {
     if (r && texture) r->texture = texture;
 }
 
+namespace {
+template <class Table, class Texture> void SkyTexturesForget(Table& table, Texture* texture) {
+    for (int slot = 1; slot < table.HighWater() && slot < table.Limit(); ++slot)
+        if (auto* r = table.Get(slot); r && r->texture == texture) r->texture = nullptr;
+}
+} // namespace
+void SkyBoxTexturesForget(TEXTURECUBE* texture) {
+    SkyTexturesForget(gSkyBoxTable, texture);
+}
+void SkyDomeTexturesForget(TEXTURE2D* texture) {
+    SkyTexturesForget(gSkyDomeTable, texture);
+}
+
 MD5MESH* iSkyBoxMeshGet(SKYBOX* box) {
     const SkyBoxRecord* r = gSkyBoxTable.Get(box);
     return r ? r->mesh : nullptr;

@@ -160,6 +160,10 @@ void iSpriteColor(SPRITE* sprite, D3DXVECTOR4* out) {
 void iSpriteTextureSet(SPRITE* sprite, TEXTURE2D* texture) {
     if (SpriteRecord* s = gSpriteTable.Get(sprite)) s->texture = texture;
 }
+void SpriteTexturesForget(TEXTURE2D* texture) {
+    for (int slot = 1; slot < gSpriteTable.HighWater() && slot < gSpriteTable.Limit(); ++slot)
+        if (SpriteRecord* s = gSpriteTable.Get(slot); s && s->texture == texture) s->texture = nullptr;
+}
 void iSpriteTileCountSet(SPRITE* sprite, D3DXVECTOR2* count) {
     Vec2Set(SpriteInstance(sprite, 0), &MeshInstanceState::spriteTileCount, count);
 }

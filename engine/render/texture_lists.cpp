@@ -6,6 +6,8 @@
 
 #include "mesh/mesh_record.h"
 
+#include <algorithm>
+
 namespace {
 void Append(MD5MESH* handle, int list, intptr_t value, bool subParts) {
     if (!value) return;
@@ -47,4 +49,35 @@ void MeshCubicEnvironmentMapAppend(MD5MESH* mesh, intptr_t slot, bool subParts) 
 }
 void MeshDisplacementTextureAppend(MD5MESH* mesh, intptr_t texture, bool subParts) {
     Append(mesh, kDomainTexture2DList, texture, subParts);
+}
+
+void MeshTexturesForget(DrawTextureKind kind, intptr_t texture) {
+    if (!texture || kind == DrawTextureKind::RenderTexture2D || kind == DrawTextureKind::CubicEnvironmentMap)
+        return;
+    static const int k2D[] = {kDomainTexture2DList, kGeometryTexture2DList, kPixelTexture2DList,
+                              kPixelSecondTextureList};
+    static const int kCube[] = {kGeometryTextureCubeList, kPixelTextureCubeList};
+    static const int k3D[] = {kGeometryTexture3DList, kPixelTexture3DList};
+    const int* lists = kind == DrawTextureKind::Texture2D     ? k2D
+                       : kind == DrawTextureKind::TextureCube ? kCube
+                                                              : k3D;
+    const int count = kind == DrawTextureKind::Texture2D ? 4 : 2;
+    const auto forget = [texture](intptr_t& field) {
+        if (field == texture) field = 0;
+    };
+    for (int slot = 1; slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot) {
+        MeshRecord& m = gMeshTable.Slot(slot);
+        if (!m.inUse) continue;
+        for (int i = 0; i < count; ++i) {
+            std::vector<intptr_t>& l = m.textureLists[lists[i] - 1].textures;
+            l.erase(std::remove(l.begin(), l.end(), texture), l.end());
+        }
+        if (kind == DrawTextureKind::Texture2D) {
+            forget(m.subSurfaceTexture);
+            forget(m.shadowAlphaTexture);
+            forget(m.hbaoMaskTexture);
+        } else if (kind == DrawTextureKind::TextureCube) {
+            forget(m.materialTextureCube);
+        }
+    }
 }

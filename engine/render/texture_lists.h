@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/draw.h"
+
 struct MD5MESH;
 
 // List numbers (1-based) of the lists the engine fills or binds.
@@ -33,3 +35,8 @@ void MeshRenderTexture2DAppend(MD5MESH* mesh, intptr_t slot, bool subParts);
 void MeshCubicEnvironmentMapAppend(MD5MESH* mesh, intptr_t slot, bool subParts);
 // The domain stage's list, which the tessellated displacement updates add to.
 void MeshDisplacementTextureAppend(MD5MESH* mesh, intptr_t texture, bool subParts);
+
+// A destroyed texture leaves every mesh: its handle out of the lists of its kind (2D, cube or volume)
+// and out of the mesh's own fields of that kind, so that a texture which later takes the same slot is
+// not drawn by a mesh that held the old one.
+void MeshTexturesForget(DrawTextureKind kind, intptr_t texture);

@@ -12,8 +12,10 @@
 #include "ke2_textures.h"
 #include "mesh/mesh_record.h"
 #include "mesh/scene_queries.h"
+#include "mesh/services.h"
 #include "render/draw.h"
 #include "render/services.h"
+#include "render/texture_lists.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -314,11 +316,10 @@ TEXTURE2D* iTexture2DFromZipCreate(char* archivePath, char* itemName, char* exte
 bool iTexture2DDestroy(TEXTURE2D*& texture) {
     Texture2DRecord* r = Owned2D(texture);
     if (!r) return false;
-    const intptr_t handle = reinterpret_cast<intptr_t>(texture);
-    for (int k = 1; k < gMeshTable.HighWater() && k < gMeshTable.Limit(); ++k) {
-        MeshRecord& m = gMeshTable.Slot(k);
-        if (m.subSurfaceObject && m.subSurfaceTexture == handle) m.subSurfaceTexture = 0;
-    }
+    // Whatever shows it lets go, so a texture that takes the slot next is not drawn in its place.
+    MeshTexturesForget(DrawTextureKind::Texture2D, reinterpret_cast<intptr_t>(texture));
+    SpriteTexturesForget(texture);
+    SkyDomeTexturesForget(texture);
     Texture2DSlotClear(*r);
     r->freed = 1;
     texture = nullptr;
@@ -445,6 +446,9 @@ TEXTURECUBE* iTextureCubeFromZipCreate(char* archivePath, char* itemName, char* 
 }
 
 bool iTextureCubeDestroy(TEXTURECUBE*& texture) {
+    if (!gTextureCubeTable.Get(texture)) return false;
+    MeshTexturesForget(DrawTextureKind::TextureCube, reinterpret_cast<intptr_t>(texture));
+    SkyBoxTexturesForget(texture);
     return SlotDestroy(gTextureCubeTable, texture);
 }
 
@@ -503,6 +507,8 @@ TEXTURE3D* iTexture3DCreate(char* path) {
 }
 
 bool iTexture3DDestroy(TEXTURE3D*& texture) {
+    if (!gTexture3DTable.Get(texture)) return false;
+    MeshTexturesForget(DrawTextureKind::Texture3D, reinterpret_cast<intptr_t>(texture));
     return SlotDestroy(gTexture3DTable, texture);
 }
 

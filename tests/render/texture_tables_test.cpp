@@ -1,11 +1,17 @@
 // The texture tables on the recording device: the default textures of start-up, the slot rule,
 // refusals with their messages, the sampler setters, render-target slots, cube and volume textures.
+#include "ke2_materials.h"
+#include "ke2_material_textures.h"
+#include "ke2_sky.h"
+#include "ke2_sprites.h"
 #include "ke2_textures.h"
 #include "render/render_fixture.h"
 #include "render/texture_fixture.h"
+#include "render/texture_lists.h"
 #include "render/texture_tables.h"
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -188,6 +194,83 @@ TEST_F(TextureTablesTest, DestroyingATextureClearsTheSubSurfaceObjectsThatUseIt)
     TEXTURE2D* grey = gDefaultTextures.grey;
     ASSERT_TRUE(iTexture2DDestroy(grey));
     EXPECT_EQ(Record(mesh).subSurfaceTexture, 0);
+}
+
+// What shows a texture lets go of it when it is destroyed, so that the texture which next takes its
+// slot, under the same handle, is not drawn in its place by a mesh, a sprite or a sky.
+class TextureHoldersTest : public TextureTablesTest {
+  protected:
+    void Limits() override {
+        WriteFile("_res\\settings\\arrays.ini", "[OBJECT LIMITS]\r\nTexture2D=22\r\nTextureCube=2\r\n"
+                                                "SkyBox=1\r\nSkyDome=1\r\n");
+        for (const char* file : {"SkyBox/default_skybox.bin", "SkyDome/default_skydome.bin"}) {
+            const std::filesystem::path to = std::string("_res/default/") + file;
+            std::filesystem::create_directories(to.parent_path());
+            std::filesystem::copy_file(oldDir_ + "/_res/default/" + file, to);
+        }
+    }
+    // Whether a frame's GPU calls name the object anywhere.
+    static bool Bound(IUnknown* object) {
+        const std::string id = "#" + std::to_string(d3d11::ObjectId(object));
+        for (const auto& call : d3d11::RecordedCalls()) {
+            std::istringstream args(call.args);
+            for (std::string token; args >> token;)
+                if (token == id) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(TextureHoldersTest, AReusedSlotIsNotDrawnByTheOldTexturesHolders) {
+    Flat("old.dds");
+    Flat("new.dds", 2, 2);
+    Cube("old_cube.dds");
+    Cube("new_cube.dds");
+    TEXTURE2D* old = iTexture2DCreate(Path("old.dds").data());
+    TEXTURECUBE* oldCube = iTextureCubeCreate(Path("old_cube.dds").data());
+    ASSERT_EQ(Slot(old), 22);
+    CAMERA* camera = iCameraCreate(0, 0, 1, 1);
+    MD5MESH* mesh = Quad(5);
+    iMeshShow(mesh, false);
+    iMeshShaderTessellationDisplacementSet(mesh, false, false);
+    iMeshShaderTessellationDisplacementTextureUpdate(mesh, old, false);
+    MeshTexture2DAppend(mesh, Slot(old), false);
+    MeshTextureCubeAppend(mesh, Slot(oldCube), false);
+    Record(mesh).materialTextureCube = Slot(oldCube);
+    Record(mesh).hbaoMaskTexture = Record(mesh).shadowAlphaTexture = Slot(old);
+    SPRITE* sprite = iSpriteCreate(old, camera);
+    iSpriteShow(sprite);
+    SKYDOME* dome = iSkyDomeCreate(old);
+    iSkyDomeShow(dome);
+    SKYBOX* box = iSkyBoxCreate(oldCube);
+    iSkyBoxShow(box);
+    gScreenWipePending = false;
+    Frame();
+
+    TEXTURE2D* doomed = old;
+    TEXTURECUBE* doomedCube = oldCube;
+    ASSERT_TRUE(iTexture2DDestroy(doomed));
+    ASSERT_TRUE(iTextureCubeDestroy(doomedCube));
+    TEXTURE2D* fresh = iTexture2DCreate(Path("new.dds").data());
+    TEXTURECUBE* freshCube = iTextureCubeCreate(Path("new_cube.dds").data());
+    ASSERT_EQ(fresh, old);
+    ASSERT_EQ(freshCube, oldCube);
+    for (const MeshTextureList& list : Record(mesh).textureLists)
+        EXPECT_TRUE(list.textures.empty());
+    EXPECT_EQ(Record(mesh).materialTextureCube, 0);
+    EXPECT_EQ(Record(mesh).hbaoMaskTexture, 0);
+    EXPECT_EQ(Record(mesh).shadowAlphaTexture, 0);
+
+    // A whole frame: the sprite and sky lists are made again from what they hold.
+    d3d11::ClearRecordedCalls();
+    Frame();
+    EXPECT_FALSE(Bound(Tex(fresh).view));
+    EXPECT_FALSE(Bound(gTextureCubeTable.Slot(Slot(freshCube)).view));
+    // Given again, the new texture is drawn.
+    iSpriteTextureSet(sprite, fresh);
+    d3d11::ClearRecordedCalls();
+    Frame();
+    EXPECT_TRUE(Bound(Tex(fresh).view));
 }
 
 TEST_F(TextureTablesTest, ATextureLoadsFromAZipMemberThatIsDeletedAfterwards) {
