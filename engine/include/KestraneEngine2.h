@@ -16,6 +16,7 @@
 #include "ke2_material_textures.h"
 #include "ke2_lights.h"
 #include "ke2_camera.h"
+#include "ke2_postprocess.h"
 #include "ke2_sky.h"
 #include "ke2_sprites.h"
 #include "ke2_textures.h"

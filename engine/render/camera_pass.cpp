@@ -1,5 +1,5 @@
-// The camera pass: the view build, the target rule and the plain path of one camera's frame. The
-// post-processed path belongs to the post-process module (its stages stand in until it lands).
+// The camera pass: the view build, the target rule, and one camera's frame on the plain path or the
+// post-processed one (scene and particles into the camera's post-process targets, then the chain).
 #include "render/camera_pass.h"
 
 #include "core/device.h"
@@ -7,10 +7,14 @@
 #include "core/settings.h"
 #include "particles/services.h"
 #include "d3dx/d3dx_math.h"
+#include "input/oculus_rift.h"
 #include "input/services.h"
+#include "mesh/services.h"
+#include "postprocess/postprocess_passes.h"
 #include "render/camera_record.h"
 #include "render/draw_constants.h"
 #include "render/frustum_culling.h"
+#include "render/mesh_draw.h"
 #include "render/services.h"
 
 #include <cstring>
@@ -81,17 +85,99 @@ void CameraViewBuild(int camera) {
     std::memcpy(gPassFrustumPlanes, c->frustumPlanes, sizeof gPassFrustumPlanes);
 }
 
-// The plain rows of the target rule: a camera draws into the back buffer with the device's depth, a
-// texture camera into its texture; a destroyed slot takes its viewport only.
+// The target rule: a texture camera's final image goes to colour 64 (the render loop copies it into
+// the texture); while the chain still has FXAA or the headset distortion to draw, the image goes to
+// colour 64 or 63; otherwise into the back buffer with the device's depth.
 void CameraRenderTargetSet(int camera) {
     CameraRecord* c = CameraSlot(camera);
     if (!c || !gD3DDeviceContext) return;
-    gD3DDeviceContext->RSSetViewports(1, &c->viewport);
-    if (c->freed) return;
-    if (c->rendersToTexture)
-        CameraTextureTargetBind(camera);
-    else
-        gD3DDeviceContext->OMSetRenderTargets(1, &gBackBufferTargetView, gBackBufferDepthView);
+    CameraPostProcessTargets& t = c->postProcessTargets;
+    const bool headsetEye = c->eyeCamera && gOculusRiftState.started;
+    D3D11_VIEWPORT viewport = c->viewport;
+    ID3D11RenderTargetView* target = nullptr;
+    ID3D11DepthStencilView* depth = nullptr;
+    if (c->freed || c->rendersToTexture) {
+        target = t.color[64].renderTargetView;
+    } else if (headsetEye && gFinalDistortionPending) {
+        viewport = t.viewports[0];
+        target = t.color[64].renderTargetView;
+    } else if (headsetEye && gFinalFXAAPending) {
+        viewport = t.viewports[0];
+        target = t.color[63].renderTargetView;
+    } else if (gFinalFXAAPending) {
+        viewport = t.viewports[0];
+        target = t.color[64].renderTargetView;
+    } else {
+        target = gBackBufferTargetView;
+        depth = gBackBufferDepthView;
+    }
+    gD3DDeviceContext->RSSetViewports(1, &viewport);
+    c->renderTargetWidth = viewport.Width;
+    c->renderTargetHeight = viewport.Height;
+    c->renderTargetWidthInt = static_cast<int>(viewport.Width);
+    c->renderTargetHeightInt = static_cast<int>(viewport.Height);
+    // Camera 0 (the screen wipe) and every camera without a target set of its own draw into the back
+    // buffer; a texture camera without a chain draws into its texture.
+    if (!target && (c->freed || c->rendersToTexture) && !t.created) {
+        if (!c->freed) CameraTextureTargetBind(camera);
+        return;
+    }
+    gD3DDeviceContext->OMSetRenderTargets(1, &target, depth);
+}
+
+namespace {
+// The scene pass's targets (cleared) or the particle pass's (not cleared), colour 50 or 0 first.
+void SceneTargetsBind(CameraRecord& c, bool particles) {
+    CameraPostProcessTargets& t = c.postProcessTargets;
+    const CameraPostProcessBlock& b = c.postProcess;
+    ID3D11RenderTargetView* views[4] = {};
+    int n = 0;
+    views[n++] = t.color[b.cartoon ? 50 : 0].renderTargetView;
+    if (b.motionMaskTarget) views[n++] = t.color[3].renderTargetView;
+    if (particles ? (b.objectGlow && b.glowSecond) : b.glowSceneTarget)
+        views[n++] = t.color[5].renderTargetView;
+    if (particles ? (b.hbao && b.hbaoNormals) : b.hbao) views[n++] = t.color[6].renderTargetView;
+    gD3DDeviceContext->RSSetViewports(1, &t.viewports[0]);
+    gD3DDeviceContext->OMSetRenderTargets(static_cast<UINT>(n), views, t.depth[0].depthStencilView);
+    c.renderTargetWidth = t.viewports[0].Width;
+    c.renderTargetHeight = t.viewports[0].Height;
+    if (particles) return;
+    static const float black[4] = {0, 0, 0, 1};
+    if (c.clearEachFrame)
+        for (int k : {0, 50})
+            if (t.color[k].renderTargetView)
+                gD3DDeviceContext->ClearRenderTargetView(t.color[k].renderTargetView, gBackgroundColor);
+    for (int k : {3, 5, 6, 61, 62, 63})
+        if (t.color[k].renderTargetView)
+            gD3DDeviceContext->ClearRenderTargetView(t.color[k].renderTargetView, black);
+    for (int k = 0; k < 4; ++k)
+        if (t.unordered[k].renderTargetView)
+            gD3DDeviceContext->ClearRenderTargetView(t.unordered[k].renderTargetView, black);
+    if (t.depth[0].depthStencilView)
+        gD3DDeviceContext->ClearDepthStencilView(t.depth[0].depthStencilView, D3D11_CLEAR_DEPTH, 1.0f, 0);
+}
+} // namespace
+
+void CameraSceneTargetsBind(int camera) {
+    CameraRecord* c = CameraSlot(camera);
+    if (c && !c->freed && gD3DDeviceContext) SceneTargetsBind(*c, false);
+}
+
+void CameraParticleTargetsBind(int camera) {
+    CameraRecord* c = CameraSlot(camera);
+    if (c && !c->freed && gD3DDeviceContext) SceneTargetsBind(*c, true);
+}
+
+void CameraSceneRender(int camera) {
+    CameraViewBuild(camera);
+    CameraMeshesFrustumCull(camera);
+    CameraSceneTargetsBind(camera);
+    const D3DXVECTOR3 noOffset(0.0f, 0.0f, 0.0f);
+    SkyBoxesRender(camera, &noOffset, 0.0f);
+    SkyDomesRender(camera, &noOffset, 0.0f);
+    MeshesRenderPostProcessScene(camera);
+    PointLightVisualsPlace(camera);
+    MeshInstancesCullReset();
 }
 
 // The physics step accumulator is reset here, once a frame whose logic end ran has drawn its
@@ -104,10 +190,18 @@ void CameraParticlePass(int camera) {
     gParticleLogicStep = false;
 }
 
-// Only the plain path draws today: the post-processed path is the post-process module's.
 void CameraRender(int camera) {
     const CameraRecord* c = CameraSlot(camera);
-    if (!c || c->postProcessApplied) return;
+    if (!c) return;
+    if (c->postProcessApplied) {
+        CameraSceneRender(camera);
+        CameraParticleTargetsBind(camera);
+        CameraParticlePass(camera);
+        PostProcessEffectsRender(camera);
+        PostProcessCombineRender(camera);
+        PostProcessFinalRender(camera);
+        return;
+    }
     CameraRenderTargetSet(camera);
     CameraViewBuild(camera);
 }

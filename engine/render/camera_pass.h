@@ -17,3 +17,8 @@ void CameraViewBuild(int camera);
 // Until post-processing lands every camera takes the plain path, so the render loop runs this after
 // the plain path's scene too.
 void CameraParticlePass(int camera);
+// The post-processed path's pieces: the scene into the camera's targets (view, culling, cleared scene
+// targets, skies, meshes, light visuals) and the particle pass's targets (not cleared).
+void CameraSceneRender(int camera);
+void CameraSceneTargetsBind(int camera);
+void CameraParticleTargetsBind(int camera);

@@ -4,6 +4,7 @@
 #include "core/render_targets.h"
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_types.h"
+#include "postprocess/camera_postprocess.h"
 
 struct TEXTURE2D;
 
@@ -35,6 +36,13 @@ struct CameraRecord : ke2::TableSlot {
     DepthTargetRecord textureDepth; // a texture camera's own depth buffer, of the texture's size
     uint8_t oceanEnabled = 1;
     uint8_t eyeCamera = 0, leftEye = 0, rightEye = 0;
+    // Post-processing: switches and parameters, targets, the quad, and the size of the target the
+    // last pass bound (with its truncated integer pair).
+    CameraPostProcessBlock postProcess;
+    CameraPostProcessTargets postProcessTargets;
+    RenderTargetStateRecord postProcessStates;
+    float renderTargetWidth = 1024.0f, renderTargetHeight = 768.0f;
+    int renderTargetWidthInt = 1024, renderTargetHeightInt = 768;
 };
 
 extern ke2::ObjectTable<CameraRecord> gCameraTable;
@@ -47,6 +55,9 @@ D3D11_VIEWPORT CameraViewportFromFractions(const float fraction[4], int width, i
 // The creation steps every camera shares once its slot's size and viewport are set: pose, lens
 // reuse, the slot made live. Returns the slot.
 int CameraCreateFinish(int slot);
+// The last creation step: the camera's own copy of the post-process pipelines, and its chain applied
+// with every effect off (its targets take the viewport's size).
+void CameraPostProcessStart(int slot);
 
 // Camera textures: the texture of a texture camera's slot (0 on failure, after the message), and the
 // target a texture camera draws into (its texture and depth buffer, cleared as the camera asks).

@@ -6,6 +6,9 @@
 #include "core/settings.h"
 #include "ke2_camera.h"
 #include "ke2_maths.h"
+#include "ke2_postprocess.h"
+#include "core/shader_pipelines.h"
+#include "postprocess/postprocess_pipelines.h"
 #include "render/camera_record.h"
 #include "render/services.h"
 
@@ -33,14 +36,21 @@ CameraRecord* InTable(CAMERA* camera) {
     return slot > 0 && slot < gCameraTable.Limit() ? &gCameraTable.Slot(static_cast<int>(slot)) : nullptr;
 }
 
+// The record's post-process targets and quad go with it, so a destroyed camera holds no device memory.
 void Reset(CameraRecord& c) {
     CameraTextureRelease(c);
     const uint8_t inUse = c.inUse, freed = c.freed;
     const int stack = c.pipelineStack;
+    if (stack > 0) ShaderPipelineStackFree(stack);
+    CameraPostProcessTargetsRelease(&c.postProcessTargets, true, false);
+    ReleaseAndNull(
+        c.postProcessTargets.samplers[kPostProcessSamplerCount - 1]); // kept by every other release
+    RenderTargetStateRecordReset(&c.postProcessStates);
     c = CameraRecord{};
     c.inUse = inUse;
     c.freed = freed;
     c.pipelineStack = stack;
+    c.postProcess.hbaoRadius = 0.5f;
 }
 } // namespace
 
@@ -94,6 +104,16 @@ int CameraCreateFinish(int slot) {
     return slot;
 }
 
+void CameraPostProcessStart(int slot) {
+    CameraRecord& c = gCameraTable.Slot(slot);
+    int list[PostProcessPipelineSlot::kCount];
+    PostProcessPipelineSlotsFill(list);
+    c.pipelineStack = ShaderPipelineStackCreate(list);
+    CAMERA* handle = ke2::HandleFromSlot<CAMERA>(slot);
+    iCameraPostProcessRemove(handle, true);
+    iCameraPostProcessApply(handle);
+}
+
 CAMERA* iCameraCreate(float x, float y, float width, float height) {
     const int slot = gCameraTable.ReserveSlot();
     if (slot == 0) return nullptr;
@@ -104,7 +124,9 @@ CAMERA* iCameraCreate(float x, float y, float width, float height) {
     c.viewportFraction[2] = width;
     c.viewportFraction[3] = height;
     c.viewport = CameraViewportFromFractions(c.viewportFraction, c.backBufferWidth, c.backBufferHeight);
-    return ke2::HandleFromSlot<CAMERA>(CameraCreateFinish(slot));
+    CameraCreateFinish(slot);
+    CameraPostProcessStart(slot);
+    return ke2::HandleFromSlot<CAMERA>(slot);
 }
 
 bool iCameraDestroy(CAMERA*& camera) {
@@ -172,6 +194,11 @@ void CamerasDisplayResize() {
         if (c.freed || c.rendersToTexture) continue;
         BackBufferSize(&c.backBufferWidth, &c.backBufferHeight);
         c.viewport = CameraViewportFromFractions(c.viewportFraction, c.backBufferWidth, c.backBufferHeight);
+        if (c.postProcessApplied) {
+            c.postProcess.luminanceLatch = 0;
+            CameraPostProcessTargetsRelease(&c.postProcessTargets, true, false);
+            CameraPostProcessTargetsCreate(&c.postProcessTargets, k, c.viewport.Width, c.viewport.Height);
+        }
     }
 }
 
@@ -187,6 +214,8 @@ bool CameraFrameInfoGet(int camera, CameraFrameInfo* info) {
     info->shown = r.shown;
     info->renderEnabled = r.renderEnabled;
     info->postProcessApplied = r.postProcessApplied;
+    info->hbao = r.postProcess.hbao;
+    info->objectGlow = r.postProcess.objectGlow;
+    info->motionBlur = r.postProcess.motionBlur;
     return true;
 }
-

@@ -1,11 +1,12 @@
 // Cameras that render into a 2D texture of their own size: creation, the texture itself, the target
 // the camera draws into, and the per-frame mip-map refresh.
 //
-// Until the post-process chain exists a texture camera draws straight into its texture (with a depth
-// buffer of its own), so the end of its frame has nothing to copy.
+// A post-processed texture camera ends its frame in its colour 64, copied into the texture here; a
+// camera whose chain was removed draws straight into its texture (with a depth buffer of its own).
 #include "core/device.h"
 #include "ke2_camera.h"
 #include "ke2_textures.h"
+#include "postprocess/postprocess_passes.h"
 #include "render/camera_record.h"
 #include "render/services.h"
 #include "render/texture_tables.h"
@@ -40,6 +41,7 @@ CAMERA* iCameraAsTextureCreate(int width, int height, bool generateMips) {
     c.viewport = {0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
     CameraCreateFinish(slot);
     c.texture = ke2::HandleFromSlot<TEXTURE2D>(CameraAsTexture(slot));
+    CameraPostProcessStart(slot);
     return ke2::HandleFromSlot<CAMERA>(slot);
 }
 
@@ -119,10 +121,14 @@ void CameraTextureTargetBind(int camera) {
 }
 
 void CameraTextureUpdate(int camera) {
-    const CameraRecord* c = CameraSlot(camera);
-    if (!c || c->freed || !c->rendersToTexture || !c->generateMips || !gD3DDeviceContext) return;
-    if (const Texture2DRecord* r = OwnTexture(*c, camera); r && r->view)
-        gD3DDeviceContext->GenerateMips(r->view);
+    CameraRecord* c = CameraSlot(camera);
+    if (!c || c->freed || !c->rendersToTexture || !gD3DDeviceContext) return;
+    const Texture2DRecord* r = OwnTexture(*c, camera);
+    if (!r) return;
+    if (c->postProcessApplied && c->postProcessTargets.created && r->renderTargetView)
+        PostProcessTextureCopy(camera, 0, c->postProcessTargets.color[64].shaderResourceView, nullptr,
+                               r->renderTargetView, nullptr);
+    if (c->generateMips && r->view) gD3DDeviceContext->GenerateMips(r->view);
 }
 
 void CameraTextureRelease(CameraRecord& c) {

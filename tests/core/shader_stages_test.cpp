@@ -23,6 +23,8 @@ class ShaderStagesTest : public ke2test::EngineTest {
         GeometryShaderTableAllocate();
         PixelShaderTableRelease();
         PixelShaderTableAllocate();
+        ComputeShaderTableRelease();
+        ComputeShaderTableAllocate();
         for (const char* s : {"vs", "hs", "ds", "gs", "ps", "cs"})
             ke2test::CopyStubStage(oldDir_, s, std::string("stages\\") + s + ".hlslo");
         win32::MessageBoxLogClear();

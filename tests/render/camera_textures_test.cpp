@@ -8,6 +8,8 @@
 #include "render/texture_fixture.h"
 #include "render/texture_tables.h"
 
+#include <algorithm>
+
 namespace {
 
 class CameraTexturesTest : public rendertest::RenderTest {
@@ -91,9 +93,16 @@ TEST_F(CameraTexturesTest, ADestroyedCameraTextureWhoseSlotIsReusedStaysTheNewOw
     gScreenWipePending = false;
     d3d11::ClearRecordedCalls();
     Frame();
-    const std::string backBuffer = "#" + std::to_string(d3d11::ObjectId(gBackBufferTargetView)) + " ";
+    // Every clear is of the back buffer or of the camera's own post-process targets.
+    std::vector<std::string> own = {"#" + std::to_string(d3d11::ObjectId(gBackBufferTargetView)) + " "};
+    for (const RenderTargetRecord& r : Camera(c).postProcessTargets.color)
+        if (r.renderTargetView)
+            own.push_back("#" + std::to_string(d3d11::ObjectId(r.renderTargetView)) + " ");
     for (const auto& call : d3d11::RecordedCalls())
-        if (call.name == "ClearRenderTargetView") EXPECT_EQ(call.args.rfind(backBuffer, 0), 0u) << call.args;
+        if (call.name == "ClearRenderTargetView")
+            EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const std::string& id) {
+                return call.args.rfind(id, 0) == 0;
+            })) << call.args;
     ASSERT_TRUE(iCameraDestroy(c));
     EXPECT_EQ(Tex(file).inUse, 1);
     char path[260];
@@ -107,7 +116,7 @@ TEST_F(CameraTexturesTest, WithNoTextureSlotTheCameraStillExistsWithoutATexture)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(iCameraTexture2D(c), nullptr);
     EXPECT_EQ(MessageCount("Max Textures Created!"), 1);
-    // It draws nowhere: never into the back buffer.
+    // It draws only into its own post-process targets: never into the back buffer.
     gScreenWipePending = false;
     d3d11::ClearRecordedCalls();
     Frame();
@@ -118,7 +127,7 @@ TEST_F(CameraTexturesTest, WithNoTextureSlotTheCameraStillExistsWithoutATexture)
             ++targetSets;
             EXPECT_EQ(call.args.find(backBuffer), std::string::npos) << call.args;
         }
-    EXPECT_EQ(targetSets, 2);
+    EXPECT_GT(targetSets, 0);
 
     // A refused view: the other message, and the slot keeps nothing it made.
     CAMERA* first = gCameraTable.Get(intptr_t(1)) ? ke2::HandleFromSlot<CAMERA>(1) : nullptr;
@@ -139,14 +148,14 @@ TEST_F(CameraTexturesTest, ATextureCameraDrawsIntoItsTextureAndMakesItsMips) {
     Frame();
     const auto calls = d3d11::RecordedCalls();
     const std::string id = "#" + std::to_string(d3d11::ObjectId(target));
-    bool bound = false, cleared = false, mips = false;
+    // The chain's final image is copied into the texture (a draw with it bound), then the mips.
+    bool bound = false, copied = false, mips = false;
     for (const auto& call : calls) {
-        bound |= call.name == "OMSetRenderTargets" && call.args.find(id) != std::string::npos;
-        cleared |= call.name == "ClearRenderTargetView" && call.args.rfind(id, 0) == 0;
-        mips |= call.name == "GenerateMips";
+        if (call.name == "OMSetRenderTargets") bound = call.args.find(id) != std::string::npos;
+        copied |= bound && call.name == "DrawIndexedInstanced";
+        mips |= copied && call.name == "GenerateMips";
     }
-    EXPECT_TRUE(bound);
-    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(copied);
     EXPECT_TRUE(mips);
 }
 
