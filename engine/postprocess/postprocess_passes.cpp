@@ -9,6 +9,7 @@
 #include "render/camera_record.h"
 #include "render/draw_constants.h"
 #include "render/services.h"
+#include "render/texture_tables.h"
 
 #include <cmath>
 
@@ -39,6 +40,15 @@ ID3D11SamplerState* PostProcessSampler(int camera, int samplerSlot) {
     const CameraRecord* c = Camera(camera);
     if (!c || samplerSlot < 0 || samplerSlot >= kPostProcessSamplerCount) return nullptr;
     return c->postProcessTargets.samplers[samplerSlot];
+}
+
+SRV* PostProcessTextureView(TEXTURE2D* texture, TEXTURE2D* fallback) {
+    for (TEXTURE2D* t : {texture, fallback}) {
+        SRV* view = nullptr;
+        ID3D11SamplerState* sampler = nullptr;
+        if (t && Texture2DBinding(reinterpret_cast<intptr_t>(t), &view, &sampler) && view) return view;
+    }
+    return nullptr;
 }
 
 PostProcessQuadPass& PostProcessQuadPass::Input(int camera, SRV* view, int samplerSlot) {

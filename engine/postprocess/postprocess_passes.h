@@ -28,6 +28,10 @@ CameraPostProcessBlock* PostProcessBlockOf(int camera);
 // The camera's sampler at slot 0..11 (null when the set does not exist).
 ID3D11SamplerState* PostProcessSampler(int camera, int samplerSlot);
 
+// The view of a host's texture handle, checked at bind time (a destroyed or unknown handle, kept by a
+// setter, binds the fallback texture's view instead); null when neither is live.
+SRV* PostProcessTextureView(TEXTURE2D* texture, TEXTURE2D* fallback);
+
 // One quad pass: its pipeline slot, its resources (each with its sampler, bound from slot 0) and its own
 // constant buffers in order.
 struct PostProcessQuadPass {

@@ -5,8 +5,11 @@
 #include "input/oculus_rift.h"
 #include "ke2_postprocess.h"
 #include "postprocess/postprocess_passes.h"
+#include "postprocess/postprocess_slots.h"
 #include "core/device.h"
 #include "render/camera_record.h"
+#include "render/texture_fixture.h"
+#include "render/texture_tables.h"
 
 #include <functional>
 #include <string>
@@ -223,6 +226,37 @@ TEST_F(PostProcessChainTest, TheBufferCopyUploadsTheLevelsWholePixelSize) {
     EXPECT_EQ(c.renderTargetHeightInt, 90);
     // The copy unbinds its output.
     EXPECT_EQ(Bound(), "none");
+}
+
+// A stored texture handle is checked when bound: once destroyed it binds the fallback.
+TEST_F(PostProcessChainTest, AStaleTextureHandleBindsTheFallback) {
+    TEXTURE2D* fallback = gDefaultTextures.xproGradient;
+    SRV* defaultView = PostProcessTextureView(fallback, nullptr);
+    ASSERT_NE(defaultView, nullptr);
+    texturetest::WriteDds("lookup.dds",
+                          texturetest::Rgba8(2, 2, [](uint32_t, uint32_t, uint32_t) { return 0xff0000ffu; }));
+    TEXTURE2D* made = iTexture2DCreate(std::string("lookup.dds").data());
+    ASSERT_NE(made, nullptr);
+    SRV* own = PostProcessTextureView(made, fallback);
+    EXPECT_NE(own, nullptr);
+    EXPECT_NE(own, defaultView);
+    ASSERT_TRUE(iTexture2DDestroy(made));
+    EXPECT_EQ(PostProcessTextureView(made, fallback), defaultView);
+    EXPECT_EQ(PostProcessTextureView(reinterpret_cast<TEXTURE2D*>(intptr_t(1) << 30), fallback), defaultView);
+    EXPECT_EQ(PostProcessTextureView(nullptr, nullptr), nullptr);
+}
+
+// The combines take the level they are drawn at (the box blur draws them at its own level).
+TEST_F(PostProcessChainTest, ACombineDrawsAtItsLevelsViewport) {
+    CameraRecord& c = *gWatched;
+    PostProcessCombine(Slot(), PostProcessPipelineSlot::CombineSceneLuminance, {nullptr, nullptr},
+                       c.postProcessTargets.color[12].renderTargetView, 2);
+    EXPECT_EQ(c.renderTargetWidth, 200.0f);
+    EXPECT_EQ(c.renderTargetHeight, 150.0f);
+    D3D11_VIEWPORT v{};
+    UINT n = 1;
+    gD3DDeviceContext->RSGetViewports(&n, &v);
+    EXPECT_EQ(v.Width, 200.0f);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include "core/shader_pipelines.h"
 #include "postprocess/postprocess_pipelines.h"
+#include "core/engine_fixture.h"
 #include "win32/message_box.h"
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -81,6 +83,45 @@ TEST_F(PostProcessPipelinesTest, StartUpLoadsEveryPipelineWithoutAMessage) {
             EXPECT_EQ(r->vertexShader, gPostProcessPipelines.quadVertexShader) << s;
     }
     EXPECT_EQ(handles.size(), 192u);
+}
+
+} // namespace
+
+namespace {
+
+// A tree with one post-process file missing: one message, in load order, and start-up goes on.
+class PostProcessMissingFileTest : public ke2test::EngineTest {};
+
+TEST_F(PostProcessMissingFileTest, AMissingStageFileCostsOneMessageAndLeavesItsStageEmpty) {
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(oldDir_) / "_res/default/Precompiled";
+    // The fixture linked the whole tree: the link goes (not what it points to), a tree of links comes.
+    ASSERT_TRUE(fs::is_symlink("_res/default/Precompiled"));
+    fs::remove("_res/default/Precompiled");
+    fs::create_directories("_res/default/Precompiled");
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(from))
+        if (e.path().filename() != "POSTPROCESS")
+            fs::create_directory_symlink(e.path(), fs::path("_res/default/Precompiled") / e.path().filename(),
+                                         ec);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(from / "POSTPROCESS")) {
+        const fs::path to = fs::path("_res/default/Precompiled") / fs::relative(e.path(), from);
+        if (e.is_directory())
+            fs::create_directories(to);
+        else if (e.path().generic_string().find("operations/merge_rgb/") == std::string::npos)
+            fs::create_symlink(e.path(), to, ec);
+    }
+    DisplaySettings();
+    ASSERT_TRUE(Start());
+    const auto log = win32::MessageBoxLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "Pixel Shader FilePath does not exist!\nFilePath: "
+                           "_res\\default\\Precompiled\\POSTPROCESS\\operations\\merge_rgb\\ps.hlslo");
+    const ShaderPipelineRecord* merge = gShaderPipelineTable.Get(gPostProcessPipelines.pipeline[183]);
+    ASSERT_NE(merge, nullptr);
+    EXPECT_EQ(merge->pixelShader, 0);
+    EXPECT_NE(merge->vertexShader, 0);
+    iKestraneEngine_Exit();
 }
 
 } // namespace
