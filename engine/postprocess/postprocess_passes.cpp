@@ -114,7 +114,7 @@ int PostProcessGroupCount(float size) {
 
 void PostProcessComputePassRun(int camera, const PostProcessComputePass& pass) {
     CameraRecord* c = Camera(camera);
-    if (!c || !c->postProcessStates.created || !gD3DDeviceContext) return;
+    if (!c || !c->postProcessStates.created) return;
     CameraPassConstantsUpdate(camera);
     const int pipeline = pass.pipeline ? pass.pipeline : PostProcessPipelineOf(camera, pass.slot);
     const ShaderPipelineRecord* p = gShaderPipelineTable.Get(pipeline);
@@ -124,20 +124,7 @@ void PostProcessComputePassRun(int camera, const PostProcessComputePass& pass) {
     if (gObserver) gObserver(camera, pass.slot, pass.textures, true);
     if (pass.constants)
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_CS, 0, pass.constants, pass.constantSize);
-    const UINT zero = 0;
-    UAV* unordered = pass.unordered;
-    gD3DDeviceContext->CSSetUnorderedAccessViews(0, 1, &unordered, &zero);
-    DrawTexturesBind(D3D11_STAGE_CS, pass.textures);
-    gD3DDeviceContext->Dispatch(pass.groups[0], pass.groups[1], pass.groups[2]);
-    UAV* none = nullptr;
-    gD3DDeviceContext->CSSetUnorderedAccessViews(0, 1, &none, &zero);
-    if (pass.textures.count > 0) {
-        SRV* views[DrawTextureList::kCapacity] = {};
-        ID3D11SamplerState* samplers[DrawTextureList::kCapacity] = {};
-        const UINT n = static_cast<UINT>(pass.textures.count);
-        gD3DDeviceContext->SetShaderResources(D3D11_STAGE_CS, 0, n, views);
-        gD3DDeviceContext->SetSamplers(D3D11_STAGE_CS, 0, n, samplers);
-    }
+    DrawDispatch(pass.unordered, pass.textures, pass.groups[0], pass.groups[1], pass.groups[2]);
 }
 
 void PostProcessTextureCopy(int camera, int level, SRV* input, SRV* second, RTV* output, RTV* secondOutput) {

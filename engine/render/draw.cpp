@@ -140,6 +140,22 @@ void DrawScissorSet(const D3D11_RECT& rect) {
     if (gD3DDeviceContext) gD3DDeviceContext->RSSetScissorRects(1, &rect);
 }
 
+void DrawDispatch(ID3D11UnorderedAccessView* unordered, const DrawTextureList& list, UINT x, UINT y, UINT z) {
+    if (!gD3DDeviceContext) return;
+    const UINT zero = 0;
+    gD3DDeviceContext->CSSetUnorderedAccessViews(0, 1, &unordered, &zero);
+    DrawTexturesBind(D3D11_STAGE_CS, list);
+    gD3DDeviceContext->Dispatch(x, y, z);
+    ID3D11UnorderedAccessView* none = nullptr;
+    gD3DDeviceContext->CSSetUnorderedAccessViews(0, 1, &none, &zero);
+    if (list.count > 0) {
+        ID3D11ShaderResourceView* views[DrawTextureList::kCapacity] = {};
+        ID3D11SamplerState* samplers[DrawTextureList::kCapacity] = {};
+        gD3DDeviceContext->SetShaderResources(D3D11_STAGE_CS, 0, static_cast<UINT>(list.count), views);
+        gD3DDeviceContext->SetSamplers(D3D11_STAGE_CS, 0, static_cast<UINT>(list.count), samplers);
+    }
+}
+
 void DrawQueue::Add(int pipeline, uint64_t textureKey, Issue issue, intptr_t item, void* context) {
     if (!issue) return;
     entries_.push_back({pipeline, textureKey, static_cast<uint32_t>(entries_.size()), issue, item, context});

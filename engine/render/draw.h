@@ -100,6 +100,10 @@ void DrawIndexedRange(const DrawGeometry& geometry, UINT indexCount, UINT firstI
 // The scissor rectangle of the rasterizer states that enable it.
 void DrawScissorSet(const D3D11_RECT& rect);
 
+// One compute dispatch with the bound pipeline: the unordered view at u0 (count 0) and the list from
+// slot 0 of the compute stage, unbound again afterwards.
+void DrawDispatch(ID3D11UnorderedAccessView* unordered, const DrawTextureList& list, UINT x, UINT y, UINT z);
+
 // The draws of one pass, issued sorted by (pipeline, texture key), equal keys in the order added.
 // Keeps its storage between passes, so a pass allocates nothing once warm.
 class DrawQueue {

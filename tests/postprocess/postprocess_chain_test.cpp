@@ -7,6 +7,7 @@
 #include "postprocess/postprocess_passes.h"
 #include "postprocess/postprocess_slots.h"
 #include "core/device.h"
+#include "d3d11/backend.h"
 #include "render/camera_record.h"
 #include "render/texture_fixture.h"
 #include "render/texture_tables.h"
@@ -257,6 +258,26 @@ TEST_F(PostProcessChainTest, ACombineDrawsAtItsLevelsViewport) {
     UINT n = 1;
     gD3DDeviceContext->RSGetViewports(&n, &v);
     EXPECT_EQ(v.Width, 200.0f);
+}
+
+// The shadow buffer's blur: the second pass reads blur target B; vertical passes dispatch the grid's
+// X group count, horizontal ones its Y count; each buffer is copied back at level 1.
+TEST_F(PostProcessChainTest, TheShadowBlurRepeatsFromItsLastResult) {
+    CameraPostProcessTargets& t = gWatched->postProcessTargets;
+    StructuredBufferRecord a, b;
+    StructuredBufferCreate(&a, 32, 24);
+    StructuredBufferCreate(&b, 32, 24);
+    ComputeGridRecord grid; // 32 x 24 groups
+    d3d11::ClearRecordedCalls();
+    gDraws.clear();
+    ShadowBufferBlurPasses(Slot(), t.color[0].shaderResourceView, &t.color[61], &t.color[62], &a, &b, 2, grid);
+    EXPECT_EQ(gDraws, "177:c0>none 38:?>c61 178:c61>none 40:?>c62 177:c62>none 38:?>c61 178:c61>none 40:?>c62");
+    std::vector<std::string> dispatches;
+    for (const auto& call : d3d11::RecordedCalls())
+        if (call.name == "Dispatch") dispatches.push_back(call.args);
+    EXPECT_EQ(dispatches, (std::vector<std::string>{"32 1 1", "24 1 1", "32 1 1", "24 1 1"}));
+    StructuredBufferRelease(&a);
+    StructuredBufferRelease(&b);
 }
 
 } // namespace
