@@ -395,6 +395,13 @@ GLenum Compare(int c) {
                                     GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return c >= 1 && c <= 8 ? kFuncs[c - 1] : GL_LESS;
 }
+// A precompiled stage of the run tree: its SPIR-V, after the 4-byte length.
+std::vector<uint8_t> RunTreeStage(const char* path) {
+    std::ifstream in(std::string(KE2_RUN_DIR) + "/_res/default/Precompiled/" + path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.size() > 4 ? std::vector<uint8_t>(bytes.begin() + 4, bytes.end()) : std::vector<uint8_t>{};
+}
+
 struct BareDraw {
     const RecordedDraw* d;
     GLuint pipeline, vao, vertices, indices, instances;
@@ -474,6 +481,53 @@ Result BareSide() {
     glEnable(GL_CULL_FACE);
     glViewportIndexedf(0, 0, 0, kWidth, kHeight);
 
+    // The chain's targets (colour 61, 62, 63), the quad and the two passes' programs.
+    GLuint chainColour[3] = {}, chainTargets[3] = {};
+    glCreateTextures(GL_TEXTURE_2D, 3, chainColour);
+    glCreateFramebuffers(3, chainTargets);
+    for (int i = 0; i < 3; ++i) {
+        glTextureStorage2D(chainColour[i], 1, GL_RGBA8, kWidth, kHeight);
+        glNamedFramebufferTexture(chainTargets[i], GL_COLOR_ATTACHMENT0, chainColour[i], 0);
+    }
+    const float quad[4][10] = {{-1, 1, 0, 1, 0, 0, 1, 0, 0, 1},
+                               {1, 1, 0, 1, 1, 0, 0, 1, 0, 1},
+                               {-1, -1, 0, 1, 0, 1, 0, 0, 1, 1},
+                               {1, -1, 0, 1, 1, 1, 1, 1, 0, 1}};
+    GLuint quadBuffer = 0, quadVao = 0;
+    glCreateBuffers(1, &quadBuffer);
+    glNamedBufferStorage(quadBuffer, sizeof quad, quad, 0);
+    glCreateVertexArrays(1, &quadVao);
+    const struct {
+        GLuint location;
+        GLint size;
+        GLuint offset;
+    } quadAttributes[] = {
+        {KE2_LOCATION_POSITION, 4, 0}, {KE2_LOCATION_TEXCOORD0, 2, 16}, {KE2_LOCATION_COLOR0, 4, 24}};
+    for (const auto& a : quadAttributes) {
+        glVertexArrayAttribFormat(quadVao, a.location, a.size, GL_FLOAT, GL_FALSE, a.offset);
+        glVertexArrayAttribBinding(quadVao, a.location, 0);
+        glEnableVertexArrayAttrib(quadVao, a.location);
+    }
+    glVertexArrayVertexBuffer(quadVao, 0, quadBuffer, 0, 40);
+    const GLuint quadVs = bench::SpirvProgram(GL_VERTEX_SHADER, RunTreeStage("POSTPROCESS/base/vs.hlslo"));
+    const GLuint copyPs =
+        bench::SpirvProgram(GL_FRAGMENT_SHADER, RunTreeStage("POSTPROCESS/operations/copy_texture/ps.hlslo"));
+    const GLuint colourPs =
+        bench::SpirvProgram(GL_FRAGMENT_SHADER, RunTreeStage("POSTPROCESS/base/ps.hlslo"));
+    if (!quadVs || !copyPs || !colourPs) return {-2};
+    GLuint copyPipeline = 0, colourPipeline = 0;
+    glCreateProgramPipelines(1, &copyPipeline);
+    glUseProgramStages(copyPipeline, GL_VERTEX_SHADER_BIT, quadVs);
+    glUseProgramStages(copyPipeline, GL_FRAGMENT_SHADER_BIT, copyPs);
+    glCreateProgramPipelines(1, &colourPipeline);
+    glUseProgramStages(colourPipeline, GL_VERTEX_SHADER_BIT, quadVs);
+    glUseProgramStages(colourPipeline, GL_FRAGMENT_SHADER_BIT, colourPs);
+    // The identity colour correction as the engine uploads it (transposed, contrast's -1 offset).
+    const float colourBlock[20] = {1, 0, 0, -1, 0, 1, 0, -1, 0, 0, 1, -1, 0, 0, 0, 1, 1, 1, 1, 1};
+    GLuint colourConstants = 0;
+    glCreateBuffers(1, &colourConstants);
+    glNamedBufferStorage(colourConstants, sizeof colourBlock, colourBlock, 0);
+
     Result result;
     const bench::FrameCost cost = BestFrameCost([&] {
         SDL_Event e;
@@ -523,7 +577,28 @@ Result BareSide() {
             glDrawElementsInstancedBaseVertexBaseInstance(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT,
                                                           nullptr, d.instanceCount, 0, 0);
         }
-        // The target's row 0 is the window's top.
+        // The camera's post-process chain with every effect off, as the engine draws it: its work
+        // targets cleared, the scene copied into the last one, the colour pass from there into the
+        // window's image, which the window then shows (row 0 its top).
+        const float black[4] = {0, 0, 0, 1};
+        for (GLuint f : chainTargets)
+            glClearNamedFramebufferfv(f, GL_COLOR, 0, black);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+        glBindVertexArray(quadVao);
+        glBindSampler(GLuint(KE2_TEXTURE_UNIT(KE2_STAGE_PS, 0)), sampler);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chainTargets[2]);
+        glBindProgramPipeline(copyPipeline);
+        glBindTextureUnit(GLuint(KE2_TEXTURE_UNIT(KE2_STAGE_PS, 0)), colour);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBindProgramPipeline(colourPipeline);
+        glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(KE2_CB_BINDING(KE2_STAGE_PS, 0)), colourConstants);
+        glBindTextureUnit(GLuint(KE2_TEXTURE_UNIT(KE2_STAGE_PS, 0)), chainColour[2]);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_BLEND);
         glDisable(GL_FRAMEBUFFER_SRGB);
         glBlitNamedFramebuffer(fbo, 0, 0, 0, kWidth, kHeight, 0, kHeight, kWidth, 0, GL_COLOR_BUFFER_BIT,
                                GL_NEAREST);
