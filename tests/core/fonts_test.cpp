@@ -165,6 +165,9 @@ TEST_F(FontsTest, EachFontDrawsItsWholeQueueInOneDrawInItsCamerasPass) {
         Print(b, 3, 10 - i * 0.05f, 14, true);
     }
     Print(c, 0, 0);
+    // On the plain path the fonts' draws are the only instanced draws of the frame.
+    iCameraPostProcessRemove(camera_, true);
+    iCameraPostProcessRemove(second, true);
     d3d11::ClearRecordedCalls();
     Frame();
     const auto names = RecordedGpuCalls();

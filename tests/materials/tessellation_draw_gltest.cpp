@@ -43,7 +43,8 @@ class TessellationDrawGlTest : public ke2test::GlEngineTest {
         LinkPrecompiledShaders();
         ASSERT_NO_FATAL_FAILURE(StartGlEngine("Tessellation GL", kWidth, kHeight));
         iVsyncEnable(false);
-        camera_ = iCameraCreate(0, 0, 1, 1); // at (0, 0, -10) looking along +z, 60 degrees
+        camera_ = iCameraCreate(0, 0, 1, 1);     // at (0, 0, -10) looking along +z, 60 degrees
+        iCameraPostProcessRemove(camera_, true); // the chain's own quads would add to the counts
         ASSERT_NE(camera_, nullptr);
         // An 8 x 4 floor facing up, 2 below the eye, 8 to 12 in front of it.
         MESHVERTEX v[4] = {};
