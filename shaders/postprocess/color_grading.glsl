@@ -1,5 +1,6 @@
-// The final colour pass: colour correction, one grading mode (MODE_BLEACH_BYPASS, MODE_XPRO,
-// MODE_XPRO_CRUSH, MODE_SEPIA, MODE_SEPIA_CRUSH, MODE_MONOCHROME, or none for the plain colour scene),
+// The final colour pass: colour correction, one grading mode (MODE_bleach_bypass, MODE_xpro,
+// MODE_xpro_crush, MODE_sepia, MODE_sepia_crush, MODE_monochrome, named after their folders; none for
+// the plain colour scene),
 // then the film effects each permutation switches on: FILM_GRAIN, SCANLINE or FILM_DIRT, VIGNETTE.
 // Own constant buffers come in the order sepia, grain, scan lines or dirt, vignette, grading; the
 // textures after the image in the order grain, dirt, cross-processing lookup.
@@ -8,12 +9,12 @@
 #include "common.glsl"
 #include "pp_common.glsl"
 
-#if defined(MODE_SEPIA) || defined(MODE_SEPIA_CRUSH)
+#if defined(MODE_sepia) || defined(MODE_sepia_crush)
 #define USES_SEPIA 1
 #else
 #define USES_SEPIA 0
 #endif
-#if defined(MODE_XPRO) || defined(MODE_XPRO_CRUSH)
+#if defined(MODE_xpro) || defined(MODE_xpro_crush)
 #define USES_LOOKUP 1
 #else
 #define USES_LOOKUP 0
@@ -104,7 +105,7 @@ vec3 Crush(vec3 c, float amount) {
 }
 
 vec3 Grade(vec3 c) {
-#if defined(MODE_BLEACH_BYPASS)
+#if defined(MODE_bleach_bypass)
     // The silver kept in: the image overlaid with its own luminance.
     float l = Luminance(c);
     vec3 bleached = vec3(Overlay(c.r, l), Overlay(c.g, l), Overlay(c.b, l));
@@ -114,20 +115,20 @@ vec3 Grade(vec3 c) {
     vec3 c0 = clamp(c, 0.0, 1.0);
     vec3 crossed = vec3(texture(lookupTexture, vec2(c0.r, 0.5)).r, texture(lookupTexture, vec2(c0.g, 0.5)).g,
                         texture(lookupTexture, vec2(c0.b, 0.5)).b);
-#if defined(MODE_XPRO_CRUSH)
+#if defined(MODE_xpro_crush)
     crossed = Crush(crossed, XProCrush);
 #endif
     c = mix(c, crossed, XProBlend);
 #elif USES_SEPIA
     float l = Luminance(c);
     vec3 toned = mix(SepiaDark, SepiaLight, l);
-#if defined(MODE_SEPIA_CRUSH)
+#if defined(MODE_sepia_crush)
     toned = Crush(toned, SepiaAmount);
 #else
     toned = mix(vec3(l), toned, SepiaAmount);
 #endif
     c = mix(c, toned, SepiaBlend);
-#elif defined(MODE_MONOCHROME)
+#elif defined(MODE_monochrome)
     c = vec3(Luminance(c));
 #endif
     return c;

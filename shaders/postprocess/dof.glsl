@@ -1,8 +1,9 @@
 // Depth of field and bokeh. BLUR_FACTOR turns the scene depth into a two-channel blur factor (near
-// blur, far blur); COC_SPREAD_H/V widen the near factor so a blurred foreground spills over what lies
-// behind it; DOF_H/V gather the scene along rows, then columns, over up to SAMPLE_RADIUS pixels scaled
-// by the factor (alpha keeps the factor for the combine); BOKEH_POINT appends bright out-of-focus
-// pixels as points, which BOKEH_SHAPE draws as sprites of the chosen shape.
+// blur, far blur). The compute passes (PASS_ and their folder's name): COC_SPREAD_H/V widen the near
+// factor so a blurred foreground spills over what lies behind it; DOF_H/V gather the scene along
+// rows, then columns, over up to SAMPLE_RADIUS pixels scaled by the factor (alpha keeps the factor).
+// BOKEH_POINT appends bright out-of-focus pixels as points, which BOKEH_SHAPE draws as sprites of the
+// chosen shape.
 #version 450
 #extension GL_GOOGLE_include_directive : require
 #include "common.glsl"
@@ -10,6 +11,16 @@
 #define PP_OWN_INPUTS 1
 #endif
 #include "pp_common.glsl"
+
+#if defined(PASS_coc_spread_h)
+#define COC_SPREAD_H 1
+#elif defined(PASS_coc_spread_v)
+#define COC_SPREAD_V 1
+#elif defined(PASS_dof_h)
+#define DOF_H 1
+#elif defined(PASS_dof_v)
+#define DOF_V 1
+#endif
 
 // One bokeh point: texture coordinate, colour, blur factor, luminance (28 bytes).
 struct BokehPoint {

@@ -1,18 +1,12 @@
 // Per-pixel motion blur: each pixel is smeared along its screen motion, taken from the motion mask the
 // scene pass wrote (zero where an instance is kept sharp) or, where no mesh was drawn, from the
 // camera's motion between the previous and the current frame. Samples of sharp geometry in front are
-// kept out of the smear so a masked object does not bleed into its surroundings. The compute variant
-// (CS) is loaded but nothing dispatches it.
+// kept out of the smear so a masked object does not bleed into its surroundings.
 #version 450
 #extension GL_GOOGLE_include_directive : require
 #include "common.glsl"
 #include "pp_common.glsl"
 
-#if KE2_STAGE == KE2_STAGE_CS
-layout(local_size_x = 8, local_size_y = 8) in;
-void main() {
-}
-#else
 PS_TEXTURE(0) sampler2D image;
 PS_TEXTURE(1) sampler2D motionMask;
 PS_TEXTURE(2) sampler2D sceneDepth;
@@ -64,4 +58,3 @@ void main() {
     }
     target = vec4(sum / weights, 1.0);
 }
-#endif
