@@ -1,9 +1,8 @@
 // The final colour pass: colour correction, one grading mode (MODE_bleach_bypass, MODE_xpro,
 // MODE_xpro_crush, MODE_sepia, MODE_sepia_crush, MODE_monochrome, named after their folders; none for
-// the plain colour scene),
-// then the film effects each permutation switches on: FILM_GRAIN, SCANLINE or FILM_DIRT, VIGNETTE.
-// Own constant buffers come in the order sepia, grain, scan lines or dirt, vignette, grading; the
-// textures after the image in the order grain, dirt, cross-processing lookup.
+// the plain colour scene), then the film effects each permutation switches on: FILM_GRAIN, SCANLINE or
+// FILM_DIRT, VIGNETTE. Own constant buffers come in the order sepia, grain, scan lines or dirt,
+// vignette, grading; the textures after the image in the order grain, dirt, cross-processing lookup.
 #version 450
 #extension GL_GOOGLE_include_directive : require
 #include "common.glsl"
