@@ -103,6 +103,7 @@ struct CameraPostProcessBlock {
 
     // Per-frame state the effects keep.
     int hdrAdaptionToggle = 0;
+    float filmGrainOffset = 5.0f, filmDirtTimer = 0.0f, filmDirtOffsets[4] = {}, scanlineOffset = 0.0f;
 
     CameraPostProcessBlock();
 };

@@ -79,8 +79,8 @@ BokehShapeConstants BokehShapeConstantsCompute(float width, float height, int le
 }
 
 void BlurDispatchConstantsFill(BlurDispatchConstants* c, float width, float height, int radius) {
-    c->groupsX = static_cast<int32_t>(FloatCeil(width * 0.03125f));
-    c->groupsY = static_cast<int32_t>(FloatCeil(height * 0.03125f));
+    c->groupCountX = static_cast<int32_t>(FloatCeil(width * 0.03125f));
+    c->groupCountY = static_cast<int32_t>(FloatCeil(height * 0.03125f));
     c->width = static_cast<int32_t>(width);
     c->height = static_cast<int32_t>(height);
     c->radiusX = c->radiusY = radius;
@@ -113,24 +113,10 @@ GodRayFrame GodRayFrameCompute(const D3DXMATRIX& vp, const D3DXVECTOR3& light, c
     return {x, -y, a, b};
 }
 
-int ColorPassSlot(GradingMode mode, bool grain, bool vignette, bool scanlines, bool dirt) {
-    // Rows: none, G, V, GV, S, SV, GS, GSV, D, DV, GD, GDV; columns by mode.
-    static const int kSlots[12][7] = {
-        {46, 89, 93, 109, 97, 101, 105},     {113, 90, 94, 110, 98, 102, 106},
-        {114, 91, 95, 111, 99, 103, 107},    {115, 92, 96, 112, 100, 104, 108},
-        {116, 124, 132, 140, 148, 156, 164}, {117, 125, 133, 141, 149, 157, 165},
-        {118, 126, 134, 142, 150, 158, 166}, {119, 127, 135, 143, 151, 159, 167},
-        {120, 128, 136, 144, 152, 160, 168}, {121, 129, 137, 145, 153, 161, 169},
-        {122, 130, 138, 146, 154, 162, 170}, {123, 131, 139, 147, 155, 163, 171},
-    };
-    int row = 0;
-    if (scanlines)
-        row = 4 + (grain ? 2 : 0) + (vignette ? 1 : 0);
-    else if (dirt)
-        row = 8 + (grain ? 2 : 0) + (vignette ? 1 : 0);
-    else
-        row = (grain ? 1 : 0) + (vignette ? 2 : 0);
-    return kSlots[row][static_cast<int>(mode)];
+int ColorPermutation(bool grain, bool vignette, bool scanlines, bool dirt) {
+    if (scanlines) return 4 + (grain ? 2 : 0) + (vignette ? 1 : 0);
+    if (dirt) return 8 + (grain ? 2 : 0) + (vignette ? 1 : 0);
+    return (grain ? 1 : 0) + (vignette ? 2 : 0);
 }
 
 void FilmTimersAdvance(FilmTimers* t, float dt, bool grain, float grainSpeed, bool dirt, float dirtInterval,

@@ -3,6 +3,7 @@
 // rays and the film timers of the final colour pass.
 #pragma once
 #include "d3dx/d3dx_types.h"
+#include "postprocess/camera_postprocess.h"
 
 #include <cstdint>
 
@@ -63,11 +64,6 @@ BokehShapeConstants BokehShapeConstantsCompute(float width, float height, int le
 
 // --- The separable compute blurs
 
-// Group counts, two words the engine leaves alone, size, radius twice, three more left alone.
-struct BlurDispatchConstants {
-    int32_t groupsX, groupsY, unused0, unused1, width, height, radiusX, radiusY, unused2[3];
-};
-static_assert(sizeof(BlurDispatchConstants) == 44);
 // Groups of 32 lines over the pass size; the size truncated; the radius given.
 void BlurDispatchConstantsFill(BlurDispatchConstants* c, float width, float height, int radius);
 
@@ -84,9 +80,9 @@ GodRayFrame GodRayFrameCompute(const D3DXMATRIX& viewProjection, const D3DXVECTO
 
 // --- Final colour pass
 
-enum class GradingMode : int { None, BleachBypass, XPro, XProCrush, Sepia, SepiaCrush, Monochrome };
-// The pipeline slot of a mode and film permutation (scan lines win over film dirt).
-int ColorPassSlot(GradingMode mode, bool grain, bool vignette, bool scanlines, bool dirt);
+// The film permutation p of the colour slots (none, G, V, GV, S, SV, GS, GSV, D, DV, GD, GDV); scan
+// lines win over film dirt.
+int ColorPermutation(bool grain, bool vignette, bool scanlines, bool dirt);
 
 struct FilmTimers {
     float grainOffset = 5.0f;

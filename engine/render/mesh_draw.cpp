@@ -387,7 +387,6 @@ void MeshShownInstancesListBuild(int mesh) {
 }
 
 void MeshInstanceDataUpload(int camera, int mesh, bool planarPass, int renderTexture2D, bool shadowPass) {
-    (void)camera;
     MeshRecord* m = gMeshTable.Get(mesh);
     if (!m || mesh < 1) return;
     // The shown count is kept by show, hide and cull; the list holds no more than that.
@@ -400,6 +399,10 @@ void MeshInstanceDataUpload(int camera, int mesh, bool planarPass, int renderTex
     records.resize(static_cast<size_t>(count));
     const bool masking = planarPass && RenderTexture2DMasks(renderTexture2D);
     const bool plainColour = m->isSprite || IsSky(*m);
+    // The masks the scene pass writes for the camera's motion blur and object glow.
+    const CameraRecord* view = CameraSlot(camera);
+    const bool motionMasks = !shadowPass && view && view->postProcess.motionBlur;
+    const bool glowMasks = !shadowPass && view && view->postProcess.objectGlow;
     {
         std::lock_guard<std::mutex> lock(gLightSlotsMutex);
         for (int k = 0; k < count; ++k) {
@@ -430,6 +433,16 @@ void MeshInstanceDataUpload(int camera, int mesh, bool planarPass, int renderTex
             } else if (m->tessellationConstantMode) {
                 tessellation = m->tessellationLodValues[1];
             }
+            if (motionMasks) {
+                // Kept sharp near the camera's mask centre (the player's own bike), unless excluded.
+                float mask = 1.0f;
+                if (!IsSky(*m) && inst.motionBlurMask) {
+                    const D3DXVECTOR3 d = view->postProcess.motionBlurMask - inst.location;
+                    mask = D3DXVec3Length(&d) < view->postProcess.motionBlurMaskValue ? 0.0f : 1.0f;
+                }
+                inst.maskValues.x = mask;
+            }
+            if (glowMasks) inst.maskValues.y = !IsSky(*m) && inst.glow ? 1.0f : 0.0f;
             r.masks = {tessellation, inst.maskValues.x, inst.maskValues.y, inst.maskValues.z};
             r.clipPlane = {inst.clipPlane.a, inst.clipPlane.b, inst.clipPlane.c, inst.clipPlane.d};
             const D3DXVECTOR4* spot = inst.spotDirections;

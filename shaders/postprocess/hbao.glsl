@@ -122,7 +122,8 @@ void main() {
 #if defined(HBAO_H)
     imageStore(rowOcclusion, p, vec4(ao));
 #else
-    float total = (ao + texelFetch(rowOcclusionIn, p, 0).r) * 0.25;
+    // Half the four directions' sum: a right-angled crease, open along its length, reads clearly dark.
+    float total = (ao + texelFetch(rowOcclusionIn, p, 0).r) * 0.5;
     imageStore(occlusion, p, vec4(clamp(1.0 - Strength * total, 0.0, 1.0), P.z, 0.0, 0.0));
 #endif
 }

@@ -1,6 +1,7 @@
 // The effect constant blocks: the ambient-occlusion terms for a known camera and for degenerate scene
 // data, the god-ray screen position and fade, the colour pass's slot table and the film timers.
 #include "postprocess/effect_constants.h"
+#include "postprocess/postprocess_slots.h"
 
 #include "d3dx/d3dx_math.h"
 
@@ -85,11 +86,11 @@ TEST(HBAOConstants, DegenerateInputsStayFinite) {
 TEST(BlurDispatch, GroupCountsAndTruncatedSize) {
     BlurDispatchConstants c{};
     BlurDispatchConstantsFill(&c, 1280, 720, 3);
-    EXPECT_EQ(c.groupsX, 40);
-    EXPECT_EQ(c.groupsY, 23);
+    EXPECT_EQ(c.groupCountX, 40);
+    EXPECT_EQ(c.groupCountY, 23);
     BlurDispatchConstantsFill(&c, 160.75f, 90.5f, 2);
-    EXPECT_EQ(c.groupsX, 6);
-    EXPECT_EQ(c.groupsY, 3);
+    EXPECT_EQ(c.groupCountX, 6);
+    EXPECT_EQ(c.groupCountY, 3);
     EXPECT_EQ(c.width, 160);
     EXPECT_EQ(c.height, 90);
     EXPECT_EQ(c.radiusX, 2);
@@ -150,25 +151,26 @@ TEST(GodRays, ScreenPositionAndBehindViewerFade) {
 }
 
 TEST(ColorPass, SlotByModeAndPermutation) {
+    using namespace PostProcessPipelineSlot;
     const struct {
-        GradingMode mode;
+        int mode;
         bool g, v, s, d;
         int slot;
     } cases[] = {
-        {GradingMode::None, false, false, false, false, 46},
-        {GradingMode::None, true, false, true, true, 118}, // scan lines win over dirt
-        {GradingMode::None, true, true, false, true, 123},
-        {GradingMode::BleachBypass, false, true, false, false, 91},
-        {GradingMode::BleachBypass, true, true, false, false, 92},
-        {GradingMode::XPro, true, false, false, true, 138},
-        {GradingMode::XProCrush, false, false, false, false, 109},
-        {GradingMode::Sepia, false, true, true, false, 149},
-        {GradingMode::SepiaCrush, true, true, true, false, 159},
-        {GradingMode::Monochrome, true, true, false, true, 171},
+        {kColorScene, false, false, false, false, 46},
+        {kColorScene, true, false, true, true, 118}, // scan lines win over dirt
+        {kColorScene, true, true, false, true, 123},
+        {kBleachBypass, false, true, false, false, 91},
+        {kBleachBypass, true, true, false, false, 92},
+        {kXPro, true, false, false, true, 138},
+        {kXProCrush, false, false, false, false, 109},
+        {kSepia, false, true, true, false, 149},
+        {kSepiaCrush, true, true, true, false, 159},
+        {kMonochrome, true, true, false, true, 171},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(ColorPassSlot(k.mode, k.g, k.v, k.s, k.d), k.slot)
-            << int(k.mode) << k.g << k.v << k.s << k.d;
+        EXPECT_EQ(Color(k.mode, ColorPermutation(k.g, k.v, k.s, k.d)), k.slot)
+            << k.mode << k.g << k.v << k.s << k.d;
 }
 
 float Draw(float a, float b) {

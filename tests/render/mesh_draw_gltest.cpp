@@ -60,24 +60,10 @@ class MeshDrawGlTest : public ke2test::GlEngineTest {
         GlEngineTest::TearDown();
     }
 
-    // A w x h rectangle centred at (x, y, z) in the xy plane, facing -z, or with `floor` a w x h
-    // rectangle at height y in the xz plane facing up.
+    // A w x h rectangle centred at the origin in the xy plane, facing -z, or with `floor` in the xz
+    // plane facing up.
     static MD5MESH* Rectangle(float w, float h, bool floor = false) {
-        MESHVERTEX v[4] = {};
-        const float c[4][2] = {{-w / 2, -h / 2}, {-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}};
-        for (int i = 0; i < 4; ++i) {
-            v[i].position = floor ? D3DXVECTOR3(c[i][0], 0, c[i][1]) : D3DXVECTOR3(c[i][0], c[i][1], 0);
-            v[i].normal = floor ? D3DXVECTOR3(0, 1, 0) : D3DXVECTOR3(0, 0, -1);
-            v[i].u = i >= 2 ? 1.0f : 0.0f;
-            v[i].v = i == 1 || i == 2 ? 0.0f : 1.0f;
-            v[i].tangent = {1, 0, 0};
-            v[i].tangentW = 1;
-            v[i].binormal = floor ? D3DXVECTOR3(0, 0, 1) : D3DXVECTOR3(0, 1, 0);
-        }
-        MESHFACE f[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
-        MD5MESH* m = iMeshFromBuffersCreate(v, 4, f, 2, false, false, false, 1, 1.0f, true);
-        EXPECT_NE(m, nullptr);
-        return m;
+        return ke2test::RectangleMesh(w, h, floor);
     }
 
     static void Frame() { ke2test::GlFrame(); }

@@ -7,6 +7,7 @@
 #include "render/draw.h"
 #include "render/mesh_draw.h"
 #include "render/texture_lists.h"
+#include "ke2_postprocess.h"
 
 #include <cstring>
 #include <string>
@@ -123,6 +124,44 @@ TEST_F(MeshDrawTest, TheStreamHoldsTheShownInstancesLastFirstWithTheirLightSlots
     EXPECT_FLOAT_EQ(r[0].spotSlot3.x, 0.3f);
     EXPECT_EQ(r[0].color.w, 1.0f); // slot 3's spot flag
     EXPECT_EQ(r[1].color.w, 0.0f);
+}
+
+// The scene pass's masks: the motion-blur mask keeps instances near the camera's mask centre sharp
+// unless they opt out, the glow mask follows each instance's glow byte; with the effects off, the
+// masks stay as they were.
+TEST_F(MeshDrawTest, InstanceMasksFollowTheCamerasMotionBlurAndGlow) {
+    MD5MESH* quad = Quad();
+    iMeshImpostersCreate(quad, 3);
+    const float xs[4] = {0, 5, 20, 3};
+    for (int i = 0; i < 4; ++i) {
+        D3DXVECTOR3 at(xs[i], 0, 5);
+        if (i == 0)
+            iMeshLocationSet(quad, &at, false), iMeshShow(quad, false);
+        else
+            iMeshImposterLocationSet(quad, i - 1, &at, false), iMeshImposterShow(quad, i - 1, false);
+    }
+    iMeshImposterCameraMotionBlurMaskEnable(quad, 2, false, false); // instance 3 opts out
+    iMeshImposterGlowEnable(quad, 1, true, false);                  // instance 2 glows
+    MeshRecord& m = Record(quad);
+    auto masks = [&](int i) {
+        const std::vector<uint8_t> bytes = BufferBytes(m.instanceBuffer);
+        MeshInstanceRecord r;
+        std::memcpy(&r, bytes.data() + (3 - i) * sizeof r, sizeof r); // the stream runs last first
+        return std::pair<float, float>(r.masks.y, r.masks.z);
+    };
+    MeshDraw(MeshSlot(quad), Camera(), false, 0, false, 0, false);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(masks(i), (std::pair<float, float>(1, 0))) << "effects off: instance " << i;
+
+    iCameraPostProcess_MotionBlur_Use(camera_, true);
+    iCameraPostProcess_ObjectGlow_Use(camera_, false, true);
+    D3DXVECTOR3 centre(0, 0, 5);
+    iPostProcessCameraMotionBlurMaskUpdate(camera_, &centre, 10.0f);
+    MeshDraw(MeshSlot(quad), Camera(), false, 0, false, 0, false);
+    EXPECT_EQ(masks(0), (std::pair<float, float>(0, 0))); // at the centre: sharp
+    EXPECT_EQ(masks(1), (std::pair<float, float>(0, 0))); // 5 away, inside the radius
+    EXPECT_EQ(masks(2), (std::pair<float, float>(1, 1))); // 20 away: blurred, and it glows
+    EXPECT_EQ(masks(3), (std::pair<float, float>(1, 0))); // inside, but it opted out
 }
 
 // Views for handles 1 and 2 (made by the test), for the slot-order checks.
