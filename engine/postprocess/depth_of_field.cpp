@@ -88,8 +88,13 @@ void BokehPointPass(int camera, int level, SRV* scene, SRV* factor) {
     q.slot = Slot::BokehPointGen;
     q.Input(camera, scene, 0).Input(camera, factor, 4).Constants(&k, sizeof k);
     PostProcessQuadDraw(camera, q);
+    // Two null targets: the second slot's binding also lets go of the points' unordered view, which
+    // the shape pass then reads.
     RTV* none[2] = {nullptr, nullptr};
-    if (gD3DDeviceContext) gD3DDeviceContext->OMSetRenderTargets(2, none, nullptr);
+    UAV* noPoints = nullptr;
+    if (gD3DDeviceContext)
+        gD3DDeviceContext->OMSetRenderTargetsAndUnorderedAccessViews(2, none, nullptr, 1, 1, &noPoints,
+                                                                     nullptr);
 }
 
 void BokehShapePass(int camera, int level, SRV* factor) {

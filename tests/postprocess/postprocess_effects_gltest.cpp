@@ -3,9 +3,11 @@
 // a glowing mesh gains a halo, the vignette darkens the corners, and a bright patch blooms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/device.h"
@@ -100,6 +102,35 @@ class PostProcessEffectsGlTest : public ke2test::GlEngineTest {
         }
         s->Release();
         return out;
+    }
+
+    // The vertex count of the bokeh sprite draw's argument buffer.
+    uint32_t SpriteCount() {
+        ID3D11Buffer* args = CameraSlot(int(intptr_t(camera_)))->postProcessTargets.buffer[3].buffer;
+        uint32_t count = ~0u;
+        if (!args) return count;
+        D3D11_BUFFER_DESC d{};
+        args->GetDesc(&d);
+        d.Usage = D3D11_USAGE_STAGING;
+        d.BindFlags = 0;
+        d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        d.MiscFlags = 0;
+        ID3D11Buffer* st = nullptr;
+        if (gD3DDevice->CreateBuffer(&d, nullptr, &st) != S_OK) return count;
+        gD3DDeviceContext->CopyResource(st, args);
+        D3D11_MAPPED_SUBRESOURCE m{};
+        if (gD3DDeviceContext->Map(st, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
+            std::memcpy(&count, m.pData, 4);
+            gD3DDeviceContext->Unmap(st, 0);
+        }
+        st->Release();
+        return count;
+    }
+    // One frame's image and the post-processing applied from scratch by `use`.
+    template <class F> void Apply(F&& use) {
+        iCameraPostProcessRemove(camera_, true);
+        use();
+        iCameraPostProcessApply(camera_);
     }
 
     CAMERA* camera_ = nullptr;
@@ -206,6 +237,149 @@ TEST_F(PostProcessEffectsGlTest, BrightPatchBlooms) {
     iCameraPostProcessApply(camera_);
     Frames();
     EXPECT_GT(Grey(At(outside, kHeight / 2)), plain + 5);
+}
+
+// The smear follows the mesh's motion since last frame; an instance inside the camera's mask radius
+// stays sharp.
+TEST_F(PostProcessEffectsGlTest, MotionBlurSmearsAMovingMeshExceptInsideTheMask) {
+    MD5MESH* m = BrightRectangle(4, 4, {-2, 0, 0}); // about 40 pixels wide
+    auto frameAfterMove = [&](float fromX, float toX) {
+        D3DXVECTOR3 from(fromX, 0, 0), to(toX, 0, 0);
+        iMeshLocationSet(m, &from, false);
+        Frames(2);
+        iMeshLocationSet(m, &to, false);
+        Frames(1); // one frame: last frame's place is still `from`
+    };
+    const int inside = kWidth / 2 - 20 + 2; // just inside the left edge once at x = 0
+    Apply([] {});
+    frameAfterMove(-2, 0);
+    const int still = Grey(At(inside, kHeight / 2));
+    ASSERT_GT(still, 200);
+    Apply([&] {
+        iCameraPostProcess_MotionBlur_Use(camera_, true);
+        iPostProcessMotionBlurSet(camera_, 1.0f, 1.0f, 16);
+    });
+    frameAfterMove(-2, 0);
+    EXPECT_LT(Grey(At(inside, kHeight / 2)), still - 40) << "the trailing edge mixes with what it left";
+    D3DXVECTOR3 centre(0, 0, 0);
+    iPostProcessCameraMotionBlurMaskUpdate(camera_, &centre, 5.0f);
+    frameAfterMove(-2, 0);
+    EXPECT_GT(Grey(At(inside, kHeight / 2)), still - 10) << "masked: sharp";
+}
+
+// Every grading mode with the film permutations that add constant buffers and textures: a mid-grey
+// image stays within range (a block read from the wrong buffer turns it black or white) and the
+// vignette permutations darken the corners.
+TEST_F(PostProcessEffectsGlTest, EveryGradingModeDrawsItsFilmPermutations) {
+    Background(0.5f, 0.5f, 0.5f);
+    using Use = void (*)(CAMERA*);
+    const struct {
+        const char* name;
+        Use mode;
+    } modes[] = {
+        {"scene", nullptr},
+        {"bleach bypass", iCameraPostProcess_BleachBypass_Use},
+        {"xpro", [](CAMERA* c) { iCameraPostProcess_XPro_Use(c, nullptr); }},
+        {"xpro crush", [](CAMERA* c) { iCameraPostProcess_XProCrush_Use(c, nullptr); }},
+        {"sepia", iCameraPostProcess_Sepia_Use},
+        {"sepia crush", iCameraPostProcess_SepiaCrush_Use},
+        {"monochrome", iCameraPostProcess_Monochrome_Use},
+    };
+    const struct {
+        bool grain, vignette, scanlines, dirt;
+    } films[] = {{false, false, false, false},
+                 {true, true, false, false},
+                 {false, true, true, false},
+                 {true, true, false, true}};
+    for (const auto& mode : modes)
+        for (const auto& f : films) {
+            Apply([&] {
+                if (mode.mode) mode.mode(camera_);
+                if (f.grain) iCameraPostProcess_FilmGrain_Use(camera_);
+                if (f.vignette) iCameraPostProcess_Vignette_Use(camera_);
+                if (f.scanlines) iCameraPostProcess_Scanlines_Use(camera_);
+                if (f.dirt) iCameraPostProcess_FilmDirt_Use(camera_);
+            });
+            Frames(1);
+            const int centre = Grey(At(kWidth / 2, kHeight / 2)), corner = Grey(At(1, 1));
+            const std::string what = std::string(mode.name) + (f.grain ? " G" : "") +
+                                     (f.vignette ? " V" : "") + (f.scanlines ? " S" : "") +
+                                     (f.dirt ? " D" : "");
+            EXPECT_GT(centre, 25) << what;
+            EXPECT_LT(centre, 230) << what;
+            if (f.vignette) EXPECT_LT(corner, centre - 20) << what;
+        }
+}
+
+// The bokeh point pass appends one point for every fourth bright out-of-focus pixel and hands the
+// count to the sprite draw on the device; a frame without such pixels appends none.
+TEST_F(PostProcessEffectsGlTest, BokehCountsBrightOutOfFocusPointsForTheSpriteDraw) {
+    iCameraClipDistanceSet(camera_, 0.01f, 500.0f);
+    MD5MESH* point = BrightRectangle(2, 2, {0, 0, 40}); // 50 away: about 4 x 4 pixels
+    Apply([&] {
+        iCameraPostProcess_DOF_Blur_Use(camera_, 0, true, 0);
+        iPostProcessDepthOfFieldSet(camera_, 0.0f, 0.0f, 5.0f, 10.0f);
+    });
+    Frames(1);
+    const uint32_t lit = SpriteCount();
+    EXPECT_GE(lit, 2u);
+    EXPECT_LE(lit, 9u);
+    iMeshHide(point, false);
+    Frames(1);
+    EXPECT_EQ(SpriteCount(), 0u);
+}
+
+// The remaining stage-1 effects each run on a bright patch and change the image as they should.
+TEST_F(PostProcessEffectsGlTest, StageOneEffectsChangeTheImage) {
+    BrightRectangle(2, 2, {0, 0, 0}); // about 20 pixels wide, from column 70 to 90
+    Apply([] {});
+    Frames();
+    const std::vector<Rgb> plain = pixels_;
+    auto grey = [](const std::vector<Rgb>& p, int x, int y) {
+        return Grey(p[size_t(y) * kWidth + size_t(x)]);
+    };
+    auto outsideLight = [&](const std::vector<Rgb>& p) {
+        long sum = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (x < 66 || x > 94 || y < 46 || y > 74) sum += grey(p, x, y);
+        return sum;
+    };
+    const long plainOutside = outsideLight(plain);
+
+    Apply([&] {
+        iCameraPostProcess_Blur_Use(camera_, 0);
+        iPostProcessBoxBlurScaleSet(camera_, 1.0f, 4.0f, 1);
+    });
+    Frames();
+    EXPECT_GT(Grey(At(92, kHeight / 2)), grey(plain, 92, kHeight / 2) + 10) << "box blur";
+
+    Apply([&] { iCameraPostProcess_HDR_Use(camera_); });
+    Frames(4);
+    EXPECT_GT(Grey(At(kWidth / 2, kHeight / 2)), 60) << "tone-mapped patch";
+    EXPECT_LT(Grey(At(5, 5)), 10) << "black stays black";
+
+    D3DXVECTOR3 light(0, 0, 0);
+    Apply([&] {
+        iCameraPostProcess_GodRays_Use(camera_, 0);
+        iPostProcessGodRaysSet(camera_, &light, 0.3f, 20.0f, 1.0f);
+    });
+    Frames();
+    EXPECT_GT(outsideLight(pixels_), plainOutside + 2000) << "god rays";
+
+    Apply([&] {
+        iCameraPostProcess_LuminanceBloom_Use(camera_);
+        iPostProcessLuminanceBloomSet(camera_, 0.3f, 2.0f, 2);
+        iCameraPostProcess_LensFlare_Use(camera_);
+        iPostProcessLensFlareEnable(camera_, true);
+    });
+    Frames();
+    EXPECT_GT(outsideLight(pixels_), plainOutside + 2000) << "bloom with lens flare";
+
+    Apply([&] { iCameraPostProcess_Cartoon_Use(camera_); });
+    Frames();
+    EXPECT_GT(Grey(At(kWidth / 2, kHeight / 2)), 200) << "cartoon keeps the flat inside";
+    EXPECT_LT(Grey(At(70, kHeight / 2)), grey(plain, 70, kHeight / 2) - 40) << "cartoon outlines the edge";
 }
 
 } // namespace
