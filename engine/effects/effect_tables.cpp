@@ -1,4 +1,4 @@
-// Stand-in for the shadow, reflection and water tables and pipelines: empty tables of the configured
+// Stand-in for the fluid tables and pipelines and the reflection queries: empty tables of the configured
 // sizes. Replaced in place by the effects module's work.
 #include "core/object_table.h"
 #include "core/settings.h"
@@ -6,24 +6,15 @@
 
 namespace {
 struct EffectRecord : ke2::TableSlot {};
-ke2::ObjectTable<EffectRecord> gFluidSurfaceTable("Max Fluid Surfaces Created!"), gFluidSeedMapTable(nullptr),
-    gTextureProjectionTable(nullptr);
+ke2::ObjectTable<EffectRecord> gFluidSurfaceTable("Max Fluid Surfaces Created!"), gFluidSeedMapTable(nullptr);
 } // namespace
 
-void ShadowPipelinesLoad() {}
-void TextureProjectionPipelinesLoad() {}
 void FluidPipelinesLoad() {}
 void FluidSurfaceTableCreate() {
     gFluidSurfaceTable.Allocate(gObjectLimits.FluidSurface);
 }
 void FluidSeedMapTableCreate() {
     gFluidSeedMapTable.Allocate(gObjectLimits.FluidSeedMap);
-}
-void TextureProjectionTableCreate() {
-    gTextureProjectionTable.Allocate(gObjectLimits.TextureProjection);
-}
-void TextureProjectionTableDestroy() {
-    gTextureProjectionTable.Release();
 }
 bool RenderTexture2DTakesRt2dTree(int) {
     return false;
@@ -46,6 +37,3 @@ void FluidSurfaceTableDestroy() {
 void FluidSeedMapTableDestroy() {
     gFluidSeedMapTable.Release();
 }
-void iShadowMapSpotDestroy() {}
-void iShadowMapPointDestroy() {}
-void iShadowMapCascadeDestroy() {}

@@ -22,6 +22,7 @@ void MeshMirrorsCubeMapsAndProjectionsForget(int mesh) {
     if (!m) return;
     RenderTexture2DRelease(&m->planarMirrorTarget);
     MeshOwnCubeMapRelease(mesh);
+    iTextureProjectionMeshRecieverRemove(MeshHandle(mesh));
 }
 
 // Mirrors keep no caster lists yet, so a destroyed sky has none to leave.

@@ -17,4 +17,3 @@ void FluidSurfaceNormalMapPass() {}
 void FluidSurfaceHeightFieldPass() {}
 void PlanarGlassPassRender(int) {}
 void PlanarMirrorPassRender(int) {}
-void TextureProjectionPassRender(int) {}

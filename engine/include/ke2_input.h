@@ -213,3 +213,28 @@ KE2_API void iOculusRiftCameraLeftScreenRay(D3DXVECTOR2* screenPoint, D3DXVECTOR
                                             D3DXVECTOR3* outDirection);
 KE2_API void iOculusRiftCameraRightScreenRay(D3DXVECTOR2* screenPoint, D3DXVECTOR3* outOrigin,
                                              D3DXVECTOR3* outDirection);
+// The camera shadow-map and texture-projection settings on both eye cameras.
+KE2_API void iOculusRiftCameraShadowMapBlurSet(int passes, float radius);
+KE2_API void iOculusRiftCameraShadowMapCascadeEnable(bool enable);
+KE2_API void iOculusRiftCameraShadowMapCascadeBiasSet(int cascade, float bias);
+KE2_API void iOculusRiftCameraShadowMapCascadeDensitySet(float density);
+KE2_API void iOculusRiftShadowMapCascadeFocusSet(int cascade, D3DXVECTOR3* location,
+                                                 D3DXQUATERNION* orientation);
+KE2_API void iOculusRiftShadowMapCascadeConfigureSet(int cascade, float extent, float depth);
+KE2_API void iOculusRiftCameraShadowMapCascadeAutoManagerSet(float scale, float distance, float height);
+KE2_API void iOculusRiftCameraShadowMapPointActiveCount(int count);
+KE2_API void iOculusRiftCameraShadowMapPointClipDistanceSet(int map, float nearDistance, float farDistance,
+                                                            float limit);
+KE2_API void iOculusRiftCameraShadowMapPointDensitySet(int map, float density);
+KE2_API void iOculusRiftCameraShadowMapPointFadeRangeSet(int map, float start, float end);
+KE2_API void iOculusRiftCameraShadowMapPointLocationSet(int map, D3DXVECTOR3* location);
+KE2_API void iOculusRiftCameraShadowMapSpotActiveCount(int count);
+KE2_API void iOculusRiftCameraShadowMapSpotClipDistanceSet(int map, float nearDistance, float farDistance,
+                                                           float limit);
+KE2_API void iOculusRiftCameraShadowMapSpotConeAngleSet(int map, float degrees);
+KE2_API void iOculusRiftCameraShadowMapSpotDensitySet(int map, float density);
+KE2_API void iOculusRiftCameraShadowMapSpotFadeRangeSet(int map, float start, float end);
+KE2_API void iOculusRiftCameraShadowMapSpotLocationSet(int map, D3DXVECTOR3* location);
+KE2_API void iOculusRiftCameraShadowMapSpotOrientationSet(int map, D3DXQUATERNION* orientation);
+KE2_API void iOculusRiftCameraTextureProjectionMapsCreate();
+KE2_API void iOculusRiftCameraTextureProjectionMapsDestroy();

@@ -6,6 +6,7 @@
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_math.h"
 #include "effects/render_views.h"
+#include "effects/texture_projection.h"
 #include "ke2_maths.h"
 #include "ke2_mesh.h"
 #include "mesh/animation.h"
@@ -301,6 +302,7 @@ struct MeshRecord : ke2::TableSlot {
     uint8_t planarMirrorMaterial = 0, planarGlassReceiver = 0;
     uint8_t cubeMapMaterial = 0, sharesParentCubeMap = 0, subSurface3D = 0;
     intptr_t materialTextureCube = 0; // the TEXTURECUBE a reflective material was given
+    MeshTextureProjectionBlock textureProjection;
 
     // One byte per camera slot; kept across destruction and reuse.
     std::vector<uint8_t> cameraRenderFlags;

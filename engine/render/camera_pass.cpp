@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "particles/services.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/shadow_maps.h"
 #include "input/oculus_rift.h"
 #include "input/services.h"
 #include "mesh/services.h"
@@ -194,6 +195,10 @@ void CameraRender(int camera) {
     const CameraRecord* c = CameraSlot(camera);
     if (!c) return;
     if (c->postProcessApplied) {
+        ShadowMapCascadePassRender(camera);
+        ShadowMapPointPassRender(camera);
+        ShadowMapSpotPassRender(camera);
+        ShadowBufferPassRender(camera);
         CameraSceneRender(camera);
         CameraParticleTargetsBind(camera);
         CameraParticlePass(camera);

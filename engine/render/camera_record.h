@@ -5,6 +5,7 @@
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_types.h"
 #include "postprocess/camera_postprocess.h"
+#include "effects/camera_shadow_block.h"
 
 struct TEXTURE2D;
 
@@ -43,6 +44,7 @@ struct CameraRecord : ke2::TableSlot {
     RenderTargetStateRecord postProcessStates;
     float renderTargetWidth = 1024.0f, renderTargetHeight = 768.0f;
     int renderTargetWidthInt = 1024, renderTargetHeightInt = 768;
+    CameraShadowBlock shadow;
 };
 
 extern ke2::ObjectTable<CameraRecord> gCameraTable;

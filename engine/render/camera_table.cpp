@@ -39,6 +39,7 @@ CameraRecord* InTable(CAMERA* camera) {
 // The record's post-process targets and quad go with it, so a destroyed camera holds no device memory.
 void Reset(CameraRecord& c) {
     CameraTextureRelease(c);
+    CameraShadowBlockRelease(c.shadow);
     const uint8_t inUse = c.inUse, freed = c.freed;
     const int stack = c.pipelineStack;
     if (stack > 0) ShaderPipelineStackFree(stack);

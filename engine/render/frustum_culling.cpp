@@ -50,11 +50,7 @@ void Cull(int camera, bool keepForQueries) {
 }
 } // namespace
 
-void CameraFrustumPlanesUpdate(const D3DXMATRIX* vp, int camera) {
-    CameraRecord* c = CameraSlot(camera);
-    if (!c || !vp) return;
-    const D3DXMATRIX& m = *vp;
-    D3DXPLANE* p = c->frustumPlanes;
+void FrustumPlanesFromMatrix(const D3DXMATRIX& m, D3DXPLANE p[6]) {
     p[0] = {m._11 + m._14, m._21 + m._24, m._31 + m._34, m._41 + m._44};
     p[1] = {m._14 - m._11, m._24 - m._21, m._34 - m._31, m._44 - m._41};
     p[2] = {m._14 - m._12, m._24 - m._22, m._34 - m._32, m._44 - m._42};
@@ -63,6 +59,12 @@ void CameraFrustumPlanesUpdate(const D3DXMATRIX* vp, int camera) {
     p[5] = {m._14 - m._13, m._24 - m._23, m._34 - m._33, m._44 - m._43};
     for (int k = 0; k < 6; ++k)
         D3DXPlaneNormalize(&p[k], &p[k]);
+}
+
+void CameraFrustumPlanesUpdate(const D3DXMATRIX* vp, int camera) {
+    CameraRecord* c = CameraSlot(camera);
+    if (!c || !vp) return;
+    FrustumPlanesFromMatrix(*vp, c->frustumPlanes);
 }
 
 bool SphereFrustumTest(const D3DXVECTOR3* centre, int camera, float radius) {

@@ -2,8 +2,9 @@
 #pragma once
 #include "d3dx/d3dx_types.h"
 
-// Left, right, top, bottom, near, far of a view-projection matrix, normalised, into the camera's
-// planes.
+// Left, right, top, bottom, near, far of a view-projection matrix, normalised.
+void FrustumPlanesFromMatrix(const D3DXMATRIX& viewProjection, D3DXPLANE planes[6]);
+// The same into the camera's planes.
 void CameraFrustumPlanesUpdate(const D3DXMATRIX* viewProjection, int camera);
 // False when the sphere lies wholly outside one plane (a NaN distance never counts as outside).
 bool SphereFrustumTest(const D3DXVECTOR3* centre, int camera, float radius);

@@ -48,7 +48,7 @@ void ListAdd(DrawTextureList& out, DrawTextureKind kind, const MeshRecord& m, in
 }
 
 // The pixel stage's resources in the order the shaders expect.
-void PixelTexturesGather(const MeshRecord& m, const MeshPass& pass, DrawTextureList& out) {
+void PixelTexturesGather(const MeshRecord& m, int camera, const MeshPass& pass, DrawTextureList& out) {
     out.Clear();
     ListAdd(out, DrawTextureKind::Texture2D, m, kPixelTexture2DList);
     if (List(m, kPixelTexture2DList).empty() && List(m, kPixelSecondTextureList).empty() && !m.isSkyBoxMesh)
@@ -59,11 +59,15 @@ void PixelTexturesGather(const MeshRecord& m, const MeshPass& pass, DrawTextureL
     ListAdd(out, DrawTextureKind::Texture3D, m, kPixelTexture3DList);
     ListAdd(out, DrawTextureKind::RenderTexture2D, m, kPixelRenderTexture2DList);
     ListAdd(out, DrawTextureKind::CubicEnvironmentMap, m, kPixelCubicEnvironmentMapList);
-    // Shadow buffer, HBAO mask and projection map: the white default until their modules give
-    // theirs (the camera's cascade buffer, the mesh's mask, the camera's projection map).
+    // The camera's shadow buffer, the mesh's HBAO mask and the camera's projection map, each white
+    // while there is none.
     const DrawTexture white = DrawDefaultTextureGet(DrawDefaultTexture::White);
+    const CameraRecord* c = CameraSlot(camera);
+    auto cameraTarget = [&](const RenderTargetRecord& r) {
+        return c && r.shaderResourceView ? DrawTexture{r.shaderResourceView, nullptr} : white;
+    };
     if (!m.isSprite && !IsSky(m) && !pass.cube) {
-        out.Add(white);
+        out.Add(c ? cameraTarget(c->shadow.cascadeProjection) : white);
         if (pass.planar && m.planarGlassReceiver) out.Add(white);
     }
     DrawTexture mask;
@@ -72,7 +76,7 @@ void PixelTexturesGather(const MeshRecord& m, const MeshPass& pass, DrawTextureL
         out.Add(mask);
     else
         out.Add(white);
-    out.Add(white);
+    out.Add(c ? cameraTarget(c->shadow.textureProjectionMap) : white);
 }
 
 void GeometryTexturesGather(const MeshRecord& m, DrawTextureList& out) {
@@ -119,7 +123,7 @@ void StagesBind(MeshRecord& m, int camera, const MeshPass& pass) {
         DrawTexturesBind(D3D11_STAGE_GS, textures);
     }
     if (p->pixelShader) {
-        PixelTexturesGather(m, pass, textures);
+        PixelTexturesGather(m, camera, pass, textures);
         DrawTexturesBind(D3D11_STAGE_PS, textures);
     }
 }
@@ -295,6 +299,17 @@ void MeshDraw(int mesh, int camera, bool planarPass, int renderTexture2D, bool c
     MeshInstanceDataUpload(camera, mesh, planarPass, renderTexture2D, false);
     MeshDrawConstantsUpdate(camera, mesh, planarPass, renderTexture2D);
     StagesBind(*m, camera, pass);
+    MeshStatesAndGeometryDraw(mesh, topology);
+
+    if (issue) {
+        MeshQueriesEnd(mesh);
+        m->queryIssued[0] = m->queryIssued[1] = 1;
+    }
+}
+
+void MeshStatesAndGeometryDraw(int mesh, D3D11_PRIMITIVE_TOPOLOGY topology) {
+    const MeshRecord* m = gMeshTable.Get(mesh);
+    if (!m) return;
     DrawStatesBind({m->rasterizerState, m->blendState, m->depthStencilState});
     DrawGeometry g;
     g.vertexBuffer = m->vertexBuffer;
@@ -306,11 +321,6 @@ void MeshDraw(int mesh, int camera, bool planarPass, int renderTexture2D, bool c
     const int shown = std::min(m->shownInstanceCount, m->instanceBufferShownCount);
     DrawIndexedInstanced(g, static_cast<UINT>(std::max(m->faceCount, 0) * 3),
                          static_cast<UINT>(std::max(shown, 0)));
-
-    if (issue) {
-        MeshQueriesEnd(mesh);
-        m->queryIssued[0] = m->queryIssued[1] = 1;
-    }
 }
 
 void MeshQueriesBegin(int mesh) {

@@ -93,11 +93,16 @@ TEST_F(CameraTexturesTest, ADestroyedCameraTextureWhoseSlotIsReusedStaysTheNewOw
     gScreenWipePending = false;
     d3d11::ClearRecordedCalls();
     Frame();
-    // Every clear is of the back buffer or of the camera's own post-process targets.
+    // Every clear is of the back buffer or of the camera's own post-process and shadow targets.
     std::vector<std::string> own = {"#" + std::to_string(d3d11::ObjectId(gBackBufferTargetView)) + " "};
+    const CameraShadowBlock& shadow = Camera(c).shadow;
+    std::vector<const RenderTargetRecord*> targets = {&shadow.cascadeProjection, &shadow.pointProjection,
+                                                      &shadow.spotProjection, &shadow.textureProjectionMap};
     for (const RenderTargetRecord& r : Camera(c).postProcessTargets.color)
-        if (r.renderTargetView)
-            own.push_back("#" + std::to_string(d3d11::ObjectId(r.renderTargetView)) + " ");
+        targets.push_back(&r);
+    for (const RenderTargetRecord* r : targets)
+        if (r->renderTargetView)
+            own.push_back("#" + std::to_string(d3d11::ObjectId(r->renderTargetView)) + " ");
     for (const auto& call : d3d11::RecordedCalls())
         if (call.name == "ClearRenderTargetView")
             EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const std::string& id) {

@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "d3d11/backend.h"
+#include "render/camera_record.h"
 #include "render/draw.h"
 #include "render/mesh_draw.h"
 #include "render/texture_lists.h"
@@ -193,9 +194,12 @@ TEST_F(MeshDrawTest, ThePixelStageTakesTheListThenTheDefaultsInSlotOrder) {
     const int slot = MeshSlot(quad);
     d3d11::ClearRecordedCalls();
     MeshDraw(slot, Camera(), false, 0, false, 0, false);
-    // No texture of its own: the default diffuse map, then shadow, HBAO and projection defaults.
+    // No texture of its own: the default diffuse map, then the camera's shadow buffer (white while
+    // its shadows are off) and the HBAO and projection defaults.
+    const RenderTargetRecord& buffer = gCameraTable.Slot(Camera()).shadow.cascadeProjection;
+    const std::string shadow = buffer.shaderResourceView ? id(buffer.shaderResourceView) : white;
     EXPECT_EQ(Calls("PSSetShaderResources").back(),
-              "0 4 " + diffuse + " " + white + " " + white + " " + white);
+              "0 4 " + diffuse + " " + shadow + " " + white + " " + white);
 
     MeshTextureListsClear(slot, false);
     MeshTexture2DAppend(quad, 2, false);
@@ -204,7 +208,7 @@ TEST_F(MeshDrawTest, ThePixelStageTakesTheListThenTheDefaultsInSlotOrder) {
     d3d11::ClearRecordedCalls();
     MeshDraw(slot, Camera(), false, 0, false, 0, false);
     EXPECT_EQ(Calls("PSSetShaderResources").back(),
-              "0 5 " + id(gViews[1]) + " " + id(gViews[0]) + " " + white + " " + white + " " + white);
+              "0 5 " + id(gViews[1]) + " " + id(gViews[0]) + " " + shadow + " " + white + " " + white);
 
     DrawTextureResolversSet(nullptr, nullptr);
     for (int k = 0; k < 2; ++k)

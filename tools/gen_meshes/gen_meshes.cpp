@@ -230,6 +230,52 @@ MeshBinaryPart Wheel(float r, float w, int columns) {
     return b.part;
 }
 
+// A part's positions scaled per axis and moved (normals kept: the debug frames draw as wireframes).
+MeshBinaryPart Placed(MeshBinaryPart part, Vec scale, Vec offset) {
+    for (BinaryVertexRecord& v : part.vertices) {
+        const float s[3] = {scale.x, scale.y, scale.z}, o[3] = {offset.x, offset.y, offset.z};
+        for (int k = 0; k < 3; ++k) {
+            v.position[k] = v.position[k] * s[k] + o[k];
+            v.previousPosition[k] = v.position[k];
+        }
+    }
+    return part;
+}
+
+MeshBinaryPart Joined(std::vector<MeshBinaryPart> parts) {
+    MeshBinaryPart all = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const uint32_t base = static_cast<uint32_t>(all.vertices.size());
+        all.vertices.insert(all.vertices.end(), parts[i].vertices.begin(), parts[i].vertices.end());
+        all.weightedVertices.insert(all.weightedVertices.end(), parts[i].weightedVertices.begin(),
+                                    parts[i].weightedVertices.end());
+        for (BinaryFaceRecord f : parts[i].faces) {
+            for (uint32_t& k : f.index)
+                k += base;
+            all.faces.push_back(f);
+        }
+    }
+    return all;
+}
+
+// A pyramid with its apex at the origin opening along +z to a unit square at z = 1: a spot light's
+// frustum.
+MeshBinaryPart Pyramid() {
+    Builder b;
+    const Vec apex{0, 0, 0};
+    const Vec c[4] = {{-0.5f, -0.5f, 1}, {0.5f, -0.5f, 1}, {0.5f, 0.5f, 1}, {-0.5f, 0.5f, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec a = c[i], d = c[(i + 1) % 4];
+        const Vec n = Cross(a - apex, d - apex);
+        const uint32_t k0 = b.Vertex(apex, n, 0, 0, {1, 0, 0}, {0, 1, 0});
+        const uint32_t k1 = b.Vertex(a, n, 0, 1, {1, 0, 0}, {0, 1, 0});
+        const uint32_t k2 = b.Vertex(d, n, 1, 1, {1, 0, 0}, {0, 1, 0});
+        b.Triangle(k0, k1, k2, n);
+    }
+    b.Square({0, 0, 1}, {0, 0, 1}, {0, 1, 0}, 1.0f);
+    return b.part;
+}
+
 bool Write(const std::filesystem::path& path, MeshBinaryPart part) {
     MeshBinaryFile file;
     file.parts.push_back(std::move(part));
@@ -250,6 +296,18 @@ int main(int argc, char** argv) {
     ok = Write(root / "SkyBox" / "default_skybox.bin", Cube(0.55f, true)) && ok;
     ok = Write(root / "SkyDome" / "default_skydome.bin", Dome(0.95f, 0.25f, 48, 16)) && ok;
     ok = Write(root / "debug_visuals" / "pointlight" / "pointlight.bin", Billboard()) && ok;
+    // The shadow debug visuals: a cross of three bars, a cascade's box (unit across, z from 0 to 1), a
+    // point light's cube of unit half-extent and a spot light's pyramid.
+    const MeshBinaryPart bar = Cube(0.5f, false);
+    ok = Write(root / "debug_visuals" / "cross" / "cross.bin",
+               Joined({Placed(bar, {1, 0.1f, 0.1f}, {0, 0, 0}), Placed(bar, {0.1f, 1, 0.1f}, {0, 0, 0}),
+                       Placed(bar, {0.1f, 0.1f, 1}, {0, 0, 0})})) &&
+         ok;
+    ok =
+        Write(root / "debug_visuals" / "shadowmap" / "shadowmap.bin", Placed(bar, {1, 1, 1}, {0, 0, 0.5f})) &&
+        ok;
+    ok = Write(root / "debug_visuals" / "pointshadowmap" / "pointshadowmap.bin", Cube(1.0f, false)) && ok;
+    ok = Write(root / "debug_visuals" / "spotshadowmap" / "spotshadowmap.bin", Pyramid()) && ok;
     // Physics debug primitives, unit sized: the actors scale them by their diameters and heights.
     const std::filesystem::path primitives = root / "Primitives";
     ok = Write(primitives / "Ground_Plane" / "ground_plane.bin", GroundPlane(1000.0f)) && ok;
