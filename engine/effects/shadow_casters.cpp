@@ -20,6 +20,8 @@
 #include <cfloat>
 
 namespace {
+ShadowTargetObserver gTargetObserver = nullptr;
+ShadowDrawObserver gDrawObserver = nullptr;
 constexpr float kDegrees = 0.017453292519943295f;
 constexpr int kMaxMapSize = 8192;
 } // namespace
@@ -152,7 +154,13 @@ void ShadowMeshDraw(int camera, int mesh, const ShadowDraw& d) {
     for (int k = 0; k < d.viewCount; ++k)
         textures.Add({d.views[k], d.samplers[k]});
     DrawTexturesBind(D3D11_STAGE_PS, textures);
+    if (gDrawObserver) gDrawObserver(mesh, d);
     MeshStatesAndGeometryDraw(mesh, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+}
+
+void ShadowObserversSet(ShadowTargetObserver target, ShadowDrawObserver draw) {
+    gTargetObserver = target;
+    gDrawObserver = draw;
 }
 
 bool ShadowAlphaSource(const MeshRecord& m, ID3D11ShaderResourceView** view, ID3D11SamplerState** sampler) {
@@ -176,6 +184,7 @@ void ShadowMeshMaskTexture(const MeshRecord& m, ID3D11ShaderResourceView** view,
 void ShadowTargetBind(ID3D11RenderTargetView* colour, ID3D11DepthStencilView* depth, float width,
                       float height) {
     if (!gD3DDeviceContext) return;
+    if (gTargetObserver) gTargetObserver(colour, depth, width, height);
     const D3D11_VIEWPORT v{0, 0, width, height, 0, 1};
     gD3DDeviceContext->RSSetViewports(1, &v);
     gD3DDeviceContext->OMSetRenderTargets(colour ? 1 : 0, &colour, depth);

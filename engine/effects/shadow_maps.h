@@ -229,3 +229,10 @@ extern bool gShadowMapCascadeDebugVisualShown, gShadowMapPointDebugVisualShown,
 void ShadowMapCascadeDebugVisualUpdate(int camera);
 void ShadowMapPointDebugVisualUpdate(int camera);
 void ShadowMapSpotDebugVisualUpdate(int camera);
+
+// Benchmark and test hooks, null by default: told of every target a shadow or projection pass binds
+// and of every caster draw just before it is issued.
+using ShadowTargetObserver = void (*)(ID3D11RenderTargetView* colour, ID3D11DepthStencilView* depth,
+                                      float width, float height);
+using ShadowDrawObserver = void (*)(int mesh, const ShadowDraw& draw);
+void ShadowObserversSet(ShadowTargetObserver target, ShadowDrawObserver draw);
