@@ -23,3 +23,5 @@
 #include "ke2_sound.h"
 #include "ke2_video.h"
 #include "ke2_input.h"
+#include "ke2_particles.h"
+#include "ke2_trails.h"

@@ -156,6 +156,27 @@ void DrawDispatch(ID3D11UnorderedAccessView* unordered, const DrawTextureList& l
     }
 }
 
+void DrawUnstreamed(D3D11_PRIMITIVE_TOPOLOGY topology, UINT vertexCount) {
+    if (!gD3DDeviceContext || vertexCount == 0) return;
+    gD3DDeviceContext->IASetInputLayout(nullptr);
+    gD3DDeviceContext->IASetPrimitiveTopology(topology);
+    gD3DDeviceContext->Draw(vertexCount, 0);
+}
+
+void DrawBufferViewsBind(D3D11_SHADER_STAGE stage, UINT start, UINT count,
+                         ID3D11ShaderResourceView* const* views) {
+    if (gD3DDeviceContext && count) gD3DDeviceContext->SetShaderResources(stage, start, count, views);
+}
+
+void DrawComputeUnorderedViewsBind(UINT start, UINT count, ID3D11UnorderedAccessView* const* views) {
+    if (gD3DDeviceContext && count)
+        gD3DDeviceContext->CSSetUnorderedAccessViews(start, count, views, nullptr);
+}
+
+void DrawDispatch(UINT x, UINT y, UINT z) {
+    if (gD3DDeviceContext) gD3DDeviceContext->Dispatch(x, y, z);
+}
+
 void DrawQueue::Add(int pipeline, uint64_t textureKey, Issue issue, intptr_t item, void* context) {
     if (!issue) return;
     entries_.push_back({pipeline, textureKey, static_cast<uint32_t>(entries_.size()), issue, item, context});

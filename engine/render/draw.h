@@ -104,6 +104,16 @@ void DrawScissorSet(const D3D11_RECT& rect);
 // slot 0 of the compute stage, unbound again afterwards.
 void DrawDispatch(ID3D11UnorderedAccessView* unordered, const DrawTextureList& list, UINT x, UINT y, UINT z);
 
+// A draw with no vertex or index stream: the vertex stage reads its own buffers by vertex number.
+void DrawUnstreamed(D3D11_PRIMITIVE_TOPOLOGY topology, UINT vertexCount);
+// Buffer views at `start` of a stage, no samplers (null entries unbind).
+void DrawBufferViewsBind(D3D11_SHADER_STAGE stage, UINT start, UINT count,
+                         ID3D11ShaderResourceView* const* views);
+// Unordered-access views of the compute stage at `start` (null entries unbind).
+void DrawComputeUnorderedViewsBind(UINT start, UINT count, ID3D11UnorderedAccessView* const* views);
+// One dispatch of the compute stage bound last; its writes are visible to every later draw.
+void DrawDispatch(UINT x, UINT y, UINT z);
+
 // The draws of one pass, issued sorted by (pipeline, texture key), equal keys in the order added.
 // Keeps its storage between passes, so a pass allocates nothing once warm.
 class DrawQueue {
