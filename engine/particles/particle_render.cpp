@@ -82,18 +82,22 @@ void ParticleSystemDraw(int slot, int camera) {
 
     const int pipeline = p->pipelines[kPlainParticlePath];
     DrawPipelineBind(pipeline);
+    p->geometryConstants.eye = {c->location.x, c->location.y, c->location.z, 0.0f};
+    p->geometryConstants.viewProjection = c->viewProjectionMatrix;
+    p->geometryConstants.viewInverse = c->inverseViewMatrix;
+    // A pipeline with a geometry stage makes its quads from points; the others in the vertex stage,
+    // which then takes the geometry constants as its second block.
+    const bool quadsFromPoints = StageLive(pipeline, &ShaderPipelineRecord::geometryShader);
     if (StageLive(pipeline, &ShaderPipelineRecord::vertexShader)) {
         p->vertexConstants.viewProjection = c->viewProjectionMatrix;
         p->vertexConstants.viewProjectionPrevious = c->previousViewProjectionMatrix;
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_VS, 0, &p->vertexConstants, sizeof p->vertexConstants);
-    }
-    if (StageLive(pipeline, &ShaderPipelineRecord::geometryShader)) {
-        p->geometryConstants.eye = {c->location.x, c->location.y, c->location.z, 0.0f};
-        p->geometryConstants.viewProjection = c->viewProjectionMatrix;
-        p->geometryConstants.viewInverse = c->inverseViewMatrix;
-        DrawStageConstantsUpload(pipeline, D3D11_STAGE_GS, 0, &p->geometryConstants,
+        DrawStageConstantsUpload(pipeline, D3D11_STAGE_VS, 1, &p->geometryConstants,
                                  sizeof p->geometryConstants);
     }
+    if (quadsFromPoints)
+        DrawStageConstantsUpload(pipeline, D3D11_STAGE_GS, 0, &p->geometryConstants,
+                                 sizeof p->geometryConstants);
     if (StageLive(pipeline, &ShaderPipelineRecord::pixelShader)) {
         p->pixelConstants.alphaTolerance = p->alphaTolerance;
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_PS, 0, &p->pixelConstants, sizeof p->pixelConstants);
@@ -104,7 +108,10 @@ void ParticleSystemDraw(int slot, int camera) {
     }
     DrawBufferViewsBind(D3D11_STAGE_VS, 0, 1, &p->stateView);
     DrawStatesBind({p->rasterizer, p->blend, p->depthStencil});
-    DrawUnstreamed(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST, UINT(p->count));
+    if (quadsFromPoints)
+        DrawUnstreamed(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST, UINT(p->count));
+    else
+        DrawUnstreamed(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST, UINT(p->count) * 6u);
     ID3D11ShaderResourceView* none = nullptr;
     DrawBufferViewsBind(D3D11_STAGE_VS, 0, 1, &none);
 }

@@ -1,5 +1,5 @@
-// Particle drawing: the vertex stage reads one state row per point (no vertex input), the geometry
-// stage turns each living particle into a camera-facing quad (its spin, the clip plane), the pixel
+// Particle drawing: the vertex stage reads the state rows itself (no vertex input) and expands each
+// living particle into a camera-facing quad of six vertices (its spin, the clip plane); the pixel
 // stage multiplies the colour by the particle's texture, drops what is below the alpha tolerance and
 // fades into the fog.
 #version 450
@@ -15,64 +15,45 @@ layout(std140, binding = KE2_CB_BINDING(KE2_STAGE_VS, 0)) uniform ParticleVertex
     layout(row_major) mat4 viewProjection;
     layout(row_major) mat4 viewProjectionPrevious;
 };
-layout(location = 0) out vec4 outPosKind;
-layout(location = 1) out vec4 outColor;
-layout(location = 2) out vec4 outSizeSpinAlive;
-void main() {
-    ParticleState s = states[gl_VertexID];
-    outPosKind = s.posKind;
-    outColor = s.color;
-    outSizeSpinAlive = vec4(s.scale.x, s.velSpin.w, s.life.y, 0.0);
-    gl_Position = vec4(s.posKind.xyz, 1.0) * viewProjection;
-}
-
-#elif KE2_STAGE == KE2_STAGE_GS
-layout(points) in;
-layout(triangle_strip, max_vertices = 4) out;
-layout(std140, binding = KE2_CB_BINDING(KE2_STAGE_GS, 0)) uniform ParticleGeometryConstants {
+// The geometry constants, given to this stage as its second block.
+layout(std140, binding = KE2_CB_BINDING(KE2_STAGE_VS, 1)) uniform ParticleGeometryConstants {
     vec4 eye;
-    layout(row_major) mat4 viewProjection;
+    layout(row_major) mat4 quadViewProjection;
     layout(row_major) mat4 viewInverse;
     vec4 corners[5];
     vec4 clipPlane;
     vec4 clipEnable;
 };
-in gl_PerVertex {
-    vec4 gl_Position;
-} gl_in[];
 out gl_PerVertex {
     vec4 gl_Position;
 };
-layout(location = 0) in vec4 inPosKind[];
-layout(location = 1) in vec4 inColor[];
-layout(location = 2) in vec4 inSizeSpinAlive[];
 layout(location = 0) out vec4 outColor;
 layout(location = 1) out vec2 outTexcoord;
 layout(location = 2) flat out float outKind;
 layout(location = 3) out float outEyeDistance;
 void main() {
-    if (inSizeSpinAlive[0].z < 0.5) return;
-    vec3 centre = inPosKind[0].xyz;
-    if (clipEnable.x == 1.0 && dot(clipPlane.xyz, centre) + clipPlane.w < 0.0) return;
+    // Six vertices a particle: the quad's two clockwise triangles.
+    const int kCorner[6] = int[6](0, 1, 2, 2, 1, 3);
+    int particle = gl_VertexID / 6;
+    int k = kCorner[gl_VertexID % 6];
+    ParticleState s = states[particle];
+    vec3 centre = s.posKind.xyz;
+    bool hidden = s.life.y < 0.5 || (clipEnable.x == 1.0 && dot(clipPlane.xyz, centre) + clipPlane.w < 0.0);
     // The inverse view's first two rows are the camera's right and up axes in the world.
     vec3 right = viewInverse[0].xyz;
     vec3 up = viewInverse[1].xyz;
-    float spin = radians(inSizeSpinAlive[0].y);
-    float c = cos(spin), s = sin(spin);
+    float spin = radians(s.velSpin.w);
+    float c = cos(spin), sn = sin(spin);
     vec2 corner[4] = vec2[4](corners[0].xy, corners[1].xy, corners[2].xy, vec2(corners[0].w, corners[1].w));
     vec2 uv[4] = vec2[4](corners[3].xy, corners[3].zw, corners[4].xy, corners[4].zw);
-    float size = inSizeSpinAlive[0].x;
-    for (int i = 0; i < 4; ++i) {
-        vec2 k = vec2(c * corner[i].x - s * corner[i].y, s * corner[i].x + c * corner[i].y) * size;
-        vec3 world = centre + right * k.x + up * k.y;
-        gl_Position = vec4(world, 1.0) * viewProjection;
-        outColor = inColor[0];
-        outTexcoord = uv[i];
-        outKind = inPosKind[0].w;
-        outEyeDistance = distance(world, eye.xyz);
-        EmitVertex();
-    }
-    EndPrimitive();
+    vec2 q = vec2(c * corner[k].x - sn * corner[k].y, sn * corner[k].x + c * corner[k].y) * s.scale.x;
+    vec3 world = centre + right * q.x + up * q.y;
+    // A dead or clipped particle folds to a point outside the view.
+    gl_Position = hidden ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(world, 1.0) * quadViewProjection;
+    outColor = s.color;
+    outTexcoord = uv[k];
+    outKind = s.posKind.w;
+    outEyeDistance = distance(world, eye.xyz);
 }
 
 #elif KE2_STAGE == KE2_STAGE_PS
