@@ -8,5 +8,11 @@ constexpr int kCrtRandMax = 32767;
 
 void CrtSrand(unsigned int seed);
 int CrtRand();
+// The same sequence over a caller's own state, for a user that must not reseed or advance the shared
+// one.
+inline int CrtRandNext(unsigned int* hold) {
+    *hold = *hold * 214013u + 2531011u;
+    return static_cast<int>((*hold >> 16) & 0x7FFF);
+}
 
 } // namespace win32
