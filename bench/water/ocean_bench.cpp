@@ -1,7 +1,7 @@
 // The ocean's simulation step per frame on the OpenGL back end: the spectrum update and the six
-// radix-8 FFT passes over three 512 x 512 slices, beside a bare SDL2 + OpenGL program that loads the
-// same SPIR-V stages and dispatches them over buffers of the same sizes. Each step ends when the GPU
-// has done it; each side runs in its own process.
+// radix-8 FFT passes over three 512 x 512 slices and the displacement and gradient maps, beside a bare SDL2 +
+// OpenGL program that loads the same SPIR-V stages and dispatches and draws them over buffers and maps of the
+// same sizes. Each step ends when the GPU has done it; each side runs in its own process.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -65,6 +65,36 @@ double BareSide() {
     GLuint radixLast =
         bench::SpirvProgram(GL_COMPUTE_SHADER, Stage("BASE/ocean/cs/fft_radix008a_cs2/cs.hlslo"));
     if (!spectrum || !radix || !radixLast) return -1;
+    // The two map passes: one quad each into 512 x 512 float maps, then the gradient map's mips.
+    GLuint quadVs = bench::SpirvProgram(GL_VERTEX_SHADER, Stage("BASE/ocean/update_displacement/vs.hlslo"));
+    GLuint displacementPs =
+        bench::SpirvProgram(GL_FRAGMENT_SHADER, Stage("BASE/ocean/update_displacement/ps.hlslo"));
+    GLuint gradientPs =
+        bench::SpirvProgram(GL_FRAGMENT_SHADER, Stage("BASE/ocean/gen_gradient_folding/ps.hlslo"));
+    if (!quadVs || !displacementPs || !gradientPs) return -1;
+    GLuint displacementPipeline = 0, gradientPipeline = 0;
+    glCreateProgramPipelines(1, &displacementPipeline);
+    glUseProgramStages(displacementPipeline, GL_VERTEX_SHADER_BIT, quadVs);
+    glUseProgramStages(displacementPipeline, GL_FRAGMENT_SHADER_BIT, displacementPs);
+    glCreateProgramPipelines(1, &gradientPipeline);
+    glUseProgramStages(gradientPipeline, GL_VERTEX_SHADER_BIT, quadVs);
+    glUseProgramStages(gradientPipeline, GL_FRAGMENT_SHADER_BIT, gradientPs);
+    GLuint maps[2], fbos[2];
+    const GLenum formats[2] = {GL_RGBA32F, GL_RGBA16F};
+    glCreateTextures(GL_TEXTURE_2D, 2, maps);
+    glCreateFramebuffers(2, fbos);
+    for (int m = 0; m < 2; ++m) {
+        glTextureStorage2D(maps[m], 10, formats[m], kSize, kSize);
+        glTextureParameteri(maps[m], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glNamedFramebufferTexture(fbos[m], GL_COLOR_ATTACHMENT0, maps[m], 0);
+    }
+    const float quad[16] = {-1, -1, 0, 1, -1, 1, 0, 1, 1, -1, 0, 1, 1, 1, 0, 1};
+    GLuint quadBuffer = Buffer(GL_ARRAY_BUFFER, sizeof quad, quad), vao = 0;
+    glCreateVertexArrays(1, &vao);
+    glVertexArrayVertexBuffer(vao, 0, quadBuffer, 0, 16);
+    glEnableVertexArrayAttrib(vao, KE2_LOCATION_POSITION);
+    glVertexArrayAttribFormat(vao, KE2_LOCATION_POSITION, 4, GL_FLOAT, GL_FALSE, 0);
+    glVertexArrayAttribBinding(vao, KE2_LOCATION_POSITION, 0);
 
     const size_t entries = size_t(kSize + 4) * (kSize + 1), slices = 3 * size_t(kSize) * kSize;
     std::vector<float> h0(entries * 2, 1e-3f), omega(entries, 1.0f);
@@ -115,6 +145,20 @@ double BareSide() {
             glDispatchCompute(3 * kSize * kSize / 8 / 128, 1, 1);
         }
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
+        glUseProgram(0);
+        glViewport(0, 0, kSize, kSize);
+        glBindVertexArray(vao);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
+        glBindProgramPipeline(displacementPipeline);
+        glBindBufferBase(GL_UNIFORM_BUFFER, KE2_CB_BINDING(KE2_STAGE_PS, 0), immutableBuffer);
+        glBindBufferBase(GL_UNIFORM_BUFFER, KE2_CB_BINDING(KE2_STAGE_PS, 1), perFrame);
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, KE2_SRV_BUFFER_BINDING(KE2_STAGE_PS, 0), dxyz);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbos[1]);
+        glBindProgramPipeline(gradientPipeline);
+        glBindTextureUnit(KE2_TEXTURE_UNIT(KE2_STAGE_PS, 0), maps[0]);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glGenerateTextureMipmap(maps[1]);
         glFinish();
     });
     SDL_GL_DeleteContext(context);
@@ -135,8 +179,9 @@ int main() {
         std::printf("bench_ocean: a side failed to start (engine %g, bare %g)\n", engine, bare);
         return 1;
     }
-    std::printf("bench_ocean: one simulation step (spectrum + 512x512x3 FFT), best of %d rounds of %d\n",
-                kRounds, kFrames);
+    std::printf(
+        "bench_ocean: one simulation step (spectrum, 512x512x3 FFT, two maps), best of %d rounds of %d\n",
+        kRounds, kFrames);
     std::printf("engine ocean step (OpenGL back end): %8.3f ms\n", engine);
     std::printf("bare OpenGL compute step:            %8.3f ms\n", bare);
     std::printf("ratio: %.3f\n", engine / bare);

@@ -2,6 +2,7 @@
 // the GPU.
 #include "effects/ocean_simulation.h"
 
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,11 @@ constexpr const char* kSpectrumPath =
 constexpr const char* kRadixPath = "_res\\default\\Precompiled\\BASE\\ocean\\cs\\fft_radix008a_cs\\cs.hlslo";
 constexpr const char* kRadixLastPath =
     "_res\\default\\Precompiled\\BASE\\ocean\\cs\\fft_radix008a_cs2\\cs.hlslo";
+constexpr const char* kQuadVSPath = "_res\\default\\Precompiled\\BASE\\ocean\\update_displacement\\vs.hlslo";
+constexpr const char* kDisplacementPSPath =
+    "_res\\default\\Precompiled\\BASE\\ocean\\update_displacement\\ps.hlslo";
+constexpr const char* kGradientPSPath =
+    "_res\\default\\Precompiled\\BASE\\ocean\\gen_gradient_folding\\ps.hlslo";
 
 struct FFTPassConstants {
     UINT threadCount, outputStride, inputStride, phaseStride;
@@ -46,13 +52,122 @@ void Release(OceanStructuredBuffer* b) {
     Release(&b->buffer);
 }
 
-ID3D11ComputeShader* ComputeShaderFromFile(const char* path) {
+// A size x size map with its full mip chain, drawn into at mip 0 and sampled over every mip.
+void MapCreate(DXGI_FORMAT format, UINT size, ID3D11Texture2D** texture, ID3D11ShaderResourceView** srv,
+               ID3D11RenderTargetView** rtv) {
+    D3D11_TEXTURE2D_DESC d = {};
+    d.Width = d.Height = size;
+    d.MipLevels = 0;
+    d.ArraySize = 1;
+    d.Format = format;
+    d.SampleDesc.Count = 1;
+    d.Usage = D3D11_USAGE_DEFAULT;
+    d.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    d.MiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS;
+    *texture = nullptr;
+    gD3DDevice->CreateTexture2D(&d, nullptr, texture);
+    if (!*texture) return;
+    (*texture)->GetDesc(&d);
+    D3D11_SHADER_RESOURCE_VIEW_DESC sd = {};
+    sd.Format = format;
+    sd.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    sd.Texture2D.MipLevels = d.MipLevels;
+    gD3DDevice->CreateShaderResourceView(*texture, &sd, srv);
+    D3D11_RENDER_TARGET_VIEW_DESC rd = {};
+    rd.Format = format;
+    rd.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
+    gD3DDevice->CreateRenderTargetView(*texture, &rd, rtv);
+}
+
+template <class T, class Create>
+T* StageFromFile(const char* path, Create create, ID3DBlob** keep = nullptr) {
     ID3DBlob* blob = LoadShaderFromBinaryFile(path);
     if (!blob) return nullptr;
-    ID3D11ComputeShader* shader = nullptr;
-    gD3DDevice->CreateComputeShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &shader);
-    blob->Release();
+    T* shader = nullptr;
+    (gD3DDevice->*create)(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr, &shader);
+    if (keep)
+        *keep = blob;
+    else
+        blob->Release();
     return shader;
+}
+
+void DrawObjectsCreate(OceanSimulation* sim, UINT size) {
+    ID3DBlob* vsCode = nullptr;
+    sim->quadVS = StageFromFile<ID3D11VertexShader>(kQuadVSPath, &ID3D11Device::CreateVertexShader, &vsCode);
+    sim->displacementPS =
+        StageFromFile<ID3D11PixelShader>(kDisplacementPSPath, &ID3D11Device::CreatePixelShader);
+    sim->gradientPS = StageFromFile<ID3D11PixelShader>(kGradientPSPath, &ID3D11Device::CreatePixelShader);
+    MapCreate(DXGI_FORMAT_R32G32B32A32_FLOAT, size, &sim->displacementMap, &sim->displacementSRV,
+              &sim->displacementRTV);
+    MapCreate(DXGI_FORMAT_R16G16B16A16_FLOAT, size, &sim->gradientMap, &sim->gradientSRV, &sim->gradientRTV);
+
+    D3D11_SAMPLER_DESC sd = {};
+    sd.Filter = D3D11_FILTER_MIN_MAG_LINEAR_MIP_POINT;
+    sd.AddressU = sd.AddressV = sd.AddressW = D3D11_TEXTURE_ADDRESS_WRAP;
+    sd.MaxAnisotropy = 1;
+    sd.ComparisonFunc = D3D11_COMPARISON_NEVER;
+    sd.BorderColor[0] = sd.BorderColor[1] = sd.BorderColor[2] = sd.BorderColor[3] = 1.0f;
+    sd.MinLOD = -FLT_MAX;
+    sd.MaxLOD = FLT_MAX;
+    gD3DDevice->CreateSamplerState(&sd, &sim->gradientSampler);
+
+    if (vsCode) {
+        const D3D11_INPUT_ELEMENT_DESC position = {
+            "POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0};
+        gD3DDevice->CreateInputLayout(&position, 1, vsCode->GetBufferPointer(), vsCode->GetBufferSize(),
+                                      &sim->quadLayout);
+        vsCode->Release();
+    }
+    const float quad[16] = {-1, -1, 0, 1, -1, 1, 0, 1, 1, -1, 0, 1, 1, 1, 0, 1};
+    D3D11_BUFFER_DESC bd = {};
+    bd.ByteWidth = sizeof quad;
+    bd.Usage = D3D11_USAGE_IMMUTABLE;
+    bd.BindFlags = D3D11_BIND_VERTEX_BUFFER;
+    D3D11_SUBRESOURCE_DATA data = {quad, 0, 0};
+    gD3DDevice->CreateBuffer(&bd, &data, &sim->quadVertices);
+}
+
+void MapsDraw(const OceanSimulation& sim) {
+    ID3D11DeviceContext* ctx = gD3DDeviceContext;
+    UINT viewports = 1;
+    D3D11_VIEWPORT saved = {};
+    ctx->RSGetViewports(&viewports, &saved);
+    ID3D11RenderTargetView* savedTarget = nullptr;
+    ID3D11DepthStencilView* savedDepth = nullptr;
+    ctx->OMGetRenderTargets(1, &savedTarget, &savedDepth);
+
+    const float size = static_cast<float>(sim.params.mapSize);
+    const D3D11_VIEWPORT viewport = {0, 0, size, size, 0, 1};
+    ctx->RSSetViewports(1, &viewport);
+    ID3D11Buffer* constants[2] = {sim.immutableConstants, sim.perFrameConstants};
+    ctx->PSSetConstantBuffers(0, 2, constants);
+    const UINT stride = 16, offset = 0;
+    ctx->IASetVertexBuffers(0, 1, &sim.quadVertices, &stride, &offset);
+    ctx->IASetInputLayout(sim.quadLayout);
+    ctx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    ctx->VSSetShader(sim.quadVS, nullptr, 0);
+    ID3D11ShaderResourceView* none = nullptr;
+
+    ctx->OMSetRenderTargets(1, &sim.displacementRTV, nullptr);
+    ctx->PSSetShader(sim.displacementPS, nullptr, 0);
+    ctx->PSSetShaderResources(0, 1, &sim.dxyz.srv);
+    ctx->Draw(4, 0);
+    ctx->PSSetShaderResources(0, 1, &none);
+
+    ctx->OMSetRenderTargets(1, &sim.gradientRTV, nullptr);
+    ctx->PSSetShader(sim.gradientPS, nullptr, 0);
+    ctx->PSSetShaderResources(0, 1, &sim.displacementSRV);
+    ctx->PSSetSamplers(0, 1, &sim.gradientSampler);
+    ctx->Draw(4, 0);
+    ctx->PSSetShaderResources(0, 1, &none);
+
+    ctx->RSSetViewports(1, &saved);
+    ctx->OMSetRenderTargets(1, &savedTarget, savedDepth);
+    if (savedTarget) savedTarget->Release();
+    if (savedDepth) savedDepth->Release();
+    // Only the gradient map's mips are sampled by the surface.
+    if (sim.gradientSRV) ctx->GenerateMips(sim.gradientSRV);
 }
 
 ID3D11Buffer* ConstantBufferCreate(const void* bytes, UINT size, bool immutable) {
@@ -69,8 +184,8 @@ ID3D11Buffer* ConstantBufferCreate(const void* bytes, UINT size, bool immutable)
 
 void FFTPlanCreate(OceanFFTPlan* plan) {
     plan->slices = kSlices;
-    plan->radix008A = ComputeShaderFromFile(kRadixPath);
-    plan->radix008A2 = ComputeShaderFromFile(kRadixLastPath);
+    plan->radix008A = StageFromFile<ID3D11ComputeShader>(kRadixPath, &ID3D11Device::CreateComputeShader);
+    plan->radix008A2 = StageFromFile<ID3D11ComputeShader>(kRadixLastPath, &ID3D11Device::CreateComputeShader);
     // Each axis in three stages; the phase base grows eightfold from one pass to the next.
     double phaseBase = -2.0 * 3.141592653589793 / (kMapSize * kMapSize);
     for (int pass = 0; pass < OceanFFTPlan::kPassCount; ++pass) {
@@ -202,10 +317,12 @@ void OceanSimulationCreate(const OceanSimulationParams& params) {
                                 &sim.omega.srv);
     OceanStructuredBufferCreate(nullptr, 24 * size * size, 8, &sim.dxyz.buffer, &sim.dxyz.uav, &sim.dxyz.srv);
 
-    sim.updateSpectrum = ComputeShaderFromFile(kSpectrumPath);
+    sim.updateSpectrum =
+        StageFromFile<ID3D11ComputeShader>(kSpectrumPath, &ID3D11Device::CreateComputeShader);
     const UINT immutable[8] = {size, size + 4, size, size, size * size, 2 * size * size, 0, 0};
     sim.immutableConstants = ConstantBufferCreate(immutable, sizeof immutable, true);
     sim.perFrameConstants = ConstantBufferCreate(nullptr, 16, false);
+    DrawObjectsCreate(&sim, size);
     FFTPlanCreate(&sim.fft);
     sim.created = true;
     OceanSimulationStep(0.0f);
@@ -221,6 +338,18 @@ void OceanSimulationRelease() {
     Release(&sim.immutableConstants);
     Release(&sim.perFrameConstants);
     FFTPlanRelease(&sim.fft);
+    Release(&sim.displacementSRV);
+    Release(&sim.displacementRTV);
+    Release(&sim.displacementMap);
+    Release(&sim.gradientSRV);
+    Release(&sim.gradientRTV);
+    Release(&sim.gradientMap);
+    Release(&sim.gradientSampler);
+    Release(&sim.quadVS);
+    Release(&sim.displacementPS);
+    Release(&sim.gradientPS);
+    Release(&sim.quadLayout);
+    Release(&sim.quadVertices);
     sim.created = false;
     OceanParamsDefaultsInit(&sim.params);
 }
@@ -253,6 +382,7 @@ void OceanSimulationStep(float time) {
     ctx->CSSetShaderResources(0, 2, noSRV);
 
     OceanFFT512(sim.dxyz.uav, sim.dxyz.srv, sim.ht.srv);
+    MapsDraw(sim);
 }
 
 void OceanFFT512(ID3D11UnorderedAccessView* destinationUAV, ID3D11ShaderResourceView* destinationSRV,

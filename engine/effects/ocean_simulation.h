@@ -51,6 +51,19 @@ struct OceanSimulation {
     ID3D11Buffer* immutableConstants = nullptr;
     ID3D11Buffer* perFrameConstants = nullptr;
     OceanFFTPlan fft;
+    // The maps the surface samples, made from Dxyz by two full-target quads.
+    ID3D11Texture2D* displacementMap = nullptr;
+    ID3D11ShaderResourceView* displacementSRV = nullptr;
+    ID3D11RenderTargetView* displacementRTV = nullptr;
+    ID3D11Texture2D* gradientMap = nullptr;
+    ID3D11ShaderResourceView* gradientSRV = nullptr;
+    ID3D11RenderTargetView* gradientRTV = nullptr;
+    ID3D11SamplerState* gradientSampler = nullptr;
+    ID3D11VertexShader* quadVS = nullptr;
+    ID3D11PixelShader* displacementPS = nullptr;
+    ID3D11PixelShader* gradientPS = nullptr;
+    ID3D11InputLayout* quadLayout = nullptr;
+    ID3D11Buffer* quadVertices = nullptr;
 };
 
 extern OceanSimulation gOceanSimulation;
@@ -73,7 +86,7 @@ void OceanStructuredBufferCreate(const void* initialData, UINT byteWidth, UINT s
 void OceanSimulationCreate(const OceanSimulationParams& params);
 // Releases every object and restores the parameter defaults.
 void OceanSimulationRelease();
-// The spectrum advanced to `time` and transformed into the Dxyz buffer.
+// The spectrum advanced to `time`, transformed into the Dxyz buffer and drawn into the maps.
 void OceanSimulationStep(float time);
 
 // The 2D FFT of the three 512 x 512 slices of `source` into the destination, through the plan's buffer.

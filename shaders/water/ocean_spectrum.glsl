@@ -5,19 +5,8 @@
 #include "common.glsl"
 
 layout(local_size_x = 16, local_size_y = 16) in;
-layout(std140, binding = KE2_CB_BINDING(KE2_STAGE_CS, 0)) uniform Immutable {
-    uint mapSize;
-    uint inWidth;
-    uint outWidth;
-    uint outHeight;
-    uint xBlock;
-    uint yBlock;
-};
-layout(std140, binding = KE2_CB_BINDING(KE2_STAGE_CS, 1)) uniform PerFrame {
-    float time;
-    float choppy;
-    float sizeOverPatch;
-};
+#define OCEAN_CONSTANT_STAGE KE2_STAGE_CS
+#include "ocean_constants.glsl"
 layout(std430, binding = KE2_SRV_BUFFER_BINDING(KE2_STAGE_CS, 0)) readonly buffer H0 { vec2 h0[]; };
 layout(std430, binding = KE2_SRV_BUFFER_BINDING(KE2_STAGE_CS, 1)) readonly buffer Omega { float omega[]; };
 layout(std430, binding = KE2_UAV_BUFFER_BINDING(KE2_STAGE_CS, 0)) writeonly buffer Ht { vec2 ht[]; };

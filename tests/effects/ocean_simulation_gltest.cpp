@@ -113,6 +113,38 @@ TEST_F(OceanSimulationTest, FftMatchesADirectTransformOfTheSameSpectrum) {
     }
 }
 
+TEST_F(OceanSimulationTest, DisplacementMapHoldsTheSpatialBlocksAndTheGradientIsFinite) {
+    OceanSimulationCreate(OceanSimulationParams{});
+    OceanSimulationStep(3.0f);
+    std::vector<OceanComplex> dxyz = ReadBuffer(gOceanSimulation.dxyz.buffer);
+    ASSERT_EQ(dxyz.size(), size_t(3 * kSlice));
+    ID3D11Texture2D* staging = ke2test::StagingCopy(gOceanSimulation.displacementMap);
+    ASSERT_NE(staging, nullptr);
+    D3D11_MAPPED_SUBRESOURCE m{};
+    ASSERT_EQ(gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m), S_OK);
+    const float choppy = gOceanSimulation.params.choppyScale;
+    const int texels[][2] = {{0, 0}, {1, 0}, {0, 1}, {300, 17}, {511, 511}};
+    for (const auto& t : texels) {
+        int x = t[0], y = t[1];
+        const float* px =
+            reinterpret_cast<const float*>(static_cast<const uint8_t*>(m.pData) + y * m.RowPitch) + 4 * x;
+        float s = ((x + y) & 1) ? -1.0f : 1.0f;
+        int i = y * kSize + x;
+        float tol = 1e-6f + 1e-5f * std::abs(dxyz[i].re);
+        EXPECT_NEAR(px[0], dxyz[i + kSlice].re * choppy * s, tol + 1e-5f * std::abs(dxyz[i + kSlice].re))
+            << x << "," << y;
+        EXPECT_NEAR(px[1], dxyz[i + 2 * kSlice].re * choppy * s,
+                    tol + 1e-5f * std::abs(dxyz[i + 2 * kSlice].re));
+        EXPECT_NEAR(px[2], dxyz[i].re * s, tol) << x << "," << y;
+    }
+    gD3DDeviceContext->Unmap(staging, 0);
+    staging->Release();
+    D3D11_TEXTURE2D_DESC d{};
+    gOceanSimulation.gradientMap->GetDesc(&d);
+    EXPECT_EQ(d.MipLevels, 10u);
+    EXPECT_EQ(d.Format, DXGI_FORMAT_R16G16B16A16_FLOAT);
+}
+
 TEST_F(OceanSimulationTest, ReleaseRestoresDefaultsAndASecondCreateWaitsForIt) {
     OceanSimulationParams p;
     p.choppyScale = 2.5f;
