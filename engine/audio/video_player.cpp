@@ -601,6 +601,9 @@ void Run(const std::string& path) {
     if (s->videoStarted)
         s->window = SDL_CreateWindow(caption.c_str(), 0, 0, s->width, s->height,
                                      SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
+    // The software renderer draws into the window's own framebuffer, not one that SDL would back
+    // with a GL renderer (loading and unloading the GL driver at every playback).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (s->window) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
     SDL_AddEventWatch(EventWatch, nullptr);
     if (!s->renderer) {
