@@ -178,6 +178,9 @@ KE2_API void iOculusRiftCameraLeftLocation(D3DXVECTOR3* location);
 KE2_API void iOculusRiftCameraRightLocation(D3DXVECTOR3* location);
 KE2_API void iOculusRiftCameraAdditionalOffsetSet(float offset);
 KE2_API void iOculusRiftChromaticAberrationCorrectionEnable(bool enable);
+// FXAA on or off, and its level (clamped to 0..5), on both eye cameras.
+KE2_API void iOculusRiftCameraFXAAEnable(bool enable);
+KE2_API void iOculusRiftCameraFXAALevelSet(int level);
 KE2_API void iOculusRiftHMDOrientation(D3DXQUATERNION* orientation, bool predicted);
 KE2_API void iOculusRiftHMDEulerOrientation(float& x, float& y, float& z, bool predicted);
 KE2_API void iOculusRiftHMDAngularVelocity(D3DXVECTOR3* velocity);

@@ -9,6 +9,7 @@
 #include "ke2_camera.h"
 #include "ke2_input.h"
 #include "ke2_maths.h"
+#include "ke2_postprocess.h"
 #include "render/camera_pose.h"
 #include "render/camera_record.h"
 
@@ -378,6 +379,19 @@ void iOculusRiftCameraAdditionalOffsetSet(float offset) {
 
 void iOculusRiftChromaticAberrationCorrectionEnable(bool enable) {
     if (Ready()) S().chromaticAberrationCorrection = enable;
+}
+
+// The camera calls skip an eye whose camera is not in use, and clamp the level.
+void iOculusRiftCameraFXAAEnable(bool enable) {
+    if (!Ready()) return;
+    iCameraFXAAEnable(S().leftCamera, enable);
+    iCameraFXAAEnable(S().rightCamera, enable);
+}
+
+void iOculusRiftCameraFXAALevelSet(int level) {
+    if (!Ready()) return;
+    iCameraFXAALevelSet(S().leftCamera, level);
+    iCameraFXAALevelSet(S().rightCamera, level);
 }
 
 void iOculusRiftHMDOrientation(D3DXQUATERNION* orientation, bool predicted) {

@@ -113,6 +113,20 @@ TEST_F(OculusRiftTest, EachEyesFontProjectionAndRaysAreThoseOfItsCamera) {
     }
 }
 
+TEST_F(OculusRiftTest, FxaaSettingsReachBothEyeCamerasWithTheLevelClamped) {
+    iOculusRiftCameraFXAAEnable(true); // not started: nothing to reach
+    ASSERT_TRUE(StartWithHeadset(ovr_sim::TypicalHeadset()));
+    ASSERT_TRUE(iOculusRiftDeviceCreate());
+    iOculusRiftCameraFXAAEnable(true);
+    iOculusRiftCameraFXAALevelSet(9);
+    for (CAMERA* eye : {iOculusRiftCameraLeftGet(), iOculusRiftCameraRightGet()}) {
+        EXPECT_TRUE(Record(eye).postProcess.fxaa);
+        EXPECT_EQ(Record(eye).postProcess.fxaaLevel, 5);
+    }
+    iOculusRiftCameraFXAAEnable(false);
+    EXPECT_FALSE(Record(iOculusRiftCameraRightGet()).postProcess.fxaa);
+}
+
 TEST_F(OculusRiftTest, AMissingHeadsetOrTrackerOrDescriptionGivesItsErrorCode) {
     struct Case {
         bool attached, sensor, description;
