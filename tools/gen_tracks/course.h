@@ -34,7 +34,7 @@ struct Waypoint {
 struct ShapePoint {
     int after;
     V3 at;
-    float halfWidth = 0; // the spec's when 0
+    float halfWidth = 0; // 0: the course's own half-width
 };
 
 // The comfort limits: the smallest radius of a bend across the road, along its up (a valley) and
