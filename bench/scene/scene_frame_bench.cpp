@@ -84,22 +84,7 @@ SideResult EngineSide() {
     SideResult result;
     const bench::FrameCost cost = BestFrameCost(Frame);
     result.ms = cost.wallMs, result.cpuMs = cost.cpuMs;
-    D3D11_TEXTURE2D_DESC td{};
-    gBackBufferTexture->GetDesc(&td);
-    td.Usage = D3D11_USAGE_STAGING;
-    td.BindFlags = 0;
-    td.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-    td.MiscFlags = 0;
-    ID3D11Texture2D* staging = nullptr;
-    if (SUCCEEDED(gD3DDevice->CreateTexture2D(&td, nullptr, &staging))) {
-        gD3DDeviceContext->CopyResource(staging, gBackBufferTexture);
-        D3D11_MAPPED_SUBRESOURCE m{};
-        if (SUCCEEDED(gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m))) {
-            result.mean = MeanOf(static_cast<const uint8_t*>(m.pData), m.RowPitch);
-            gD3DDeviceContext->Unmap(staging, 0);
-        }
-        staging->Release();
-    }
+    result.mean = BackBufferMean();
     Release();
     iKestraneEngine_Exit();
     return result;

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "d3d11/d3d11.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -74,6 +76,45 @@ inline bool BareWindowCreate(const char* title, int width, int height, SDL_Windo
     if (!*context) return false;
     SDL_GL_SetSwapInterval(0);
     return true;
+}
+
+// Direct3D's blend factors and comparisons in GL.
+inline GLenum GlBlend(int b) {
+    switch (b) {
+    case D3D11_BLEND_ZERO:
+        return GL_ZERO;
+    case D3D11_BLEND_ONE:
+        return GL_ONE;
+    case D3D11_BLEND_SRC_COLOR:
+        return GL_SRC_COLOR;
+    case D3D11_BLEND_INV_SRC_COLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case D3D11_BLEND_SRC_ALPHA:
+        return GL_SRC_ALPHA;
+    case D3D11_BLEND_INV_SRC_ALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case D3D11_BLEND_DEST_ALPHA:
+        return GL_DST_ALPHA;
+    case D3D11_BLEND_INV_DEST_ALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case D3D11_BLEND_DEST_COLOR:
+        return GL_DST_COLOR;
+    case D3D11_BLEND_INV_DEST_COLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case D3D11_BLEND_SRC_ALPHA_SAT:
+        return GL_SRC_ALPHA_SATURATE;
+    case D3D11_BLEND_BLEND_FACTOR:
+        return GL_CONSTANT_COLOR;
+    case D3D11_BLEND_INV_BLEND_FACTOR:
+        return GL_ONE_MINUS_CONSTANT_COLOR;
+    default:
+        return GL_ONE;
+    }
+}
+inline GLenum GlCompare(int c) {
+    static const GLenum kFuncs[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return c >= 1 && c <= 8 ? kFuncs[c - 1] : GL_LESS;
 }
 
 // A separable program of one SPIR-V stage (entry "main"), 0 when it does not link.

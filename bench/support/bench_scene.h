@@ -316,6 +316,33 @@ inline bool MeshDrawsRecord(const std::vector<MD5MESH*>& meshes, std::vector<Rec
     return true;
 }
 
+// The mean of the back buffer's colour bytes (red, green, blue); -1 when it cannot be read.
+inline double BackBufferMean() {
+    D3D11_TEXTURE2D_DESC td{};
+    gBackBufferTexture->GetDesc(&td);
+    td.Usage = D3D11_USAGE_STAGING;
+    td.BindFlags = 0;
+    td.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    td.MiscFlags = 0;
+    ID3D11Texture2D* staging = nullptr;
+    double mean = -1;
+    if (SUCCEEDED(gD3DDevice->CreateTexture2D(&td, nullptr, &staging))) {
+        gD3DDeviceContext->CopyResource(staging, gBackBufferTexture);
+        D3D11_MAPPED_SUBRESOURCE m{};
+        if (SUCCEEDED(gD3DDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m))) {
+            double sum = 0;
+            for (UINT y = 0; y < td.Height; ++y)
+                for (UINT x = 0; x < td.Width; ++x)
+                    for (UINT c = 0; c < 3; ++c)
+                        sum += static_cast<const uint8_t*>(m.pData)[size_t(y) * m.RowPitch + x * 4 + c];
+            mean = sum / (double(td.Width) * td.Height * 3);
+            gD3DDeviceContext->Unmap(staging, 0);
+        }
+        staging->Release();
+    }
+    return mean;
+}
+
 inline void Release() {
     DrawTextureResolversSet(nullptr, nullptr);
     for (auto*& v : gViews)
@@ -324,30 +351,6 @@ inline void Release() {
 
 // ---------------------------------------------------------------------------------------------
 // The bare side.
-
-inline GLenum Blend(int b) {
-    switch (b) {
-    case D3D11_BLEND_ZERO:
-        return GL_ZERO;
-    case D3D11_BLEND_ONE:
-        return GL_ONE;
-    case D3D11_BLEND_SRC_ALPHA:
-        return GL_SRC_ALPHA;
-    case D3D11_BLEND_INV_SRC_ALPHA:
-        return GL_ONE_MINUS_SRC_ALPHA;
-    case D3D11_BLEND_DEST_ALPHA:
-        return GL_DST_ALPHA;
-    case D3D11_BLEND_INV_DEST_ALPHA:
-        return GL_ONE_MINUS_DST_ALPHA;
-    default:
-        return GL_ONE;
-    }
-}
-inline GLenum Compare(int c) {
-    static const GLenum kFuncs[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
-                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    return c >= 1 && c <= 8 ? kFuncs[c - 1] : GL_LESS;
-}
 
 struct BareDraw {
     const RecordedDraw* d;
@@ -434,14 +437,14 @@ inline void BareDrawIssue(const BareDraw& b, const GLuint textures[kTextures], G
     const D3D11_RENDER_TARGET_BLEND_DESC& bl = d.blend.RenderTarget[0];
     if (bl.BlendEnable) {
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(Blend(bl.SrcBlend), Blend(bl.DestBlend), Blend(bl.SrcBlendAlpha),
-                            Blend(bl.DestBlendAlpha));
+        glBlendFuncSeparate(GlBlend(bl.SrcBlend), GlBlend(bl.DestBlend), GlBlend(bl.SrcBlendAlpha),
+                            GlBlend(bl.DestBlendAlpha));
     } else {
         glDisable(GL_BLEND);
     }
     if (d.depth.DepthEnable) {
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(Compare(d.depth.DepthFunc));
+        glDepthFunc(GlCompare(d.depth.DepthFunc));
     } else {
         glDisable(GL_DEPTH_TEST);
     }
