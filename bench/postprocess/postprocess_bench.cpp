@@ -10,7 +10,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace bench::scene;
-constexpr int kFrames = 6, kRounds = 2, kRuns = 3;
+constexpr int kFrames = 3, kRounds = 2, kRuns = 3;
 
 // The effects, as the game switches them on; a set of effects is a mask of these.
 enum Effect : unsigned {
@@ -61,7 +63,8 @@ struct ChainResult {
     char problem[160] = {};
 };
 
-std::string gFolder; // where the engine side leaves its recordings for the bare side
+int gSetCount = kSets; // the first sets measured (all but for profiling)
+std::string gFolder;   // where the engine side leaves its recordings for the bare side
 std::string RecordingPath(int set) {
     return gFolder + "/set" + std::to_string(set) + ".bin";
 }
@@ -132,7 +135,7 @@ ChainResult EngineSide() {
     Frame();                                 // the frame end lets the light search run
     iKestraneEngine_LightPointSearch();
 
-    for (int set = 0; set < kSets; ++set) {
+    for (int set = 0; set < gSetCount; ++set) {
         gD3DDeviceContext = &recorder;
         EffectsSet(camera, SetMask(set));
         for (int i = 0; i < 3; ++i)
@@ -144,7 +147,7 @@ ChainResult EngineSide() {
         if (!recording.problem.empty()) return fail("recording: " + recording.problem);
         bench::frame::RecordingSave(RecordingPath(set), recording);
         gD3DDeviceContext = real;
-        const bench::FrameCost cost = bench::BestFrameCost(3, kRounds, kFrames, Frame);
+        const bench::FrameCost cost = bench::BestFrameCost(1, kRounds, kFrames, Frame);
         result.sets[set] = {cost.wallMs, cost.cpuMs, BackBufferMean()};
     }
     result.ms = result.sets[0].ms, result.cpuMs = result.sets[0].cpuMs;
@@ -174,13 +177,13 @@ ChainResult BareSide() {
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glFrontFace(GL_CW);
     glEnable(GL_FRAMEBUFFER_SRGB);
-    for (int set = 0; set < kSets; ++set) {
+    for (int set = 0; set < gSetCount; ++set) {
         bench::frame::Recording recording;
         if (!bench::frame::RecordingLoad(RecordingPath(set), recording)) return fail("no recording");
         bench::frame::BareFrame frame;
         std::string problem;
         if (!frame.Make(recording, &problem)) return fail(problem);
-        const bench::FrameCost cost = bench::BestFrameCost(3, kRounds, kFrames, [&] {
+        const bench::FrameCost cost = bench::BestFrameCost(1, kRounds, kFrames, [&] {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
             }
@@ -216,11 +219,13 @@ void KeepBestSets(ChainResult& into, const ChainResult& got) {
 
 } // namespace
 
-// With "engine" or "bare" as its argument it runs only that side, once (for profiling); the bare side
-// then issues the frames an earlier engine run left behind.
+// With "engine" or "bare" as its argument it runs only that side, once (for profiling), and with a
+// count after it only that many sets of effects; the bare side then issues the frames an earlier
+// engine run left behind.
 int main(int argc, char** argv) {
     bench::GlSidesEnvironment();
     const std::string only = argc > 1 ? argv[1] : "";
+    if (argc > 2 && !only.empty()) gSetCount = std::clamp(std::atoi(argv[2]), 1, kSets);
     gFolder = (fs::temp_directory_path() / "ke2-bench-postprocess").string();
     fs::create_directories(gFolder);
     ChainResult engine, bare;
