@@ -151,9 +151,7 @@ ChainResult EngineSide() {
         result.sets[set] = {cost.wallMs, cost.cpuMs, BackBufferMean()};
     }
     result.ms = result.sets[0].ms, result.cpuMs = result.sets[0].cpuMs;
-    gD3DDeviceContext = &recorder;
     recorder.Unbind();
-    gD3DDeviceContext = real;
     Release();
     iKestraneEngine_Exit();
     return result;
