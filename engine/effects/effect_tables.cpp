@@ -16,15 +16,6 @@ void FluidSurfaceTableCreate() {
 void FluidSeedMapTableCreate() {
     gFluidSeedMapTable.Allocate(gObjectLimits.FluidSeedMap);
 }
-bool RenderTexture2DTakesRt2dTree(int) {
-    return false;
-}
-bool RenderTexture2DMasks(int) {
-    return false;
-}
-bool MeshCastsIntoRenderTexture2D(int, int) {
-    return false;
-}
 bool MeshCastsIntoCubicEnvironmentMap(int, int) {
     return false;
 }

@@ -24,6 +24,3 @@ void MeshMirrorsCubeMapsAndProjectionsForget(int mesh) {
     MeshOwnCubeMapRelease(mesh);
     iTextureProjectionMeshRecieverRemove(MeshHandle(mesh));
 }
-
-// Mirrors keep no caster lists yet, so a destroyed sky has none to leave.
-void PlanarMirrorTargetCasterRemove(int, int) {}

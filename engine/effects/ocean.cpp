@@ -12,12 +12,9 @@ void OceanRelease(OceanRecord*) {
 }
 void OceanFrameUpdateFlagSet() {}
 void OceanViewResize(int, int) {}
-void PlanarMirrorFlagsUpdate() {}
 void CubicEnvironmentMapPassRender() {}
 void FluidSeedMapsRender() {}
 void FluidSurfaceDynamicsPass() {}
 void FluidSurfaceSeedMapFinalPass() {}
 void FluidSurfaceNormalMapPass() {}
 void FluidSurfaceHeightFieldPass() {}
-void PlanarGlassPassRender(int) {}
-void PlanarMirrorPassRender(int) {}

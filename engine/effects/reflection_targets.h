@@ -6,6 +6,7 @@
 #include "core/object_table.h"
 #include "core/render_targets.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/render_views.h"
 
 #include <vector>
 
@@ -23,13 +24,33 @@ struct RenderTexture2DRecord : ke2::TableSlot {
     ID3D11Texture2D* depthTexture = nullptr;
     ID3D11DepthStencilView* depthStencilView = nullptr;
     D3D11_TEXTURE2D_DESC textureDesc{};
-    float fieldOfView = 60.0f, nearPlane = 0.01f, farPlane = 30000.0f;
+    D3DXVECTOR3 reflectedEye{0, 0, 0};
+    D3DXQUATERNION reflectedEyeOrientation{0, 0, 0, 0};
+    float fieldOfView = 60.0f, nearPlane = 0.01f, farPlane = 30000.0f, secondFieldOfView = 60.0f;
+    float passValue = 0.0f;
+    RenderViewFrameBlock frame; // the reflected view of the last pass, its planes normalised
+    D3DXVECTOR3 reflectedLocation{0, 0, 0};
+    D3DXQUATERNION reflectedOrientation{0, 0, 0, 0};
     float clearColor[4] = {0, 0, 0, 1};
     D3D11_SAMPLER_DESC samplerDesc = TargetSamplerDefault();
+    // Casters only: the meshes whose caster list names the target (drawn with the RT2D tree); with it
+    // clear and draw all set, every mesh, coloured as a caster mask.
     uint8_t castersOnly = 0, drawAll = 0, active = 0, shadows = 0;
-    int32_t camera = 0;    // the camera whose pass filled the target last
-    int32_t ownerMesh = 0; // the mirror or glass mesh
+    int32_t camera = 0; // the camera whose pass filled the target last
+    D3DXVECTOR3 mirrorLocation{0, 0, 0};
+    D3DXQUATERNION mirrorOrientation{0, 0, 0, 0};
+    D3DXPLANE plane{0, 0, 0, 0}, oppositePlane{0, 0, 0, 0}; // local +z and -z through the mirror
+    int32_t ownerMesh = 0;                                  // the mirror or glass mesh
     int32_t divisor = 0;
+};
+
+// One entry of a caster mesh's planar-mirror list: the target it is drawn into and its options.
+struct PlanarMirrorCasterEntry {
+    int32_t target = 0;
+    uint8_t projection = 0; // drawn by texture projection's mirror pass
+    uint8_t second = 0, third = 0, fourth = 0;
+    float value = 0.0f;
+    uint8_t clip = 0; // clipped at the mirror's plane while drawn into it
 };
 
 struct CubicEnvironmentMapRecord : ke2::TableSlot {
@@ -100,3 +121,8 @@ void PlanarGlassReceiverAdd(MD5MESH* mesh);
 void PlanarGlassReceiverRemove(int mesh);
 void PlanarGlassRefractionMapCreate(int level, MD5MESH* mesh);
 void PlanarGlassRefractionMapResize(MD5MESH* mesh);
+// The glass pass's draws into the bound refraction map: one caster clipped at its glass's plane, the
+// sky box and the sky dome.
+void GlassMapMeshDraw(int caster, int camera);
+void GlassMapSkyBoxDraw(int camera);
+void GlassMapSkyDomeDraw(int camera);

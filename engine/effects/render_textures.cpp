@@ -3,6 +3,8 @@
 #include "core/device.h"
 #include "core/helpers.h"
 #include "core/settings.h"
+#include "effects/planar_mirrors.h"
+#include "effects/planar_passes.h"
 #include "effects/reflection_targets.h"
 #include "effects/render_views.h"
 #include "effects/services.h"
@@ -93,6 +95,7 @@ int RenderTexture2DCreate(int level, int width, int height, bool shadows) {
     const int slot = gRenderTexture2DTable.ReserveSlot();
     if (slot == 0) return 0;
     RenderTexture2DRecord& r = gRenderTexture2DTable.Slot(slot);
+    if (HeadsetStereo()) width /= 2;
     r.divisor = RenderLevelDivisor(level);
     if (!ColourCreate(r, width, height)) {
         ObjectsRelease(r);
@@ -112,6 +115,7 @@ bool RenderTexture2DRelease(int* index) {
     if (!index) return false;
     RenderTexture2DRecord* r = Live(*index);
     if (!r) return false;
+    PlanarMirrorTargetCastersForget(*index);
     ObjectsRelease(*r);
     *r = RenderTexture2DRecord();
     r->freed = 1;
@@ -149,6 +153,7 @@ void RenderTexture2DClearColorSet(int index, const float color[4]) {
 void RenderTexture2DResize(int index, int width, int height) {
     RenderTexture2DRecord* r = Live(index);
     if (!r) return;
+    if (HeadsetStereo()) width /= 2;
     r->viewport = {};
     ObjectsRelease(*r);
     if (ColourCreate(*r, width, height)) SamplerViewportDepthCreate(*r);

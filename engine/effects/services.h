@@ -22,6 +22,15 @@ bool RenderTexture2DTakesRt2dTree(int renderTexture2D);
 bool RenderTexture2DMasks(int renderTexture2D);
 bool MeshCastsIntoRenderTexture2D(int mesh, int renderTexture2D);
 bool MeshCastsIntoCubicEnvironmentMap(int mesh, int cubicEnvironmentMap);
+// A live planar target's view and sampler as the materials sample it.
+bool RenderTexture2DBinding(int renderTexture2D, ID3D11ShaderResourceView** view,
+                            ID3D11SamplerState** sampler);
+// A caster drawn into a mirror: its instances clipped at the mirror's plane when its entry asks.
+void PlanarMirrorCasterClipPlanesCompute(int mesh, int renderTexture2D);
+// Whether a live target re-runs the shadow passes for its reflected view.
+bool RenderTexture2DShadows(int renderTexture2D);
+// What the mesh draw binds for a sub-surface material's thickness map; false while there is none.
+bool SubSurfaceThicknessMapBinding(ID3D11ShaderResourceView** view, ID3D11SamplerState** sampler);
 // A fluid surface's map (0 normal map, 1 height field, 2 seed map) as draws bind it; false while the
 // surface has none.
 bool FluidSurfaceMapBinding(int fluidSurface, int map, ID3D11ShaderResourceView** view,

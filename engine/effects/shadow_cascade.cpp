@@ -3,6 +3,7 @@
 // pass that draws the casters into every cascade and then from the camera into its shadow buffer.
 #include "core/device.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/planar_mirrors.h"
 #include "effects/shadow_maps.h"
 #include "ke2_maths.h"
 #include "ke2_shadows.h"
@@ -159,6 +160,12 @@ void ShadowMapCascadePassRender(int camera) {
     CastersPass(camera, 0, true);
     if (!b.cascadeEnabled) ShadowTargetClearWhite(b.cascadeProjection);
     if (gShadowMapCascadeDebugVisualShown) ShadowMapCascadeDebugVisualUpdate(camera);
+}
+
+void ShadowMapCascadeMirrorPassRender(int camera, int mirror) {
+    const int previous = ShadowMirrorTargetSet(mirror);
+    ShadowMapCascadePassRender(camera);
+    ShadowMirrorTargetSet(previous);
 }
 
 void ShadowMapCascadeAutoFit(int camera) {

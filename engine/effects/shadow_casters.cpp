@@ -3,8 +3,10 @@
 #include "audio/services.h"
 #include "core/device.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/planar_mirrors.h"
+#include "effects/planar_passes.h"
+#include "effects/services.h"
 #include "effects/shadow_maps.h"
-#include "input/services.h"
 #include "mesh/mesh_record.h"
 #include "mesh/services.h"
 #include "render/camera_record.h"
@@ -22,9 +24,20 @@
 namespace {
 ShadowTargetObserver gTargetObserver = nullptr;
 ShadowDrawObserver gDrawObserver = nullptr;
-constexpr float kDegrees = 0.017453292519943295f;
 constexpr int kMaxMapSize = 8192;
+int gMirror = 0;                   // the planar target whose reflected view the passes draw, or 0
+std::vector<uint8_t> gCasterClips; // per mesh slot: drawn with the clip-plane pipelines
 } // namespace
+
+int ShadowMirrorTarget() {
+    return gMirror;
+}
+
+int ShadowMirrorTargetSet(int renderTexture2D) {
+    const int previous = gMirror;
+    gMirror = renderTexture2D;
+    return previous;
+}
 
 CameraRecord* ShadowCamera(int camera) {
     return gCameraTable.Get(camera);
@@ -75,27 +88,12 @@ int ShadowMapSetSizes(int count, int* sizes, int out[4]) {
 }
 
 D3DXMATRIX ShadowLightView(const D3DXVECTOR3& location, const D3DXQUATERNION& orientation) {
-    D3DXMATRIX rotation, view;
-    D3DXMatrixRotationQuaternion(&rotation, &orientation);
-    D3DXVECTOR3 forward{0, 0, 1}, up{0, 1, 0};
-    D3DXVec3TransformCoord(&forward, &forward, &rotation);
-    D3DXVec3TransformCoord(&up, &up, &rotation);
-    const D3DXVECTOR3 target = location + forward;
-    D3DXMatrixLookAtLH(&view, &location, &target, &up);
-    return view;
+    return PoseView(location, orientation, nullptr);
 }
 
 D3DXMATRIX ShadowCameraViewProjection(const CameraRecord& c) {
-    D3DXMATRIX view = ShadowLightView(c.location, c.orientation), projection, eyeOffset;
-    const float width = c.viewport.Width, height = c.viewport.Height;
-    if (c.eyeCamera && OculusRiftEyeMatrices(c.leftEye != 0, &eyeOffset, &projection))
-        D3DXMatrixMultiply(&view, &view, &eyeOffset);
-    else if (c.fieldOfView >= 0)
-        D3DXMatrixPerspectiveFovLH(&projection, c.fieldOfView * kDegrees, width / height, c.nearDistance,
-                                   c.farDistance);
-    else
-        D3DXMatrixOrthoLH(&projection, -c.fieldOfView * width, -c.fieldOfView * height, 1.0f, c.farDistance);
-    D3DXMATRIX viewProjection;
+    D3DXMATRIX view = ShadowLightView(c.location, c.orientation), projection, viewProjection;
+    CameraLensBuild(c, c.viewport.Width, c.viewport.Height, &view, &projection);
     D3DXMatrixMultiply(&viewProjection, &view, &projection);
     return viewProjection;
 }
@@ -197,24 +195,39 @@ void ShadowTargetBind(ID3D11RenderTargetView* colour, ID3D11DepthStencilView* de
 namespace {
 void IssueCaster(intptr_t mesh, void* context) {
     const ShadowCasterPass& p = *static_cast<const ShadowCasterPass*>(context);
-    const MeshRecord* m = gMeshTable.Get(mesh);
-    const bool clip = m && !m->instances.empty() && m->instances[0].clipPlaneEnabled;
+    const bool clip = static_cast<size_t>(mesh) < gCasterClips.size() && gCasterClips[size_t(mesh)];
     p.draw(p.camera, static_cast<int>(mesh), p.map, p.projection, clip);
 }
 } // namespace
+
+bool ShadowCasterClipPrepare(int slot) {
+    const MeshRecord* m = gMeshTable.Get(slot);
+    if (!m) return false;
+    if (gMirror && PlanarMirrorCasterClips(slot, gMirror)) {
+        PlanarMirrorCasterClipPlanesCompute(slot, gMirror);
+        return true;
+    }
+    const bool clip = !m->instances.empty() && m->instances[0].clipPlaneEnabled;
+    if (clip) MeshInstanceClipPlanesCompute(slot, false, false, 0);
+    return clip;
+}
 
 void ShadowCastersPass(const D3DXPLANE planes[6], const ShadowCasterPass& pass) {
     static DrawQueue queue;
     static ShadowCasterPass context;
     context = pass;
     ShadowCasterInstancesCull(planes);
+    if (gMirror) MirrorCasterInstancesCull(gMirror);
+    gCasterClips.assign(size_t(std::max(gMeshTable.HighWater(), 0)), 0);
     for (int slot = 1; slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot) {
         MeshRecord* m = gMeshTable.Get(slot);
         if (!m || !ShadowMeshQualifies(*m) || m->shownInstanceCount <= 0 ||
             !pass.takes(*m, pass.map, pass.projection))
             continue;
-        const bool clip = !m->instances.empty() && m->instances[0].clipPlaneEnabled;
-        if (clip) MeshInstanceClipPlanesCompute(slot, false, false, 0);
+        // In a mirror's view only the meshes the mirror shows cast and receive.
+        if (gMirror && !MeshCastsIntoRenderTexture2D(slot, gMirror)) continue;
+        const bool clip = ShadowCasterClipPrepare(slot);
+        gCasterClips[size_t(slot)] = clip;
         queue.Add(pass.pipeline(*m, pass.projection, clip, pass.active), 0, IssueCaster, slot, &context);
     }
     queue.Flush();
@@ -276,6 +289,15 @@ void ShadowProjectionTargetBegin(const CameraRecord& c, const RenderTargetRecord
                                  const DepthTargetRecord& depth, D3DXPLANE planes[6]) {
     gPassViewProjection = ShadowCameraViewProjection(c);
     gPassCameraPosition = c.location;
+    D3DXVECTOR3 eye;
+    D3DXQUATERNION orientation;
+    if (gMirror && PlanarMirrorReflectedView(gMirror, &eye, &orientation, nullptr)) {
+        // The mirror's reflected eye with the camera's lens.
+        D3DXMATRIX view = PoseView(eye, orientation, nullptr), projection;
+        CameraLensBuild(c, c.viewport.Width, c.viewport.Height, &view, &projection);
+        D3DXMatrixMultiply(&gPassViewProjection, &view, &projection);
+        gPassCameraPosition = eye;
+    }
     FrustumPlanesFromMatrix(gPassViewProjection, planes);
     ShadowTargetBind(target.renderTargetView, depth.depthStencilView, c.viewport.Width, c.viewport.Height);
 }

@@ -215,6 +215,15 @@ void ShadowProjectionTargetBegin(const CameraRecord& camera, const RenderTargetR
 void ShadowTargetBind(ID3D11RenderTargetView* colour, ID3D11DepthStencilView* depth, float width,
                       float height);
 
+// While a target is set the passes draw that planar mirror's reflected view: only the mirror's
+// casters, culled by its plane and clipped at it where their entry asks, from the reflected eye.
+// Returns the target set before (0: the camera's own view).
+int ShadowMirrorTargetSet(int renderTexture2D);
+int ShadowMirrorTarget();
+// The clip planes of a caster about to be drawn (the mirror's plane when its entry asks, else its
+// own when switched on); true when it draws with the clip-plane pipelines.
+bool ShadowCasterClipPrepare(int mesh);
+
 // The kinds' passes and releases (the camera render and engine shut-down call them).
 void ShadowMapCascadePassRender(int camera);
 void ShadowMapPointPassRender(int camera);

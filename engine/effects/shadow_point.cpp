@@ -3,6 +3,7 @@
 // projection of the casters from each camera into its point projection target.
 #include "core/device.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/planar_mirrors.h"
 #include "effects/shadow_maps.h"
 #include "ke2_shadows.h"
 #include "mesh/mesh_record.h"
@@ -131,7 +132,14 @@ void ShadowMapPointPassRender(int camera) {
     ShadowProjectionTargetBegin(*c, b.pointProjection, b.shadowDepth, set.frustumPlanes);
     if (active > 0) CastersPass(camera, 0, true, active);
     if (active == 0) ShadowTargetClearWhite(b.pointProjection);
-    if (gShadowMapPointDebugVisualShown) ShadowMapPointDebugVisualUpdate(camera);
+    if (gShadowMapPointDebugVisualShown && !ShadowMirrorTarget()) ShadowMapPointDebugVisualUpdate(camera);
+}
+
+// The point twin leaves the debug visuals where the camera's own pass put them.
+void ShadowMapPointMirrorPassRender(int camera, int mirror) {
+    const int previous = ShadowMirrorTargetSet(mirror);
+    ShadowMapPointPassRender(camera);
+    ShadowMirrorTargetSet(previous);
 }
 
 void iShadowMapPointCreate(int count, int* sizes) {

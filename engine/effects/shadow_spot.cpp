@@ -3,6 +3,7 @@
 // camera into its spot projection target.
 #include "core/device.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/planar_mirrors.h"
 #include "effects/shadow_maps.h"
 #include "ke2_shadows.h"
 #include "mesh/mesh_record.h"
@@ -127,6 +128,12 @@ void ShadowMapSpotPassRender(int camera) {
     if (active > 0) CastersPass(camera, 0, true, active);
     if (active == 0) ShadowTargetClearWhite(b.spotProjection);
     if (gShadowMapSpotDebugVisualShown) ShadowMapSpotDebugVisualUpdate(camera);
+}
+
+void ShadowMapSpotMirrorPassRender(int camera, int mirror) {
+    const int previous = ShadowMirrorTargetSet(mirror);
+    ShadowMapSpotPassRender(camera);
+    ShadowMirrorTargetSet(previous);
 }
 
 void iShadowMapSpotCreate(int count, int* sizes) {

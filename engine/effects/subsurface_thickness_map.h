@@ -2,7 +2,9 @@
 // the sub-surface materials sample, with the half-size targets and buffers of its blur.
 #pragma once
 #include "core/render_targets.h"
+#include "effects/render_views.h"
 #include "effects/services.h"
+#include "postprocess/camera_postprocess.h"
 
 #include <cstdint>
 
@@ -13,6 +15,8 @@ struct SubSurfaceThicknessMapRecord {
     DepthTargetRecord depthTarget;
     ID3D11SamplerState* sampler = nullptr;
     D3D11_SAMPLER_DESC samplerDesc{};
+    RenderViewFrameBlock frame; // the view of the last thickness pass
+    ComputeGridRecord blurGrid;
     StructuredBufferRecord blurBufferA, blurBufferB;
     RenderTargetRecord blurTargetA, blurTargetB; // the blur ends in B
     int32_t width = 800, height = 600;
@@ -24,6 +28,13 @@ extern SubSurfaceThicknessMapRecord gSubSurfaceThicknessMap;
 
 // The first call makes the map at the display size; later calls, while it exists, do nothing.
 void SubSurfaceThicknessMapCreate();
-// Frees the targets and the sampler and restores the size and viewport defaults; the blur settings
-// are kept (the resize rebuilds with them).
+// Frees the targets and the sampler and restores the size, view, grid and viewport defaults; the blur
+// settings are kept (the resize rebuilds with them).
 void SubSurfaceThicknessMapTargetsRelease(SubSurfaceThicknessMapRecord& record);
+// The steps of the thickness pass: one sub-surface object drawn with its own pipeline and thickness
+// texture, and the culling of their instances against the pass's view.
+void SubSurfaceThicknessMapMeshDraw(int camera, int mesh);
+void SubSurfaceThicknessMapFrustumPlanesUpdate(const D3DXMATRIX* viewProjection);
+bool SubSurfaceThicknessMapSphereInFrustum(const D3DXVECTOR3* centre, float radius);
+void SubSurfaceThicknessMapInstancesCull();
+void ComputeGridRecordReset(ComputeGridRecord* grid);

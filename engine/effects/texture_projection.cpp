@@ -9,6 +9,7 @@
 #include "core/shader_pipelines.h"
 #include "core/shader_stages.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/planar_mirrors.h"
 #include "effects/services.h"
 #include "effects/shadow_maps.h"
 #include "ke2_maths.h"
@@ -235,11 +236,12 @@ void MeshDraw(int camera, int mesh, bool clip) {
 
 struct PassContext {
     int camera;
+    std::vector<uint8_t> clips; // per mesh slot: drawn with the clip-plane pipelines
 };
 void Issue(intptr_t mesh, void* context) {
-    const MeshRecord* m = gMeshTable.Get(mesh);
-    const bool clip = m && !m->instances.empty() && m->instances[0].clipPlaneEnabled;
-    MeshDraw(static_cast<const PassContext*>(context)->camera, static_cast<int>(mesh), clip);
+    const PassContext& p = *static_cast<const PassContext*>(context);
+    const bool clip = static_cast<size_t>(mesh) < p.clips.size() && p.clips[size_t(mesh)];
+    MeshDraw(p.camera, static_cast<int>(mesh), clip);
 }
 
 void PipelinesLoadTree(int tree, const char* folder) {
@@ -510,13 +512,24 @@ void TextureProjectionPassRender(int camera) {
     ShadowProjectionTargetBegin(*c, b.textureProjectionMap, b.textureProjectionDepth, planes);
     static DrawQueue queue;
     static PassContext ctx;
-    ctx = {camera};
+    ctx.camera = camera;
+    ctx.clips.assign(size_t(std::max(gMeshTable.HighWater(), 0)), 0);
+    // In a mirror's view: the receivers the mirror projects onto, on the side the mirror shows.
+    const int mirror = ShadowMirrorTarget();
+    if (mirror) MirrorCasterInstancesCull(mirror);
     for (int slot : gTextureProjectionReceivers) {
         MeshRecord* m = gMeshTable.Get(slot);
-        if (!m || !Qualifies(*m)) continue;
-        const bool clip = !m->instances.empty() && m->instances[0].clipPlaneEnabled;
-        if (clip) MeshInstanceClipPlanesCompute(slot, false, false, 0);
+        if (!m || !Qualifies(*m) || (mirror && !PlanarMirrorCasterProjects(slot, mirror))) continue;
+        const bool clip = ShadowCasterClipPrepare(slot);
+        if (static_cast<size_t>(slot) < ctx.clips.size()) ctx.clips[size_t(slot)] = clip;
         queue.Add(PipelineFor(*m, clip), 0, Issue, slot, &ctx);
     }
     queue.Flush();
+    if (mirror) MeshInstancesCullReset();
+}
+
+void TextureProjectionMirrorPassRender(int camera, int mirror) {
+    const int previous = ShadowMirrorTargetSet(mirror);
+    TextureProjectionPassRender(camera);
+    ShadowMirrorTargetSet(previous);
 }

@@ -8,6 +8,8 @@ struct TEXTURE2D;
 struct TEXTURE2DVIDEO;
 struct TEXTURECUBE;
 struct TEXTUREPROJECTION;
+struct SKYBOX;
+struct SKYDOME;
 
 // Cascade shadow maps of directional light 0: count 1..4, size type 0..6 (128 << type texels).
 // A second create while the set exists changes nothing.
@@ -89,3 +91,22 @@ KE2_API void iCameraTextureProjectionMapsDestroy(CAMERA* camera);
 // sub-parts. Adding twice lists the caster twice; one remove drops every entry.
 KE2_API void iMeshPlanarGlassRefractionMapCasterAdd(MD5MESH* caster, MD5MESH* glass, bool subParts);
 KE2_API void iMeshPlanarGlassRefractionMapCasterRemove(MD5MESH* caster, MD5MESH* glass, bool subParts);
+KE2_API void iSkyBoxPlanarGlassRefractionMapCasterAdd(SKYBOX* box, MD5MESH* glass);
+KE2_API void iSkyBoxPlanarGlassRefractionMapCasterRemove(SKYBOX* box, MD5MESH* glass);
+KE2_API void iSkyDomePlanarGlassRefractionMapCasterAdd(SKYDOME* dome, MD5MESH* glass);
+KE2_API void iSkyDomePlanarGlassRefractionMapCasterRemove(SKYDOME* dome, MD5MESH* glass);
+
+// Meshes drawn into a planar mirror's target (the mirror's material made it), with the entry's options:
+// drawn by texture projection's mirror pass, three stored flags and a stored value, and clipped at the
+// mirror's plane. Adding twice lists the caster twice; one remove drops every entry.
+KE2_API void iMeshPlanarMirrorCasterAdd(MD5MESH* caster, MD5MESH* mirror, bool projection, bool second,
+                                        bool third, bool fourth, float value, bool clip, bool subParts);
+KE2_API void iMeshPlanarMirrorCasterRemove(MD5MESH* caster, MD5MESH* mirror, bool subParts);
+KE2_API void iSkyBoxPlanarMirrorCasterAdd(SKYBOX* box, MD5MESH* mirror);
+KE2_API void iSkyBoxPlanarMirrorCasterRemove(SKYBOX* box, MD5MESH* mirror);
+KE2_API void iSkyDomePlanarMirrorCasterAdd(SKYDOME* dome, MD5MESH* mirror);
+KE2_API void iSkyDomePlanarMirrorCasterRemove(SKYDOME* dome, MD5MESH* mirror);
+
+// The sub-surface thickness map's blur: passes below 1 become 1; the radius is truncated, and 0 or
+// less draws the map unblurred.
+KE2_API void iSubSurfaceThicknessMapBlurSet(int passes, float radius);

@@ -5,6 +5,7 @@
 #include "core/object_table.h"
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/reflection_targets.h"
 #include "effects/render_views.h"
 #include "effects/texture_projection.h"
 #include "ke2_maths.h"
@@ -44,8 +45,8 @@ struct MaterialConstantsBlock {
     float alphaTolerance;                 // 400
     D3DXVECTOR4 value404;                 // 404
     float values420[11];                  // 420
-    D3DXMATRIX matrix464;                 // 464
-    D3DXMATRIX matrix528;                 // 528
+    D3DXMATRIX mirrorTextureMatrix;       // 464, a mirror's projective texture matrix (transposed)
+    D3DXMATRIX refractionTextureMatrix;   // 528, planar glass's, from the camera (transposed)
     D3DXMATRIX view;                      // 592, written by each draw
     D3DXVECTOR4 subSurfaceColor;          // 656
     float reserved672[5];                 // 672
@@ -68,7 +69,7 @@ static_assert(offsetof(MaterialConstantsBlock, value396) == 396);
 static_assert(offsetof(MaterialConstantsBlock, alphaTolerance) == 400);
 static_assert(offsetof(MaterialConstantsBlock, value404) == 404);
 static_assert(offsetof(MaterialConstantsBlock, values420) == 420);
-static_assert(offsetof(MaterialConstantsBlock, matrix464) == 464);
+static_assert(offsetof(MaterialConstantsBlock, mirrorTextureMatrix) == 464);
 static_assert(offsetof(MaterialConstantsBlock, view) == 592);
 static_assert(offsetof(MaterialConstantsBlock, subSurfaceColor) == 656);
 static_assert(offsetof(MaterialConstantsBlock, value692) == 692);
@@ -272,8 +273,11 @@ struct MeshRecord : ke2::TableSlot {
     D3DXVECTOR3 skyEyeLocation{0, 0, 0};
 
     // Effects of other modules.
-    uint8_t planarMirrorCaster = 0;
+    uint8_t planarMirrorCaster = 0; // drawn into some live mirror
+    std::vector<PlanarMirrorCasterEntry> planarMirrorCasters;
     int planarMirrorTarget = 0;
+    // The ocean mesh's second mirror matrix: the reflected view with y and z exchanged.
+    D3DXMATRIX oceanReflectionViewMatrix{};
     uint8_t hasPlanarGlassView = 0;
     RenderViewRecord planarGlassView; // the refraction map of a planar-glass mesh
     int planarGlassRefractionTarget = 0;

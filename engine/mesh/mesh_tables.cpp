@@ -105,7 +105,7 @@ void MaterialConstantsInit(MaterialConstantsBlock& b) {
     b.bumpScale = 1.0f;
     b.fresnelEdge[0] = 0.5f;
     b.fresnelEdge[1] = 1.0f;
-    b.matrix240 = b.matrix304 = b.matrix464 = b.matrix528 = b.view = id;
+    b.matrix240 = b.matrix304 = b.mirrorTextureMatrix = b.refractionTextureMatrix = b.view = id;
     b.value404 = {0.8f, 0.82f, 0.84f, 1.0f};
     const float v420[11] = {0, 0, 1.0f, 0, 1.0f, 0, 1.0f, 0, 0, 1.0f, 1.0f};
     std::copy(v420, v420 + 11, b.values420);

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/shader_pipelines.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/planar_mirrors.h"
 #include "effects/services.h"
 #include "materials/material_pipeline_sets.h"
 #include "mesh/mesh_record.h"
@@ -53,8 +54,18 @@ void PixelTexturesGather(const MeshRecord& m, int camera, const MeshPass& pass, 
     ListAdd(out, DrawTextureKind::Texture2D, m, kPixelTexture2DList);
     if (List(m, kPixelTexture2DList).empty() && List(m, kPixelSecondTextureList).empty() && !m.isSkyBoxMesh)
         out.Add(DrawDefaultTextureGet(DrawDefaultTexture::DiffuseMap));
-    if (m.subSurfaceMaterial) out.Add(DrawDefaultTextureGet(DrawDefaultTexture::White));
-    if (m.planarGlassReceiver) out.Add(DrawDefaultTextureGet(DrawDefaultTexture::Black));
+    // The thickness map and a glass mesh's refraction map, white and black while there is none.
+    DrawTexture map;
+    if (m.subSurfaceMaterial)
+        out.Add(SubSurfaceThicknessMapBinding(&map.view, &map.sampler)
+                    ? map
+                    : DrawDefaultTextureGet(DrawDefaultTexture::White));
+    if (m.planarGlassReceiver) {
+        const RenderViewRecord& glass = m.planarGlassView;
+        out.Add(glass.created && glass.colour.shaderResourceView
+                    ? DrawTexture{glass.colour.shaderResourceView, glass.sampler}
+                    : DrawDefaultTextureGet(DrawDefaultTexture::Black));
+    }
     ListAdd(out, DrawTextureKind::TextureCube, m, kPixelTextureCubeList);
     ListAdd(out, DrawTextureKind::Texture3D, m, kPixelTexture3DList);
     ListAdd(out, DrawTextureKind::RenderTexture2D, m, kPixelRenderTexture2DList);
@@ -67,7 +78,9 @@ void PixelTexturesGather(const MeshRecord& m, int camera, const MeshPass& pass, 
         return c && r.shaderResourceView ? DrawTexture{r.shaderResourceView, nullptr} : white;
     };
     if (!m.isSprite && !IsSky(m) && !pass.cube) {
-        out.Add(c ? cameraTarget(c->shadow.cascadeProjection) : white);
+        // A mirror's view is shadowed only when its target re-ran the shadows for it.
+        const bool shadowed = !pass.planar || RenderTexture2DShadows(pass.renderTexture2D);
+        out.Add(c && shadowed ? cameraTarget(c->shadow.cascadeProjection) : white);
         if (pass.planar && m.planarGlassReceiver) out.Add(white);
     }
     DrawTexture mask;
@@ -107,6 +120,9 @@ void StagesBind(MeshRecord& m, int camera, const MeshPass& pass) {
     if (!m.isSprite && !IsSky(m)) {
         const CameraRecord* c = CameraSlot(camera);
         if (c) m.materialConstants.eyePosition = c->location;
+        D3DXVECTOR3 reflectedEye;
+        if (pass.planar && PlanarMirrorReflectedView(pass.renderTexture2D, &reflectedEye, nullptr, nullptr))
+            m.materialConstants.eyePosition = reflectedEye;
         m.materialConstants.view = gPassView;
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_PS, 0, &m.materialConstants, kMaterialBlockBytes);
     }
@@ -169,6 +185,7 @@ bool MeshPassPrepare(int slot, MeshRecord& m, const MeshPass& pass) {
     }
     if (!m.instances.empty() && m.instances[0].clipPlaneEnabled)
         MeshInstanceClipPlanesCompute(slot, pass.planar, pass.glass, pass.renderTexture2D);
+    if (pass.planar) PlanarMirrorCasterClipPlanesCompute(slot, pass.renderTexture2D);
     m.drawnThisFrame = 1;
     return true;
 }

@@ -416,8 +416,8 @@ void main() {
     color = s.albedo;
 #endif
 
-    // Environment: cube reflection or refraction, glass blending both by Fresnel, planar targets
-    // sampled where this pixel lies on screen.
+    // Environment: cube reflection or refraction, glass blending both by Fresnel, a planar target
+    // through its texture matrix and glass's refraction map where this pixel lies on screen.
     vec3 reflRefrTint = SrgbToLinear(ReflRefrColor.rgb);
     float NdotV = clamp(dot(s.normal, V), 0.0, 1.0);
     float edgePower = FresnelPower > 0.0 ? FresnelPower : 5.0;
@@ -442,7 +442,10 @@ void main() {
 #elif PLANAR_TARGET
     vec2 screen = vClip.xy / vClip.w * vec2(0.5, -0.5) + 0.5;
     vec2 ripple = (s.normal.xz) * 0.02 * BumpScale;
-    vec3 mirrored = SrgbToLinear(texture(planarTarget, screen + ripple).rgb) * reflRefrTint;
+    // The mirror's target holds its reflected view: this point of the plane projected into it.
+    vec4 projected = vec4(vWorldPosition, 1.0) * MirrorTextureMatrix;
+    vec2 reflectedAt = projected.xy / projected.w;
+    vec3 mirrored = SrgbToLinear(texture(planarTarget, reflectedAt + ripple).rgb) * reflRefrTint;
 #if PLANAR_GLASS
     vec3 refracted = SrgbToLinear(texture(refractionView, screen - ripple).rgb) * reflRefrTint;
     float glassEdge = edge * texture(fresnelMap, vec2(NdotV, 0.5)).r;

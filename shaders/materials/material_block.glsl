@@ -23,6 +23,7 @@
         layout(offset = 232) float FresnelScale;                                                            \
         layout(offset = 236) float FresnelPower;                                                            \
         layout(offset = 400) float AlphaTolerance;                                                          \
+        layout(offset = 464) mat4 MirrorTextureMatrix;                                                      \
         layout(offset = 592, row_major) mat4 ViewMatrix;                                                    \
         layout(offset = 656) vec4 SubSurfaceColor;                                                          \
         layout(offset = 704) float SpecularShadowOcclusion;                                                 \

@@ -54,38 +54,7 @@ class ShadowMapsGlTest : public ke2test::GlEngineTest {
         GlEngineTest::TearDown();
     }
 
-    // An axis-aligned box of half extents h around c, drawn from both sides.
-    static MD5MESH* Box(D3DXVECTOR3 c, D3DXVECTOR3 h) {
-        std::vector<MESHVERTEX> v;
-        std::vector<MESHFACE> f;
-        const D3DXVECTOR3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        for (int a = 0; a < 3; ++a)
-            for (float side : {-1.0f, 1.0f}) {
-                const D3DXVECTOR3 n = axes[a] * side, u = axes[(a + 1) % 3], w = axes[(a + 2) % 3];
-                const float hn = (&h.x)[a], hu = (&h.x)[(a + 1) % 3], hw = (&h.x)[(a + 2) % 3];
-                const uint32_t base = uint32_t(v.size());
-                const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-                for (const auto& k : corners) {
-                    MESHVERTEX x{};
-                    x.position = c + n * hn + u * (k[0] * hu) + w * (k[1] * hw);
-                    x.normal = n;
-                    x.u = k[0] * 0.5f + 0.5f;
-                    x.v = k[1] * 0.5f + 0.5f;
-                    x.tangent = u;
-                    x.tangentW = 1;
-                    x.binormal = w;
-                    v.push_back(x);
-                }
-                f.push_back({{base, base + 1, base + 2}});
-                f.push_back({{base, base + 2, base + 3}});
-            }
-        MD5MESH* m = iMeshFromBuffersCreate(v.data(), int(v.size()), f.data(), int(f.size()), false, false,
-                                            false, 1, 1.0f, true);
-        EXPECT_NE(m, nullptr);
-        iMeshCullModeSet(m, 1);
-        iMeshShow(m, false);
-        return m;
-    }
+    static MD5MESH* Box(D3DXVECTOR3 c, D3DXVECTOR3 h) { return ke2test::BoxMesh(c, h); }
 
     int Camera() const { return int(reinterpret_cast<intptr_t>(camera_)); }
     CameraShadowBlock& Block() { return gCameraTable.Slot(Camera()).shadow; }
