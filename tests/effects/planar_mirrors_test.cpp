@@ -1,6 +1,7 @@
 // Mirrors, render views and the thickness map on the recording back end: the caster lists and what a
 // remove or a released target leaves of them, the mirror flags, the reflected camera and the side
 // test, the render views' release and reset, and the thickness map's blur settings and resize.
+#include <algorithm>
 #include <cmath>
 
 #include "core/window.h"
@@ -8,6 +9,7 @@
 #include "effects/planar_mirrors.h"
 #include "effects/reflection_targets.h"
 #include "effects/render_views.h"
+#include "effects/shadow_maps.h"
 #include "effects/subsurface_thickness_map.h"
 #include "ke2_camera.h"
 #include "ke2_materials.h"
@@ -15,6 +17,7 @@
 #include "ke2_shadows.h"
 #include "mesh/mesh_fixture.h"
 #include "render/camera_record.h"
+#include "render/draw_constants.h"
 
 namespace {
 
@@ -222,6 +225,82 @@ TEST_F(PlanarMirrorsTest, RenderViewsReleaseToTheirDefaultsAndTheColourResetKeep
     EXPECT_EQ(colour.colour.texture, nullptr);
     RenderViewColorRelease(&colour);
     EXPECT_EQ(colour.level, 0);
+}
+
+struct DrawnCaster {
+    int mesh, pipeline;
+};
+std::vector<DrawnCaster> gDrawn;
+void CasterDrawn(int mesh, const ShadowDraw& draw) {
+    gDrawn.push_back({mesh, draw.pipeline});
+}
+
+// The spot twin for a floor mirror draws only the mirror's casters, those whose entry asks for it
+// with the clip-plane pipelines, and leaves out a caster wholly below the floor; afterwards the
+// passes draw the camera's own view again.
+TEST_F(PlanarMirrorsTest, AMirrorsShadowPassDrawsOnlyItsCastersFromTheReflectedEye) {
+    MD5MESH* mirror = Mirror(true);
+    auto caster = [this](float y) {
+        MD5MESH* m = Quad();
+        D3DXVECTOR3 at(0, y, 0);
+        iMeshLocationSet(m, &at, false);
+        iMeshShow(m, false);
+        iMeshShadowMapSpotEnable(m, 0, true, false);
+        const MeshRecord& r = Record(m);
+        MeshBoundingBoxUpdate(r.aabbMin, r.aabbMax, MeshSlot(m));
+        return m;
+    };
+    MD5MESH* clipped = caster(1);
+    MD5MESH* unclipped = caster(2);
+    MD5MESH* unlisted = caster(1);
+    MD5MESH* below = caster(-3);
+    Add(clipped, mirror, 0, true);
+    Add(unclipped, mirror);
+    Add(below, mirror);
+    int sizes[1] = {64};
+    iShadowMapSpotCreate(1, sizes);
+    CAMERA* camera = iCameraCreate(0, 0, 1, 1);
+    const int slot = int(reinterpret_cast<intptr_t>(camera));
+    D3DXVECTOR3 eye(0, 5, -10);
+    iCameraLocationSet(camera, &eye);
+    CameraShadowBuffersSet(slot, true);
+    PlanarMirrorFlagsUpdate();
+    PlanarMirrorReflectedCameraBuild(slot, Target(mirror));
+
+    ShadowObserversSet(nullptr, CasterDrawn);
+    gDrawn.clear();
+    ShadowMapSpotMirrorPassRender(slot, Target(mirror));
+    const ShadowPipelineRows& plain = gShadowPipelines[kShadowSpot][0];
+    const ShadowPipelineRows& clip = gShadowPipelines[kShadowSpot][1];
+    std::vector<DrawnCaster> want = {{MeshSlot(clipped), clip.depth.pipeline},
+                                     {MeshSlot(unclipped), plain.depth.pipeline},
+                                     {MeshSlot(clipped), clip.projection[0].pipeline},
+                                     {MeshSlot(unclipped), plain.projection[0].pipeline}};
+    // Each loop issues its draws by pipeline: compare as sets.
+    auto order = [](const DrawnCaster& a, const DrawnCaster& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.pipeline < b.pipeline;
+    };
+    std::sort(want.begin(), want.end(), order);
+    std::sort(gDrawn.begin(), gDrawn.end(), order);
+    ASSERT_EQ(gDrawn.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(gDrawn[k].mesh, want[k].mesh) << k;
+        EXPECT_EQ(gDrawn[k].pipeline, want[k].pipeline) << k;
+    }
+    EXPECT_NEAR(gPassCameraPosition.y, -5, 1e-4); // the projection was drawn from the reflected eye
+    EXPECT_EQ(ShadowMirrorTarget(), 0);
+    EXPECT_EQ(Record(below).shownInstanceCount, 1); // culled for the pass only
+
+    gDrawn.clear();
+    ShadowMapSpotPassRender(slot);
+    int unlistedDraws = 0;
+    for (const DrawnCaster& d : gDrawn)
+        unlistedDraws += d.mesh == MeshSlot(unlisted);
+    EXPECT_EQ(unlistedDraws, 2);
+    EXPECT_NEAR(gPassCameraPosition.y, 5, 1e-4);
+    ShadowObserversSet(nullptr, nullptr);
+    iShadowMapSpotDestroy();
+    iCameraDestroy(camera);
 }
 
 struct BlurCase {
