@@ -468,6 +468,18 @@ const std::vector<TrackSpec>& TrackSpecs() {
             t.name = name;
             return t;
         };
+        // Shape points on a level-in-plan arc about centre (x, z): radius r, from angle a0 to a1 degrees
+        // (x = cx + r cos a, z = cz + r sin a), one every `every` degrees, the floor going from y0 to y1.
+        auto arc = [](std::vector<ShapePoint>& out, int after, float cx, float cz, float r, float a0,
+                      float a1, float y0, float y1, float every, float halfWidth = 0) {
+            const int steps = std::max(1, static_cast<int>(std::lround(std::fabs(a1 - a0) / every)));
+            for (int i = 0; i <= steps; ++i) {
+                const float f = static_cast<float>(i) / static_cast<float>(steps);
+                const float a = (a0 + (a1 - a0) * f) * kPi / 180;
+                out.push_back(
+                    {after, {cx + r * std::cos(a), y0 + (y1 - y0) * f, cz + r * std::sin(a)}, halfWidth});
+            }
+        };
         std::vector<TrackSpec> v;
         v.push_back(spec(0, "track_menu", "Menu"));
         v.back().halfWidth = 36;
@@ -491,8 +503,22 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.back().checkpointShifts = {{10, {0, 5, -12}}};
         // Past checkpoint 13 the road turns level on radius 170 about (-178.4, -435), through the
         // checkpoint and between its two spots, onto the line z = -265 under utility 1.
-        v.back().shape.insert(v.back().shape.end(), {{12, {-348.4f, -357, -490}},
-                                                     {12, {-348.4f, -357, -435}},
+        // Checkpoint 12 is a U-turn in two level quarter turns of radius 165 and 150 with the pair of spots
+        // on the straight between them, then an S of radius 169 onto the line x = -348.4 into checkpoint 13.
+        {
+            std::vector<ShapePoint>& shape = v.back().shape;
+            const float floorY = -360.9f;
+            shape.push_back({11, {-600, floorY, -560}});
+            shape.push_back({11, {-600, floorY, -630}});
+            arc(shape, 11, -435, -693, 165, 180, 270, floorY, floorY, 10, 36);
+            arc(shape, 11, -390, -708, 150, 270, 270, floorY, floorY, 15, 36);
+            arc(shape, 12, -390, -708, 150, 300, 360, floorY, floorY, 15);
+            arc(shape, 12, -409, -708, 169, 0, 47.2f, floorY, -359, 15);
+            arc(shape, 12, -179.4f, -460, 169, 227.2f, 180, -359, -357, 15);
+        }
+        v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 8", "energy 8"});
+        v.back().checkpointShifts.push_back({12, {-9.1f, -5.3f, 30.4f}});
+        v.back().shape.insert(v.back().shape.end(), {{12, {-348.4f, -357, -435}},
                                                      {12, {-347.3f, -357, -416.1f}},
                                                      {13, {-330.6f, -357.8f, -359.3f}, 40},
                                                      {13, {-323.4f, -358.1f, -346.3f}, 40},
@@ -510,6 +536,26 @@ const std::vector<TrackSpec>& TrackSpecs() {
                                                      {13, {-178.4f, -360, -265}, 40},
                                                      {13, {-120, -360, -265}}});
         v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 9", "energy 9"});
+        // The climb to checkpoint 15 rides the wall x = 337.5 facing -x: upright, then bending on radius 160
+        // in the wall's plane into a line heading 80 degrees off the upright, 23 past the checkpoint and
+        // between its two spots, so the road leaves the wall toward checkpoint 16 past them.
+        {
+            std::vector<ShapePoint>& shape = v.back().shape;
+            const float wall = 337.5f, r = 160;
+            const float cy = 100.3f, cz = -350.8f; // the bend's centre in the wall
+            shape.push_back({14, {340, -150, -250}});
+            shape.push_back({14, {338.5f, -40, -215}});
+            shape.push_back({14, {wall, 40, cz + r}});
+            // Evenly up to checkpoint 15's point on the bend (64.4 degrees round), then its end.
+            for (float a : {0.0f, 12.88f, 25.76f, 38.64f, 51.52f, 80.0f}) {
+                const float t = a * kPi / 180;
+                shape.push_back({a < 60 ? 14 : 15, {wall, cy + r * std::sin(t), cz + r * std::cos(t)}});
+            }
+            for (float u : {0.0f, 20.0f, 45.0f})
+                shape.push_back({15, {wall, 262.2f + 0.174f * u, -347.6f - 0.985f * u}});
+        }
+        v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 10", "energy 10"});
+        v.back().checkpointShifts.push_back({15, {0.7f, 20.5f, 9.8f}});
         v.push_back(spec(2, "track_silence", "Silence"));
         v.back().planar = true;
         v.push_back(spec(3, "track_phantom", "Phantom"));
@@ -803,18 +849,45 @@ Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints) {
     auto ringOf = [&](float at) {
         return std::min(count - 1, static_cast<int>(std::lround(at / step)) % count);
     };
-    for (size_t k = 0; k < n; ++k) {
-        if (w[k].kind == WaypointKind::Straight || Length(w[k].up) < 0.5f) continue;
-        const Ring& r = c.rings[static_cast<size_t>(ringOf(wpS[k]))];
-        if (std::fabs(Dot(w[k].up, r.tangent)) > 0.5f) continue;
-        if (wpS[k] <= kStraightEnd + 20 || wpS[k] >= c.length - kStraightEnd - 20) continue;
-        const V3 demand = Normalized(w[k].up - r.tangent * Dot(w[k].up, r.tangent));
-        float roll = SignedAngle(up[static_cast<size_t>(ringOf(wpS[k]))], demand, r.tangent);
+    // The ups asked for along the road: the spot waypoints', and those of the spots the shape points
+    // carry the road under (across the road their ray's reverse, along it upright).
+    std::vector<std::pair<float, V3>> demands;
+    for (size_t k = 0; k < n; ++k)
+        if (w[k].kind != WaypointKind::Straight && Length(w[k].up) >= 0.5f)
+            demands.push_back({wpS[k], w[k].up});
+    const char* kindNames[] = {"weapon", "energy", "utility"};
+    int kindIndex = 0;
+    for (PickupKind kind : {PickupKind::Weapon, PickupKind::Energy, PickupKind::Utility}) {
+        int index = 0;
+        for (const auto& spot : drovane::TrackPickupSpots(spec.track, kind)) {
+            const std::string label = std::string(kindNames[kindIndex]) + " " + std::to_string(++index);
+            if (std::find(spec.spotsOnShape.begin(), spec.spotsOnShape.end(), label) ==
+                spec.spotsOnShape.end())
+                continue;
+            const V3 at = ToV3(spot.at), ray = ToV3(drovane::SpotRayDirection(spot));
+            const Ring* nearest = &c.rings[0];
+            for (const Ring& r : c.rings)
+                if (Length(r.at - at) < Length(nearest->at - at)) nearest = &r;
+            // Only where the spot sits low over the floor; higher ones reach a banked floor.
+            if (Dot(nearest->at - at, ray) > kSpotHeight + 2.5f) continue;
+            demands.push_back(
+                {nearest->s, std::fabs(Dot(ray, nearest->tangent)) < 0.7f ? -ray : V3{0, 1, 0}});
+        }
+        ++kindIndex;
+    }
+    std::stable_sort(demands.begin(), demands.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [at, ask] : demands) {
+        const Ring& r = c.rings[static_cast<size_t>(ringOf(at))];
+        if (std::fabs(Dot(ask, r.tangent)) > 0.5f) continue;
+        if (at <= kStraightEnd + 20 || at >= c.length - kStraightEnd - 20) continue;
+        const V3 demand = Normalized(ask - r.tangent * Dot(ask, r.tangent));
+        float roll = SignedAngle(up[static_cast<size_t>(ringOf(at))], demand, r.tangent);
         while (roll - targets.back().roll > kPi)
             roll -= 2 * kPi;
         while (roll - targets.back().roll < -kPi)
             roll += 2 * kPi;
-        targets.push_back({wpS[k], roll});
+        targets.push_back({at, roll});
     }
     float closing = SignedAngle(up[static_cast<size_t>(count)], up[0], c.rings[0].tangent);
     while (closing - targets.back().roll > kPi)
