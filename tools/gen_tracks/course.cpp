@@ -376,7 +376,9 @@ void Bank(Course& c) {
                     const float t = facing < -1e-3f ? Dot(r.at - at, up) / facing : -1;
                     if (t >= 0 && t <= drovane::kPickupRayLength) {
                         const V3 hit = at + ray * t - r.at;
-                        keeps = std::fabs(Dot(hit, right)) <= inside && std::fabs(Dot(hit, r.tangent)) <= 10;
+                        // (Measured from a ring k steps from the spot's own, the hit lies that much along.)
+                        keeps = std::fabs(Dot(hit, right)) <= inside &&
+                                std::fabs(Dot(hit, r.tangent)) <= 10 + static_cast<float>(std::abs(k)) * step;
                     } else {
                         const V3 d = at - r.at;
                         const float h = Dot(d, up);
@@ -492,15 +494,47 @@ const std::vector<TrackSpec>& TrackSpecs() {
             {-1, {-10, 37, 342}},         {-1, {-60, 135, 425}},      {1, {-180, 135, 420}},
             {2, {-240, -795, 119.5f}},    {2, {-240, -834, 109.05f}}, {2, {-240, -862.55f, 80.5f}},
             {3, {-240, -862.55f, -0.6f}}, {3, {-240, -834, -29.15f}}, {3, {-240, -795, -39.6f}}};
-        // Checkpoint 10 is a hairpin: its floor passes a little before the checkpoint and 6 to 16
-        // under its two spots, whose rays reach down to it, then turns on a banked arc of radius 90
-        // until it heads for checkpoint 11.
-        v.back().shape.insert(v.back().shape.end(), {{10, {-780.5f, -86, 198.6f}},
-                                                     {10, {-764.5f, -86, 272.8f}},
-                                                     {10, {-697.3f, -86, 308.4f}},
-                                                     {10, {-626.9f, -86, 279.9f}}});
-        v.back().spotsOnShape = {"weapon 6", "weapon 7"};
-        v.back().checkpointShifts = {{10, {0, 5, -12}}};
+        // From checkpoint 8 to checkpoint 11 the road spirals down clockwise about (-610, 160), one and a
+        // half turns: through the two spots past checkpoint 8 on radius 137 (the spots' heights bank it
+        // into the turn), checkpoint 9, the two spots at checkpoint 10 on radius 118 (their floor 10 to 22
+        // below them, banked likewise), then inward to radius 91 at checkpoint 11, 120 to 220 under the
+        // first turn.
+        {
+            std::vector<ShapePoint>& shape = v.back().shape;
+            // (angle, radius, floor) along the spiral, the angle falling; between them linear.
+            const float keys[][3] = {{105.4f, 137, 99.6f},
+                                     {-23.7f, 137, -34.2f},
+                                     {-66, 133, -52.3f},
+                                     {-178.2f, 118, -96.8f},
+                                     {-362.2f, 91, -169.8f}};
+            auto at = [&](float a) {
+                size_t k = 0;
+                while (k + 2 < std::size(keys) && a < keys[k + 1][0])
+                    ++k;
+                const float f = (a - keys[k][0]) / (keys[k + 1][0] - keys[k][0]);
+                const float r = keys[k][1] + (keys[k + 1][1] - keys[k][1]) * f;
+                const float t = a * kPi / 180;
+                return V3{-610 + r * std::cos(t), keys[k][2] + (keys[k + 1][2] - keys[k][2]) * f,
+                          160 + r * std::sin(t)};
+            };
+            // Checkpoints 8, 9, 10 and 11 on it (their waypoints moved there), points about 15 degrees
+            // apart between them.
+            const float checkpoints[] = {105.4f, -66, -178.2f, -362.2f};
+            for (int k = 0; k < 3; ++k) {
+                const float from = checkpoints[k], to = checkpoints[k + 1];
+                const int steps = static_cast<int>(std::lround((from - to) / 15));
+                for (int i = 1; i < steps; ++i)
+                    shape.push_back({8 + k, at(from + (to - from) * static_cast<float>(i) / steps)});
+            }
+            const int ids[] = {8, 9, 10, 11};
+            for (int k = 0; k < 4; ++k) {
+                const drovane::RaceVec cp = drovane::TrackCheckpoints(drovane::kTrackZezev)[ids[k]].at;
+                v.back().checkpointShifts.push_back({ids[k], at(checkpoints[k]) - V3{cp.x, cp.y, cp.z}});
+            }
+        }
+        v.back().spotsOnShape = {"weapon 6", "weapon 7", "energy 6", "energy 7"};
+        // Banked 35 degrees into the turn at checkpoint 10's spots, the outer one the higher.
+        v.back().upAt = {{{-724.6f, -91, 133.6f}, {0.559f, 0.819f, 0.128f}}};
         // Past checkpoint 13 the road turns level on radius 170 about (-178.4, -435), through the
         // checkpoint and between its two spots, onto the line z = -265 under utility 1.
         // Checkpoint 12 is a U-turn in two level quarter turns of radius 165 and 150 with the pair of spots
@@ -869,11 +903,18 @@ Course BuildCourse(const TrackSpec& spec, std::vector<Waypoint> waypoints) {
             for (const Ring& r : c.rings)
                 if (Length(r.at - at) < Length(nearest->at - at)) nearest = &r;
             // Only where the spot sits low over the floor; higher ones reach a banked floor.
-            if (Dot(nearest->at - at, ray) > kSpotHeight + 2.5f) continue;
+            const float over = Dot(nearest->at - at, ray);
+            if (over < 0 || over > kSpotHeight + 2.5f) continue;
             demands.push_back(
                 {nearest->s, std::fabs(Dot(ray, nearest->tangent)) < 0.7f ? -ray : V3{0, 1, 0}});
         }
         ++kindIndex;
+    }
+    for (const auto& [point, ask] : spec.upAt) {
+        const Ring* nearest = &c.rings[0];
+        for (const Ring& r : c.rings)
+            if (Length(r.at - point) < Length(nearest->at - point)) nearest = &r;
+        demands.push_back({nearest->s, ask});
     }
     std::stable_sort(demands.begin(), demands.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -58,6 +58,8 @@ struct TrackSpec {
     std::vector<std::string> spotsOnShape;
     // Checkpoints whose floor passes beside them rather than through them: (index, offset).
     std::vector<std::pair<int, V3>> checkpointShifts;
+    // The road's up asked for at the ring nearest each point: (point, up).
+    std::vector<std::pair<V3, V3>> upAt;
     // Rings of the collision files, ring spacing along the road.
     float step = 5.0f;
     // Straight in plan at x = 0: spots off the centre widen the road instead of moving it.
