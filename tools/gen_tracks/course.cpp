@@ -478,22 +478,32 @@ const std::vector<TrackSpec>& TrackSpecs() {
             for (int i = 0; i <= steps; ++i) {
                 const float f = static_cast<float>(i) / static_cast<float>(steps);
                 const float a = (a0 + (a1 - a0) * f) * kPi / 180;
-                out.push_back(
-                    {after, {cx + r * std::cos(a), y0 + (y1 - y0) * f, cz + r * std::sin(a)}, halfWidth});
+                const V3 p{cx + r * std::cos(a), y0 + (y1 - y0) * f, cz + r * std::sin(a)};
+                // An arc starting where the last one ended shares its point.
+                if (!out.empty() && Length(out.back().at - p) < 0.5f) continue;
+                out.push_back({after, p, halfWidth});
             }
         };
         std::vector<TrackSpec> v;
         v.push_back(spec(0, "track_menu", "Menu"));
         v.back().halfWidth = 36;
         v.push_back(spec(1, "track_zezev", "Zezev Peaks"));
-        v.back().comfortReported = kInPlaneLimit;
-        // A climb off the straight into a wall ride past checkpoint 1; the drop after checkpoint 2 and the
-        // climb to checkpoint 4 are vertical walls 160 apart, whose bottom's two bends get points on arcs of
-        // radius 78.
+
+        // Off the straight the road pitches up 51 degrees on radius 70, rolls 80 degrees on the climb and
+        // turns as one rigid rotation over 150 onto the wall z = 430.6 (in-plane radius 185, valley 109), a
+        // wall ride past checkpoint 1 straight from 25 before its spots; the drop after
+        // checkpoint 2 and the climb to checkpoint 4 are vertical walls 160 apart, whose bottom's two bends
+        // get points on arcs of radius 78.
         v.back().shape = {
-            {-1, {-10, 37, 342}},         {-1, {-60, 135, 425}},      {1, {-180, 135, 420}},
-            {2, {-240, -795, 119.5f}},    {2, {-240, -834, 109.05f}}, {2, {-240, -862.55f, 80.5f}},
-            {3, {-240, -862.55f, -0.6f}}, {3, {-240, -834, -29.15f}}, {3, {-240, -795, -39.6f}}};
+            {-1, {0.0f, 1.6f, 275.0f}},     {-1, {0.0f, 6.4f, 289.2f}},     {-1, {0.0f, 14.1f, 302.1f}},
+            {-1, {0.0f, 24.4f, 313.1f}},    {-1, {0.0f, 36.1f, 322.6f}},    {-1, {0.0f, 47.7f, 332.0f}},
+            {-1, {0.0f, 59.4f, 341.5f}},    {-1, {0.0f, 71.0f, 350.9f}},    {-1, {0.0f, 82.7f, 360.4f}},
+            {-1, {-1.7f, 94.1f, 370.3f}},   {-1, {-5.5f, 104.7f, 380.4f}},  {-1, {-11.6f, 114.3f, 390.4f}},
+            {-1, {-19.7f, 122.8f, 400.0f}}, {-1, {-29.7f, 130.1f, 408.7f}}, {-1, {-41.3f, 136.1f, 416.4f}},
+            {-1, {-54.3f, 140.7f, 422.6f}}, {-1, {-68.3f, 143.8f, 427.1f}}, {-1, {-95.0f, 146.2f, 430.6f}},
+            {1, {-180, 135, 420}},          {2, {-240, -795, 119.5f}},      {2, {-240, -834, 109.05f}},
+            {2, {-240, -862.55f, 80.5f}},   {3, {-240, -862.55f, -0.6f}},   {3, {-240, -834, -29.15f}},
+            {3, {-240, -795, -39.6f}}};
         // From checkpoint 8 to checkpoint 11 the road spirals down clockwise about (-610, 160), one and a
         // half turns: through the two spots past checkpoint 8 on radius 137 (the spots' heights bank it
         // into the turn), checkpoint 9, the two spots at checkpoint 10 on radius 118 (their floor 10 to 22
