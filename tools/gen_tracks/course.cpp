@@ -631,6 +631,20 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.back().spotsOnShape = {"utility 3"};
         // Its floor there lies below checkpoint 12, so utility 3's ray along z meets none.
         v.back().checkpointShifts = {{12, {0, -9, 0}}};
+        // From checkpoint 1 the road turns south on one arc of radius 125 about (280, 716), banked into
+        // the turn: through its two spots (the outer one the higher), 24 beyond checkpoint 2, then an S
+        // onto checkpoint 3.
+        {
+            std::vector<ShapePoint>& shape = v.back().shape;
+            for (float a : {130.0f, 115.0f, 100.0f, 85.0f, 70.0f, 40.0f, 25.0f, 10.0f, 0.0f}) {
+                const float t = a * kPi / 180;
+                shape.push_back(
+                    {a > 60 ? 1 : 2, {280 + 125 * std::cos(t), -85 + 35 * a / 130, 716 + 125 * std::sin(t)}});
+            }
+            shape.push_back({2, {368, -122, 588.5f}});
+            v.back().checkpointShifts.push_back({2, {13.6f, 1.6f, 20.1f}});
+            v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 1", "energy 1"});
+        }
         return v;
     }();
     return specs;
