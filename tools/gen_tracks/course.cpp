@@ -645,6 +645,31 @@ const std::vector<TrackSpec>& TrackSpecs() {
             v.back().checkpointShifts.push_back({2, {13.6f, 1.6f, 20.1f}});
             v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 1", "energy 1"});
         }
+        // Past checkpoint 4 the road runs on 90 and turns right on radius 150 about (-371.8, 257.1), level,
+        // onto the line x = -521.8 heading north through checkpoint 5 and between its two spots.
+        {
+            std::vector<ShapePoint>& shape = v.back().shape;
+            shape.push_back({4, {-315.5f, -172, 118}});
+            for (float a : {-83.0f, -98.0f, -113.0f, -128.0f, -143.0f, -158.0f, -173.0f, -180.0f}) {
+                const float t = a * kPi / 180, f = (a + 68) / -112;
+                shape.push_back(
+                    {4, {-371.8f + 150 * std::cos(t), -172 - 33 * f, 257.1f + 150 * std::sin(t)}});
+            }
+            shape.push_back({4, {-521.8f, -210, 300}, 36});
+            // Then an S of radius 264 onto checkpoint 6 heading north: right about (-257.8, 360), left
+            // about (-502.5, 828).
+            auto y = [](float z) { return -211 + 120.9f * (z - 360) / 468; };
+            for (float a : {165.0f, 150.0f, 135.0f, 117.6f}) {
+                const float t = a * kPi / 180, z = 360 + 264 * std::sin(t);
+                shape.push_back({5, {-257.8f + 264 * std::cos(t), y(z), z}});
+            }
+            for (float a : {-47.0f, -32.0f, -17.0f}) {
+                const float t = a * kPi / 180, z = 828 + 264 * std::sin(t);
+                shape.push_back({5, {-502.5f + 264 * std::cos(t), y(z), z}});
+            }
+            v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 2", "energy 2"});
+            v.back().checkpointShifts.push_back({5, {0.7f, -7.5f, 6.8f}});
+        }
         return v;
     }();
     return specs;
