@@ -670,6 +670,22 @@ const std::vector<TrackSpec>& TrackSpecs() {
             v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 2", "energy 2"});
             v.back().checkpointShifts.push_back({5, {0.7f, -7.5f, 6.8f}});
         }
+        // Checkpoint 14 is a climbing turn: both legs climb at 45 degrees, so the road turns 61 degrees
+        // in a plane tilted 55 degrees, on radius 160 in that plane, 3 under its spot (whose ray along z
+        // stays clear of the floor) and 22 from the checkpoint.
+        {
+            std::vector<ShapePoint>& shape = v.back().shape;
+            for (V3 p :
+                 {V3{-185.9f, -264.5f, -791.0f}, V3{-208.4f, -232.7f, -813.4f}, V3{-220.3f, -211.8f, -828.2f},
+                  V3{-227.6f, -189.4f, -843.9f}, V3{-229.9f, -166.3f, -860.1f}})
+                shape.push_back({13, p});
+            for (V3 p :
+                 {V3{-219.6f, -120.9f, -891.7f}, V3{-207.3f, -99.9f, -906.2f}, V3{-184.3f, -68.1f, -928.1f}})
+                shape.push_back({14, p});
+            v.back().checkpointShifts.push_back({14, {8.0f, 11.0f, 16.5f}});
+            v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 10"});
+            v.back().upAt.push_back({{-229.9f, -166.3f, -860.1f}, {-0.01f, 0.572f, 0.82f}});
+        }
         return v;
     }();
     return specs;
