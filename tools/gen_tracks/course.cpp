@@ -670,6 +670,22 @@ const std::vector<TrackSpec>& TrackSpecs() {
             v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 2", "energy 2"});
             v.back().checkpointShifts.push_back({5, {0.7f, -7.5f, 6.8f}});
         }
+        // Past checkpoint 3 the road climbs south-south-west over a crest between weapons 5 and 6, level
+        // and 3 under them (their rays along z run clear of it), then turns west for utility 1.
+        {
+            std::vector<ShapePoint>& shape = v.back().shape;
+            for (V3 p : {V3{288, -112, 396}, V3{240, -74.8f, 326.2f}})
+                shape.push_back({3, p});
+            // 15 past them it turns right on radius 170 about (93.6, 412.6).
+            const float ys[] = {-82, -95, -112};
+            int k = 0;
+            for (float a : {-50.0f, -65.0f, -80.0f}) {
+                const float t = a * kPi / 180;
+                shape.push_back({3, {93.6f + 170 * std::cos(t), ys[k++], 412.6f + 170 * std::sin(t)}});
+            }
+            v.back().spotsOnShape.insert(v.back().spotsOnShape.end(), {"weapon 5", "weapon 6"});
+            v.back().upAt.push_back({{240, -74.8f, 326.2f}, {0, 1, 0}});
+        }
         // Checkpoint 14 is a climbing turn: both legs climb at 45 degrees, so the road turns 61 degrees
         // in a plane tilted 55 degrees, on radius 160 in that plane, 3 under its spot (whose ray along z
         // stays clear of the floor) and 22 from the checkpoint.
