@@ -603,31 +603,28 @@ const std::vector<TrackSpec>& TrackSpecs() {
         v.push_back(spec(2, "track_silence", "Silence"));
         v.back().planar = true;
         v.push_back(spec(3, "track_phantom", "Phantom"));
-        v.back().comfortReported = kInPlaneLimit | kConcaveLimit;
         // The run from checkpoint 12 to 13 dips where the run after checkpoint 15 crosses over it;
         // past its spot, checkpoint 7 turns back over the top of a loop of radius 100.
-        // Checkpoint 12 turns level on radius 150 about (390, -940), under utility 3, instead of a
+        // Checkpoint 12 turns level on radius 155 about (385, -938), under utility 3, instead of a
         // rolled bend of radius 37.
-        v.back().shape = {{11, {540, -75, -900}},
-                          {11, {540, -73, -914}},
-                          {12, {531.0f, -77.0f, -991.3f}, 36},
-                          {12, {519.9f, -77.0f, -1015.0f}, 36},
-                          {12, {504.9f, -77.0f, -1036.4f}, 36},
-                          {12, {486.4f, -78.5f, -1054.9f}},
-                          {12, {465.0f, -80.0f, -1069.9f}},
-                          {12, {441.3f, -81.5f, -1081.0f}},
-                          {12, {416.0f, -83.0f, -1087.7f}},
-                          {12, {390.0f, -84.5f, -1090.0f}},
-                          {12, {364.0f, -86.0f, -1087.7f}},
-                          {12, {338.7f, -87.5f, -1081.0f}},
-                          {12, {315.0f, -89.0f, -1069.9f}},
-                          {12, {293.6f, -90.5f, -1054.9f}},
-                          {12, {275.1f, -92.0f, -1036.4f}},
-                          {12, {260.1f, -93.5f, -1015.0f}},
-                          {12, {84.5f, -190, -800}},
-                          {7, {-239.9f, 93.6f, 1255.2f}},
-                          {7, {-239.9f, 193.6f, 1255.2f}},
-                          {7, {-239.9f, 243.6f, 1168.6f}}};
+        v.back().shape = {{11, {540, -75, -900}},          {11, {540, -73, -914}},
+                          {12, {84.5f, -190, -800}},       {7, {-239.9f, 93.6f, 1255.2f}},
+                          {7, {-239.9f, 193.6f, 1255.2f}}, {7, {-239.9f, 243.6f, 1168.6f}}};
+        // (The level arc of checkpoint 12: radius 155 about (385, -938), tangent to the line x = 540.)
+        {
+            std::vector<ShapePoint> turn;
+            arc(turn, 12, 385, -938, 155, -20, -40, -77, -77, 10, 36);
+            arc(turn, 12, 385, -938, 155, -50, -150, -78.5f, -93.5f, 10);
+            auto at = std::find_if(v.back().shape.begin(), v.back().shape.end(),
+                                   [](const ShapePoint& p) { return p.after == 12; });
+            v.back().shape.insert(at, turn.begin(), turn.end());
+        }
+        // The run from checkpoint 11 turns south on radius 160 about (388.5, -743.6) 50 before weapon 7 and
+        // energy 7, so the road passes them straight.
+        for (float a : {29.1f, 14.5f, 0.0f})
+            v.back().shape.push_back({11,
+                                      {388.5f + 160 * std::cos(a * kPi / 180), -98 - 7 * a / 29.1f,
+                                       -743.6f + 160 * std::sin(a * kPi / 180)}});
         v.back().spotsOnShape = {"utility 3"};
         // Its floor there lies below checkpoint 12, so utility 3's ray along z meets none.
         v.back().checkpointShifts = {{12, {0, -9, 0}}};
