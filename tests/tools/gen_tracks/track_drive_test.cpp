@@ -349,3 +349,15 @@ TEST(TrackFiles, BendsTooTightToTakeLevelAreBankedIntoValleys) {
     EXPECT_LT(apex.up.z, -0.7f);
     EXPECT_LT(apex.up.y, 0.7f);
 }
+
+// Every course, the race tracks included, holds every comfort limit: no bend is left to a report.
+TEST(TrackFiles, EveryCourseHoldsEveryComfortLimit) {
+    for (const TrackSpec& spec : TrackSpecs()) {
+        const Course c = Build(spec);
+        const std::vector<int> misses = ComfortMisses(c);
+        EXPECT_TRUE(misses.empty()) << spec.name << ": " << misses.size()
+                                    << " rings past a limit, the first at s "
+                                    << c.rings[static_cast<size_t>(misses.empty() ? 0 : misses[0])].s;
+        EXPECT_EQ(spec.comfortReported, 0u) << spec.name;
+    }
+}
