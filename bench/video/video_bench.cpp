@@ -1,7 +1,7 @@
 // Video textures at 1280 x 720: the pictures a second the engine shows through its frames (the
-// worker's decoding and RGBA conversion, the frame's upload) beside FFmpeg alone decoding and
-// converting the same 150-picture clip, and the frame time a playing video adds. The last line is
-// the ratio of FFmpeg's rate over the engine's.
+// workers' decoding and RGBA conversion, the frame's upload) beside FFmpeg alone decoding and
+// converting the same 150-picture clip, and what a playing video adds to an engine frame. The last
+// line is the ratio of FFmpeg's rate over the engine's.
 #include "KestraneEngine2.h"
 #include "audio/video_textures.h"
 #include "d3d11/backend.h"
@@ -26,7 +26,7 @@ extern "C" {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 5;
+constexpr int kRuns = 15;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -74,57 +74,85 @@ double FfmpegRate(const char* path, int* pictures) {
     return *pictures / seconds;
 }
 
-// The mean engine frame of 240 frames run at 60 a second, as a game runs them (the wait between
-// frames left out), so the decoder works ahead as it would in play.
-double PacedFrameMs() {
-    const auto period = std::chrono::microseconds(16667);
-    auto next = Clock::now();
-    double total = 0;
-    for (int i = 0; i < 240; ++i) {
-        next += period;
-        std::this_thread::sleep_until(next);
-        const auto t0 = Clock::now();
-        bench::EngineFrame();
-        total += Seconds(t0);
-    }
-    return total / 240 * 1000.0;
-}
-
-struct EngineResult {
-    double rate = -1;          // pictures a second through the frames
-    double frameMs = 0;        // an engine frame with the video paused
-    double playingFrameMs = 0; // and playing at 30 pictures a second of 60 frames
-};
-
-EngineResult EngineSide(const char* path) {
-    EngineResult out;
+bool EngineStart() {
     bench::ScratchFolderEnter("ke2-bench-video");
     std::filesystem::remove_all("_res");
     bench::EngineRunTreeMake(KE2_RUN_DIR, 640, 360);
     d3d11::ForceRecordingBackend(false);
-    if (!iKestraneEngine_Init(nullptr, 1, false) || !iKestraneEngine_GameLogicInitBegin()) return out;
+    if (!iKestraneEngine_Init(nullptr, 1, false) || !iKestraneEngine_GameLogicInitBegin()) return false;
     iKestraneEngine_GameLogicInitEnd();
     iVsyncEnable(false);
-    iCameraCreate(0, 0, 1, 1);
+    return true;
+}
+
+// The clip played once through the engine's frames, fast enough that a step is due every frame, and
+// each frame run as soon as the workers have the next picture (a host spinning empty frames would
+// only take their processors). Pictures a second; -1 when the video does not play.
+double EngineRate(TEXTURE2DVIDEO* video, int pictures) {
+    iTexture2DVideoPlay(video, 1e6f, false);
+    if (!iTexture2DVideoIsPlaying(video)) return -1;
+    const auto t0 = Clock::now();
+    while (iTexture2DVideoIsPlaying(video)) {
+        Texture2DVideoStepWait(reinterpret_cast<intptr_t>(video));
+        bench::EngineFrame();
+    }
+    return pictures / Seconds(t0);
+}
+
+// The mean of 60 engine frames run at 60 a second, as a game runs them (the wait between frames
+// left out, so the workers decode ahead as they would in play): on the frame, and in processor time
+// of every thread of the process.
+bench::FrameCost PacedFrames() {
+    const auto period = std::chrono::microseconds(16667);
+    auto next = Clock::now();
+    double wall = 0;
+    const double cpu0 = bench::ProcessCpuMs();
+    for (int i = 0; i < 60; ++i) {
+        next += period;
+        std::this_thread::sleep_until(next);
+        const auto t0 = Clock::now();
+        bench::EngineFrame();
+        wall += Seconds(t0);
+    }
+    return {wall / 60 * 1000.0, (bench::ProcessCpuMs() - cpu0) / 60};
+}
+
+struct Result {
+    double ffmpeg = -1, engine = -1; // pictures a second
+    int pictures = 0;
+    bench::FrameCost paused, playing; // an engine frame drawing the camera, the video playing at 30
+};
+
+void KeepBest(bench::FrameCost& best, const bench::FrameCost& c) {
+    best.wallMs = std::min(best.wallMs, c.wallMs);
+    best.cpuMs = std::min(best.cpuMs, c.cpuMs);
+}
+
+// Each measure in turns with its counterpart, keeping the best run of each, so that a moment when
+// the machine is busy slows both alike.
+Result Measure(const char* path) {
+    Result out;
+    if (!EngineStart()) return out;
+    // Hidden for the rate, so its frames draw nothing but what every frame does (clear and present)
+    // and the video's upload: a frame takes one step, and a camera's own draw would bound the rate
+    // by its frame rate. Shown for the frame cost, as in play.
+    CAMERA* camera = iCameraCreate(0, 0, 1, 1);
+    iCameraHide(camera);
     std::string p = path;
     TEXTURE2DVIDEO* video = iTexture2DVideoCreate(p.data());
     for (int run = 0; run < kRuns; ++run) {
-        // Fast enough that a step is due every frame, and a frame run as soon as the worker has the
-        // next picture (a host spinning empty frames would only take the worker's processor).
-        iTexture2DVideoPlay(video, 1e6f, false);
-        if (!iTexture2DVideoIsPlaying(video)) return out;
-        const auto t0 = Clock::now();
-        while (iTexture2DVideoIsPlaying(video)) {
-            Texture2DVideoStepWait(reinterpret_cast<intptr_t>(video));
-            bench::EngineFrame();
-        }
-        out.rate = std::max(out.rate, 150.0 / Seconds(t0));
+        out.ffmpeg = std::max(out.ffmpeg, FfmpegRate(path, &out.pictures));
+        if (out.pictures > 0) out.engine = std::max(out.engine, EngineRate(video, out.pictures));
     }
+    iCameraShow(camera);
     iTexture2DVideoPlay(video, 30.0f, true);
-    iTexture2DVideoPause(video, true);
-    out.frameMs = PacedFrameMs();
-    iTexture2DVideoPause(video, false);
-    out.playingFrameMs = PacedFrameMs();
+    PacedFrames(); // the first frames after the camera shows again make its targets
+    for (int run = 0; run < 5; ++run) {
+        iTexture2DVideoPause(video, true);
+        KeepBest(out.paused, PacedFrames());
+        iTexture2DVideoPause(video, false);
+        KeepBest(out.playing, PacedFrames());
+    }
     iTexture2DVideoDestroy(video);
     iKestraneEngine_Exit();
     return out;
@@ -142,21 +170,22 @@ int main() {
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     av_log_set_level(AV_LOG_ERROR);
     const char* path = KE2_BENCH_CLIP;
-    double ffmpeg = -1;
-    int pictures = 0;
-    for (int run = 0; run < kRuns; ++run)
-        ffmpeg = std::max(ffmpeg, FfmpegRate(path, &pictures));
-    const EngineResult engine = EngineSide(path);
-    if (ffmpeg <= 0 || engine.rate <= 0) {
-        std::printf("bench_video: a side failed (ffmpeg %g, engine %g)\n", ffmpeg, engine.rate);
+    const Result r = Measure(path);
+    if (r.ffmpeg <= 0 || r.engine <= 0) {
+        std::printf("bench_video: a side failed (ffmpeg %g, engine %g)\n", r.ffmpeg, r.engine);
         return 1;
     }
-    std::printf("bench_video: %s, %d pictures 1280x720 FLV1, best of %d runs\n", path, pictures, kRuns);
-    std::printf("FFmpeg alone, decode and convert to RGBA:           %8.1f pictures/s\n", ffmpeg);
-    std::printf("engine video texture (decode, convert, upload):     %8.1f pictures/s\n", engine.rate);
-    std::printf("engine frame at 60 a second, video paused:         %8.3f ms\n", engine.frameMs);
-    std::printf("engine frame at 60 a second, video playing at 30:  %8.3f ms (+%.3f ms)\n",
-                engine.playingFrameMs, engine.playingFrameMs - engine.frameMs);
-    std::printf("ratio: %.3f\n", ffmpeg / engine.rate);
+    std::printf("bench_video: %s, %d pictures 1280x720 FLV1, best of %d runs each, in turns\n", path,
+                r.pictures, kRuns);
+    std::printf("FFmpeg alone, decode and convert to RGBA:              %8.1f pictures/s\n", r.ffmpeg);
+    std::printf("engine video texture (decode, convert, upload):        %8.1f pictures/s\n", r.engine);
+    std::printf("engine frame at 60 a second drawing a camera, paused:  %8.3f ms (%.3f ms processor)\n",
+                r.paused.wallMs, r.paused.cpuMs);
+    std::printf("the same, the video playing at 30 pictures a second:   %8.3f ms (%.3f ms processor)\n",
+                r.playing.wallMs, r.playing.cpuMs);
+    std::printf("a playing video adds to the frame:                     %+8.3f ms (%+.3f ms processor, "
+                "all threads)\n",
+                r.playing.wallMs - r.paused.wallMs, r.playing.cpuMs - r.paused.cpuMs);
+    std::printf("ratio: %.3f\n", r.ffmpeg / r.engine);
     return 0;
 }

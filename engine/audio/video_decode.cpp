@@ -1,4 +1,5 @@
-// The video textures' decoding worker: FFmpeg's send/receive decoding and a scaler to RGBA.
+// The video textures' decoding workers: FFmpeg's send/receive decoding on one thread, the scaler
+// to RGBA on another.
 #include "audio/video_decode.h"
 #include "audio/video_input.h"
 
@@ -14,9 +15,8 @@ int Interrupted(void* pipeline) {
     return static_cast<VideoDecodePipeline*>(pipeline)->quit.load() ? 1 : 0;
 }
 
-// Converts the decoded frame into a free buffer; -1 when the scaler cannot be made.
-int Convert(VideoDecodePipeline& p, int buffer, bool& hasAlpha) {
-    const AVFrame* f = p.frame;
+// Converts a decoded picture into a buffer; -1 when the scaler cannot be made.
+int Convert(VideoDecodePipeline& p, const AVFrame* f, int buffer, bool& hasAlpha) {
     p.scaler =
         sws_getCachedContext(p.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), p.width,
                              p.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -29,14 +29,16 @@ int Convert(VideoDecodePipeline& p, int buffer, bool& hasAlpha) {
     return buffer;
 }
 
-// Takes every picture the decoder has ready into the step (the last one kept); the buffer is
-// taken from the free list under the lock by the caller.
-void ReceivePictures(VideoDecodePipeline& p, VideoStep& step, int buffer) {
-    while (avcodec_receive_frame(p.codecContext, p.frame) >= 0) {
-        ++step.pictures;
-        step.picture = Convert(p, buffer, step.pictureHasAlpha);
-        av_frame_unref(p.frame);
+// Keeps the decoded picture for the converter, in place of one kept before: of several pictures
+// a packet finishes only the last is shown.
+void Keep(VideoDecodePipeline& p, VideoQueuedStep& q) {
+    ++q.step.pictures;
+    if (!q.frame) q.frame = av_frame_alloc();
+    if (q.frame) {
+        av_frame_unref(q.frame);
+        av_frame_move_ref(q.frame, p.frame);
     }
+    av_frame_unref(p.frame);
 }
 
 bool Reopen(VideoDecodePipeline& p) {
@@ -47,18 +49,16 @@ bool Reopen(VideoDecodePipeline& p) {
            p.formatContext->streams[p.videoStream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
 }
 
-// One step's worth of work, outside the lock.
-VideoStep Produce(VideoDecodePipeline& p, int buffer) {
-    VideoStep step;
-    if (p.dead) return step;
+// One step's reading and decoding, outside the lock.
+VideoQueuedStep Produce(VideoDecodePipeline& p) {
+    VideoQueuedStep q;
+    if (p.dead) return q;
     if (p.draining) {
         // The end of the file: what the decoder still holds comes out a picture a step.
         if (avcodec_receive_frame(p.codecContext, p.frame) >= 0) {
-            step.packetRead = true;
-            step.pictures = 1;
-            step.picture = Convert(p, buffer, step.pictureHasAlpha);
-            av_frame_unref(p.frame);
-            return step;
+            q.step.packetRead = true;
+            Keep(p, q);
+            return q;
         }
         p.draining = false;
         avcodec_flush_buffers(p.codecContext);
@@ -67,42 +67,72 @@ VideoStep Produce(VideoDecodePipeline& p, int buffer) {
         else if (!Reopen(p))
             p.dead = true;
         p.readAny = false;
-        return step; // the end-of-file step
+        return q; // the end-of-file step
     }
     if (av_read_frame(p.formatContext, p.packet) < 0) {
-        if (!p.readAny) return step; // nothing read yet in this run: tried again at the next step
+        if (!p.readAny) return q; // nothing read yet in this run: tried again at the next step
         p.draining = true;
         avcodec_send_packet(p.codecContext, nullptr);
-        return Produce(p, buffer);
+        return Produce(p);
     }
     p.readAny = true;
-    step.packetRead = true;
+    q.step.packetRead = true;
     if (p.packet->stream_index == p.videoStream && avcodec_send_packet(p.codecContext, p.packet) >= 0)
-        ReceivePictures(p, step, buffer);
+        while (avcodec_receive_frame(p.codecContext, p.frame) >= 0)
+            Keep(p, q);
     av_packet_unref(p.packet);
-    return step;
+    return q;
 }
 
-void Work(VideoDecodePipeline* p) {
+void DecodeWork(VideoDecodePipeline* p) {
     std::unique_lock<std::mutex> lock(p->mutex);
     for (;;) {
-        p->wake.wait(lock, [p] {
-            return p->quit ||
-                   (!p->finished && p->steps.size() < kVideoQueuedSteps && !p->freePictures.empty());
+        p->decodeWake.wait(lock,
+                           [p] { return p->quit || (!p->finished && p->steps.size() < kVideoQueuedSteps); });
+        if (p->quit) return;
+        lock.unlock();
+        VideoQueuedStep q = Produce(*p);
+        q.ready = !q.frame;
+        lock.lock();
+        p->steps.push_back(q);
+        (q.ready ? p->readyWake : p->convertWake).notify_one();
+    }
+}
+
+// The oldest step still waiting for its conversion, or null. The queue's other threads only add at
+// its back and take ready steps from its front, so the step stays in place while it converts.
+VideoQueuedStep* Unconverted(VideoDecodePipeline& p) {
+    for (VideoQueuedStep& q : p.steps)
+        if (!q.ready) return &q;
+    return nullptr;
+}
+
+void ConvertWork(VideoDecodePipeline* p) {
+    std::unique_lock<std::mutex> lock(p->mutex);
+    for (;;) {
+        VideoQueuedStep* q = nullptr;
+        p->convertWake.wait(lock, [p, &q] {
+            if (p->quit) return true;
+            q = Unconverted(*p);
+            return q && !p->freePictures.empty();
         });
         if (p->quit) return;
         const int buffer = p->freePictures.back();
         p->freePictures.pop_back();
         lock.unlock();
-        VideoStep step = Produce(*p, buffer);
+        q->step.picture = Convert(*p, q->frame, buffer, q->step.pictureHasAlpha);
+        av_frame_free(&q->frame);
         lock.lock();
-        if (step.picture < 0) p->freePictures.push_back(buffer);
-        p->steps.push_back(step);
-        p->wake.notify_all();
+        if (q->step.picture < 0) p->freePictures.push_back(buffer);
+        q->ready = true;
+        p->readyWake.notify_one();
     }
 }
 
 void Free(VideoDecodePipeline& p) {
+    for (VideoQueuedStep& q : p.steps)
+        av_frame_free(&q.frame);
+    p.steps.clear();
     sws_freeContext(p.scaler);
     p.scaler = nullptr;
     av_frame_free(&p.frame);
@@ -137,16 +167,17 @@ std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop
         p->pictures[i].resize(size_t(p->width) * p->height * 4);
         p->freePictures.push_back(i);
     }
-    p->worker = std::thread(Work, p.get());
+    p->worker = std::thread(DecodeWork, p.get());
+    p->converter = std::thread(ConvertWork, p.get());
     return p;
 }
 
 bool VideoDecodeStepTake(VideoDecodePipeline& p, VideoStep& step) {
     std::lock_guard<std::mutex> lock(p.mutex);
-    if (p.steps.empty()) return false;
-    step = p.steps.front();
+    if (p.steps.empty() || !p.steps.front().ready) return false;
+    step = p.steps.front().step;
     p.steps.pop_front();
-    p.wake.notify_all();
+    p.decodeWake.notify_one();
     return true;
 }
 
@@ -159,12 +190,14 @@ void VideoDecodePictureReturn(VideoDecodePipeline& p, int picture) {
     if (picture < 0 || picture >= static_cast<int>(p.pictures.size())) return;
     std::lock_guard<std::mutex> lock(p.mutex);
     p.freePictures.push_back(picture);
-    p.wake.notify_all();
+    p.convertWake.notify_one();
 }
 
 void VideoDecodeWaitReady(VideoDecodePipeline& p) {
     std::unique_lock<std::mutex> lock(p.mutex);
-    p.wake.wait(lock, [&p] { return !p.steps.empty() || p.finished || p.quit; });
+    p.readyWake.wait(lock, [&p] {
+        return (!p.steps.empty() && p.steps.front().ready) || (p.finished && p.steps.empty()) || p.quit;
+    });
 }
 
 void VideoDecodeClose(std::unique_ptr<VideoDecodePipeline>& p) {
@@ -173,8 +206,10 @@ void VideoDecodeClose(std::unique_ptr<VideoDecodePipeline>& p) {
         std::lock_guard<std::mutex> lock(p->mutex);
         p->quit = true;
     }
-    p->wake.notify_all();
+    for (std::condition_variable* c : {&p->decodeWake, &p->convertWake, &p->readyWake})
+        c->notify_all();
     if (p->worker.joinable()) p->worker.join();
+    if (p->converter.joinable()) p->converter.join();
     Free(*p);
     p.reset();
 }

@@ -1,6 +1,7 @@
 // A video texture's decoding, off the frame: a worker thread reads the file a packet at a time
-// ahead of the frames, decodes each picture and converts it to RGBA at the texture's size, and
-// queues one step per packet read. The frame takes one step when it is due and only uploads.
+// ahead of the frames and decodes it, queueing one step per packet read; a second thread converts
+// each step's picture to RGBA at the texture's size while the next packet decodes. The frame takes
+// one converted step when it is due and only uploads.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -26,22 +27,31 @@ struct VideoStep {
     bool pictureHasAlpha = false;
 };
 
+// A step in the queue: decoded, then converted by the converter (ready); a step without a picture
+// is ready as it is queued.
+struct VideoQueuedStep {
+    VideoStep step;
+    AVFrame* frame = nullptr; // the decoded picture waiting for conversion
+    bool ready = false;
+};
+
 struct VideoDecodePipeline {
     AVFormatContext* formatContext = nullptr;
     AVCodecContext* codecContext = nullptr;
     int videoStream = -1;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
+    SwsContext* scaler = nullptr; // the converter's
     int width = 0, height = 0;
     std::string path;
     bool loop = false;
 
-    // Worker state: read ahead of the steps taken, at most kQueuedSteps.
-    std::thread worker;
+    // Worker state: read ahead of the steps taken, at most kVideoQueuedSteps.
+    std::thread worker, converter;
     std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<VideoStep> steps;
+    std::condition_variable decodeWake, convertWake, readyWake; // room in the queue; a picture to
+                                                                // convert; a ready step at the front
+    std::deque<VideoQueuedStep> steps;
     std::vector<std::vector<uint8_t>> pictures; // RGBA, width * 4 bytes a row
     std::vector<int> freePictures;
     std::atomic<bool> quit{false};
