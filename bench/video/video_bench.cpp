@@ -120,7 +120,7 @@ bench::FrameCost PacedFrames() {
 struct Result {
     double ffmpeg = -1, engine = -1; // pictures a second
     int pictures = 0;
-    bench::FrameCost paused, playing; // an engine frame drawing the camera, the video playing at 30
+    bench::FrameCost paused, playing; // an engine frame, the video paused and playing at 30
 };
 
 void KeepBest(bench::FrameCost& best, const bench::FrameCost& c) {
@@ -133,9 +133,10 @@ void KeepBest(bench::FrameCost& best, const bench::FrameCost& c) {
 Result Measure(const char* path) {
     Result out;
     if (!EngineStart()) return out;
-    // Hidden for the rate, so its frames draw nothing but what every frame does (clear and present)
-    // and the video's upload: a frame takes one step, and a camera's own draw would bound the rate
-    // by its frame rate. Shown for the frame cost, as in play.
+    // Hidden, so the frames draw nothing but what every frame does (clear and present) and the
+    // video's upload: a frame takes one step, and a camera's own draw would bound the rate by its
+    // frame rate and bury the frame time a video adds in its own variation. (Without a live camera
+    // the engine does not render, and nothing would step the video.)
     CAMERA* camera = iCameraCreate(0, 0, 1, 1);
     iCameraHide(camera);
     std::string p = path;
@@ -144,9 +145,7 @@ Result Measure(const char* path) {
         out.ffmpeg = std::max(out.ffmpeg, FfmpegRate(path, &out.pictures));
         if (out.pictures > 0) out.engine = std::max(out.engine, EngineRate(video, out.pictures));
     }
-    iCameraShow(camera);
     iTexture2DVideoPlay(video, 30.0f, true);
-    PacedFrames(); // the first frames after the camera shows again make its targets
     for (int run = 0; run < 5; ++run) {
         iTexture2DVideoPause(video, true);
         KeepBest(out.paused, PacedFrames());
@@ -179,7 +178,7 @@ int main() {
                 r.pictures, kRuns);
     std::printf("FFmpeg alone, decode and convert to RGBA:              %8.1f pictures/s\n", r.ffmpeg);
     std::printf("engine video texture (decode, convert, upload):        %8.1f pictures/s\n", r.engine);
-    std::printf("engine frame at 60 a second drawing a camera, paused:  %8.3f ms (%.3f ms processor)\n",
+    std::printf("engine frame at 60 a second, the video paused:         %8.3f ms (%.3f ms processor)\n",
                 r.paused.wallMs, r.paused.cpuMs);
     std::printf("the same, the video playing at 30 pictures a second:   %8.3f ms (%.3f ms processor)\n",
                 r.playing.wallMs, r.playing.cpuMs);
