@@ -222,6 +222,8 @@ SideResult EngineSide() {
     bench::EngineFrame();
     std::vector<RecordedDraw> scene;
     if (!MeshDrawsRecord(meshes, scene)) return {-3};
+    for (RecordedDraw& d : scene) // the camera's shadow buffer, which the meshes take
+        d.textures[d.textures.size() - kReceiverSlots] = kTargetTexture + 8;
     draws.insert(draws.end(), scene.begin(), scene.end());
     DrawsSave(gDrawsPath, draws);
 

@@ -32,6 +32,8 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kMeshes = 5, kInstancesPerMesh = 200, kPointLights = 64, kTextures = 8, kTextureSize = 64;
 // A recorded texture slot at or above this names a recorded target (kTargetTexture + its number).
 constexpr int kTargetTexture = 1000;
+// The slots a scene draw binds after the mesh's texture list: shadow buffer, HBAO mask, projection map.
+constexpr int kReceiverSlots = 3;
 
 inline std::vector<uint32_t> TexelsOf(int texture) {
     std::vector<uint32_t> t(size_t(kTextureSize) * kTextureSize);
@@ -308,6 +310,10 @@ inline bool MeshDrawsRecord(const std::vector<MD5MESH*>& meshes, std::vector<Rec
         d.instanceCount = m.shownInstanceCount;
         for (intptr_t t : m.textureLists[kPixelTexture2DList - 1].textures)
             d.textures.push_back(int(t) - 1);
+        // The draw binds the camera's shadow buffer, the HBAO mask and the projection map after the
+        // list (all white here); a scene texture stands in for each.
+        for (int k = 0; k < kReceiverSlots; ++k)
+            d.textures.push_back(0);
         d.blend = m.blendDesc, d.depth = m.depthStencilDesc, d.raster = m.rasterizerDesc;
         if (d.instanceCount != kInstancesPerMesh || d.instances.size() < size_t(d.instanceCount) * 416)
             return false;

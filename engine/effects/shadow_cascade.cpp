@@ -123,6 +123,7 @@ void CastersPass(int camera, int cascade, bool projection) {
     pass.camera = camera;
     pass.map = cascade;
     pass.projection = projection;
+    pass.excludesUnseen = projection;
     pass.active = gShadowMapCascade.count;
     pass.takes = Takes;
     pass.pipeline = PipelineFor;
@@ -135,6 +136,7 @@ void CastersPass(int camera, int cascade, bool projection) {
 void ShadowMapCascadePassRender(int camera) {
     CameraRecord* c = ShadowCamera(camera);
     if (!c) return;
+    ShadowFrameExclusionsClear(); // another camera's view says nothing of this one's
     CameraShadowBlock& b = c->shadow;
     if (!b.cascadeBuffersCreated) {
         ShadowTargetClearWhite(b.cascadeProjection);

@@ -212,6 +212,24 @@ bool ShadowCasterClipPrepare(int slot) {
     return clip;
 }
 
+namespace {
+// Shown instances there are, and the culling took every one.
+uint8_t WhollyCulled(const MeshRecord& m) {
+    bool shown = false;
+    for (size_t i = 0; i < m.instances.size() && static_cast<int>(i) < m.instanceCount; ++i) {
+        if (!m.instances[i].shown) continue;
+        if (!m.instances[i].culled) return 0;
+        shown = true;
+    }
+    return shown ? 1 : 0;
+}
+} // namespace
+
+void ShadowFrameExclusionsClear() {
+    for (int slot = 1; slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot)
+        if (MeshRecord* m = gMeshTable.Get(slot)) m->shadowFrameExcluded = 0;
+}
+
 void ShadowCastersPass(const D3DXPLANE planes[6], const ShadowCasterPass& pass) {
     static DrawQueue queue;
     static ShadowCasterPass context;
@@ -221,9 +239,9 @@ void ShadowCastersPass(const D3DXPLANE planes[6], const ShadowCasterPass& pass) 
     gCasterClips.assign(size_t(std::max(gMeshTable.HighWater(), 0)), 0);
     for (int slot = 1; slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot) {
         MeshRecord* m = gMeshTable.Get(slot);
-        if (!m || !ShadowMeshQualifies(*m) || m->shownInstanceCount <= 0 ||
-            !pass.takes(*m, pass.map, pass.projection))
-            continue;
+        if (!m || !ShadowMeshQualifies(*m)) continue;
+        if (pass.excludesUnseen) m->shadowFrameExcluded = WhollyCulled(*m);
+        if (m->shownInstanceCount <= 0 || !pass.takes(*m, pass.map, pass.projection)) continue;
         // In a mirror's view only the meshes the mirror shows cast and receive.
         if (gMirror && !MeshCastsIntoRenderTexture2D(slot, gMirror)) continue;
         const bool clip = ShadowCasterClipPrepare(slot);

@@ -176,11 +176,15 @@ ID3D11ShaderResourceView* ShadowWhiteView();
 struct ShadowCasterPass {
     int camera = 0, map = 0, active = 0;
     bool projection = false;
+    // The camera's own view: every mesh it culls wholly is excluded from the receivers for the frame.
+    bool excludesUnseen = false;
     bool (*takes)(const MeshRecord& mesh, int map, bool projection) = nullptr;
     int (*pipeline)(const MeshRecord& mesh, bool projection, bool clip, int active) = nullptr;
     void (*draw)(int camera, int mesh, int map, bool projection, bool clip) = nullptr;
 };
 void ShadowCastersPass(const D3DXPLANE planes[6], const ShadowCasterPass& pass);
+// Lowers every mesh's per-frame shadow exclusion (each camera's cascade pass starts from none).
+void ShadowFrameExclusionsClear();
 
 // What the point and spot caster draws share: the camera's per-map settings of the kind, the set's
 // blocks and maps, and the caster's mode for the kind.

@@ -39,7 +39,7 @@ int ActiveCount(const CameraShadowBlock& b) {
 }
 
 bool Takes(const MeshRecord& m, int map, bool projection) {
-    return projection ? m.castsAnyPointShadow != 0 : m.castsPointShadow[map] != 0;
+    return projection ? m.castsAnyPointShadow && !m.shadowFrameExcluded : m.castsPointShadow[map] != 0;
 }
 
 int PipelineFor(const MeshRecord& m, bool projection, bool clip, int active) {

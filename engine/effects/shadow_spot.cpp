@@ -36,7 +36,7 @@ int ActiveCount(const CameraShadowBlock& b) {
 }
 
 bool Takes(const MeshRecord& m, int map, bool projection) {
-    return projection ? m.castsAnySpotShadow != 0 : m.castsSpotShadow[map] != 0;
+    return projection ? m.castsAnySpotShadow && !m.shadowFrameExcluded : m.castsSpotShadow[map] != 0;
 }
 
 int PipelineFor(const MeshRecord& m, bool projection, bool clip, int active) {

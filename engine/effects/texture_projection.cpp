@@ -135,7 +135,7 @@ void EntriesOfProjectorRemove(MeshRecord& m, int projector) {
 bool Qualifies(const MeshRecord& m) {
     const MeshTextureProjectionBlock& b = m.textureProjection;
     return ShadowMeshQualifies(m) && b.isReceiver && b.hasProjections && b.anyEntryEnabled &&
-           m.shownInstanceCount > 0;
+           !m.shadowFrameExcluded && m.shownInstanceCount > 0;
 }
 
 // Width and height the projection's perspective takes: the texture's, 1024 x 768 otherwise.

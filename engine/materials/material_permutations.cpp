@@ -9,7 +9,21 @@
 #include "ke2_core.h"
 #include "materials/services.h"
 
+#include <cstring>
+#include <initializer_list>
+#include <strings.h>
+#include <vector>
+
 namespace {
+
+// By pixel-shader slot: the count of the permutation loaded there.
+std::vector<int> gPixelTextureCounts;
+
+bool OneOf(const char* name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (strcasecmp(name, n) == 0) return true;
+    return false;
+}
 
 constexpr int kGeometryShaderSizes[] = {400, 0};
 constexpr int kMaterialPixelShaderSizes[] = {720, 0};
@@ -89,10 +103,36 @@ void PermutationLoad(const MaterialKindDescription& kind, int v, RenderPath path
     const bool fog = group == kGroupFog || group == kGroupFogClipPlane;
     StringFormat(file, "%s%s.hlslo", directory, "ps");
     *own.pixelShader = PixelShaderLoad(file, kMaterialPixelShaderSizes, fog, kind.lit);
+    if (const int ps = *own.pixelShader; ps > 0) {
+        if (gPixelTextureCounts.size() <= size_t(ps)) gPixelTextureCounts.resize(size_t(ps) + 1, 0);
+        gPixelTextureCounts[size_t(ps)] = MaterialVariantTextureCount(kind.kind, variant);
+    }
     *own.pipeline = ShaderPipelineCreate(*from.vertexShader, 0, 0, geometryShader, *own.pixelShader, 0);
 }
 
 } // namespace
+
+int MaterialVariantTextureCount(MaterialKind kind, const char* v) {
+    const bool lit = kind != kMaterialEmissive, normal = kind == kMaterialNormalMap;
+    const bool layerB =
+        OneOf(v, {"base_AB", "base_subsurface_AB", "subsurface_3d_AB", "AB_map", "subsurface_AB_map",
+                  "subsurface_3d_AB_map", "reflect_AB", "base_AB_alpha_map_luv"});
+    const bool blendMap = OneOf(v, {"AB_map", "subsurface_AB_map", "subsurface_3d_AB_map"});
+    const bool fresnelMap = OneOf(v, {"glass_solid", "glass_hollow", "planar_glass"});
+    // One mask texture per layer for the cube-mapped, planar, sub-surface and alpha-map variants.
+    const bool mask = fresnelMap || OneOf(v, {"reflect", "reflect_AB", "refract", "mirror", "base_subsurface",
+                                              "base_subsurface_AB", "subsurface_3d", "subsurface_3d_AB",
+                                              "subsurface_AB_map", "subsurface_3d_AB_map", "base_alpha_map",
+                                              "base_AB_alpha_map_luv"});
+    const int layer = 1 + int(normal) + int(lit) + int(mask);
+    return layer * (layerB ? 2 : 1) + int(fresnelMap) + int(blendMap);
+}
+
+int MaterialPixelTextureCount(int pixelShader) {
+    return pixelShader > 0 && size_t(pixelShader) < gPixelTextureCounts.size()
+               ? gPixelTextureCounts[size_t(pixelShader)]
+               : 0;
+}
 
 const char* MaterialKindDescription::variantDirectory(int v, int group) const {
     if (group == kGroupPlain && plainGroupDirectories && plainGroupDirectories[v])
@@ -101,6 +141,8 @@ const char* MaterialKindDescription::variantDirectory(int v, int group) const {
 }
 
 void MaterialKindPipelinesLoad(const MaterialKindDescription& kind) {
+    // The first kind of a start-up begins a new table of pixel shaders.
+    if (&kind == &kEmissiveKind) gPixelTextureCounts.clear();
     for (int v = 0; v < kind.variants; ++v) {
         MaterialPipelineSet& set = kind.sets[v];
         for (int n = kScenePathFirst; n <= kScenePathLast; ++n) {

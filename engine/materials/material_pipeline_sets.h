@@ -89,6 +89,11 @@ extern BasicPipelineSet gSkyBoxPipelineSet, gSkyDomePipelineSet;
 extern SpritePipelineRecord gSpritePipeline;
 
 void MaterialPipelineSetClear(MaterialPipelineSet& set);
+// How many textures of the mesh's 2D list a material pixel shader samples before its later slots
+// (thickness map, targets, shadow buffer ...); 0 for a shader that is no material permutation.
+int MaterialPixelTextureCount(int pixelShader);
+// The count of a kind's variant, from its directory name (the layout the material shaders declare).
+int MaterialVariantTextureCount(MaterialKind kind, const char* variantDirectory);
 void SmoothPipelineSetsClear();
 void EmissivePipelineSetsClear();
 void NormalMapPipelineSetsClear();

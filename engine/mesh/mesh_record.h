@@ -294,6 +294,9 @@ struct MeshRecord : ke2::TableSlot {
     uint8_t castsSpotShadow[4] = {}, castsAnySpotShadow = 0;
     int spotShadowMode = 0;
     uint8_t shadowMapBound = 0;
+    // Kept out of the shadow and projection receivers for the rest of the frame: the camera's
+    // cascade pass raises it for a mesh its view culls wholly, and the frame's end clears it.
+    uint8_t shadowFrameExcluded = 0;
     uint8_t hasHbaoMask = 0;
     intptr_t hbaoMaskTexture = 0;
     uint8_t fogEnabled = 0;

@@ -48,12 +48,18 @@ void ListAdd(DrawTextureList& out, DrawTextureKind kind, const MeshRecord& m, in
     out.AddHandles(kind, l.data(), l.size());
 }
 
-// The pixel stage's resources in the order the shaders expect.
-void PixelTexturesGather(const MeshRecord& m, int camera, const MeshPass& pass, DrawTextureList& out) {
+// The pixel stage's resources in the order the shaders expect. A 2D list shorter than the material
+// samples (a mesh whose textures were never given, or name textures that are gone) is filled up
+// with white, so that the later slots stay where the shader reads them.
+void PixelTexturesGather(const MeshRecord& m, int camera, const MeshPass& pass, int pixelShader,
+                         DrawTextureList& out) {
     out.Clear();
+    const DrawTexture white = DrawDefaultTextureGet(DrawDefaultTexture::White);
     ListAdd(out, DrawTextureKind::Texture2D, m, kPixelTexture2DList);
     if (List(m, kPixelTexture2DList).empty() && List(m, kPixelSecondTextureList).empty() && !m.isSkyBoxMesh)
         out.Add(DrawDefaultTextureGet(DrawDefaultTexture::DiffuseMap));
+    for (int sampled = MaterialPixelTextureCount(pixelShader); out.count < sampled;)
+        out.Add(white);
     // The thickness map and a glass mesh's refraction map, white and black while there is none.
     DrawTexture map;
     if (m.subSurfaceMaterial)
@@ -71,17 +77,25 @@ void PixelTexturesGather(const MeshRecord& m, int camera, const MeshPass& pass, 
     ListAdd(out, DrawTextureKind::RenderTexture2D, m, kPixelRenderTexture2DList);
     ListAdd(out, DrawTextureKind::CubicEnvironmentMap, m, kPixelCubicEnvironmentMapList);
     // The camera's shadow buffer, the mesh's HBAO mask and the camera's projection map, each white
-    // while there is none.
-    const DrawTexture white = DrawDefaultTextureGet(DrawDefaultTexture::White);
-    const CameraRecord* c = CameraSlot(camera);
-    auto cameraTarget = [&](const RenderTargetRecord& r) {
-        return c && r.shaderResourceView ? DrawTexture{r.shaderResourceView, nullptr} : white;
+    // while there is none or the mesh does not receive it. A mirror's view is lit from the first
+    // camera's; its shadows are those of the camera that drew the target.
+    const CameraRecord* c = CameraSlot(pass.planar ? 1 : camera);
+    auto cameraTarget = [&](const CameraRecord* of, const RenderTargetRecord CameraShadowBlock::*target) {
+        const RenderTargetRecord* r = of ? &(of->shadow.*target) : nullptr;
+        return r && r->shaderResourceView ? DrawTexture{r->shaderResourceView, nullptr} : white;
     };
     if (!m.isSprite && !IsSky(m) && !pass.cube) {
-        // A mirror's view is shadowed only when its target re-ran the shadows for it.
-        const bool shadowed = !pass.planar || RenderTexture2DShadows(pass.renderTexture2D);
-        out.Add(c && shadowed ? cameraTarget(c->shadow.cascadeProjection) : white);
-        if (pass.planar && m.planarGlassReceiver) out.Add(white);
+        const auto buffer = &CameraShadowBlock::cascadeProjection;
+        if (!pass.planar) {
+            out.Add(m.shadowMapBound ? cameraTarget(c, buffer) : white);
+        } else {
+            const bool shadows = RenderTexture2DShadows(pass.renderTexture2D);
+            out.Add(shadows
+                        ? cameraTarget(CameraSlot(RenderTexture2DOwnerCamera(pass.renderTexture2D)), buffer)
+                        : white);
+            if (m.planarGlassReceiver)
+                out.Add(shadows && !m.shadowMapBound ? white : cameraTarget(c, buffer));
+        }
     }
     DrawTexture mask;
     if (gAnyMeshHbaoMask && m.hasHbaoMask &&
@@ -89,7 +103,9 @@ void PixelTexturesGather(const MeshRecord& m, int camera, const MeshPass& pass, 
         out.Add(mask);
     else
         out.Add(white);
-    out.Add(c ? cameraTarget(c->shadow.textureProjectionMap) : white);
+    const MeshTextureProjectionBlock& p = m.textureProjection;
+    const bool receives = p.isReceiver && p.hasProjections && p.anyEntryEnabled;
+    out.Add(receives ? cameraTarget(c, &CameraShadowBlock::textureProjectionMap) : white);
 }
 
 void GeometryTexturesGather(const MeshRecord& m, DrawTextureList& out) {
@@ -139,7 +155,7 @@ void StagesBind(MeshRecord& m, int camera, const MeshPass& pass) {
         DrawTexturesBind(D3D11_STAGE_GS, textures);
     }
     if (p->pixelShader) {
-        PixelTexturesGather(m, camera, pass, textures);
+        PixelTexturesGather(m, camera, pass, p->pixelShader, textures);
         DrawTexturesBind(D3D11_STAGE_PS, textures);
     }
 }
@@ -391,6 +407,7 @@ void MeshWorldMatrixFlagsReset() {
     for (int slot = 0; slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot) {
         MeshRecord& m = gMeshTable.Slot(slot);
         if (m.inUse && m.drawnThisFrame && m.worldMatricesValid) m.worldMatricesValid = 0;
+        m.shadowFrameExcluded = 0;
     }
     gInstanceMatricesDone = false;
 }

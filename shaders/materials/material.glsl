@@ -234,7 +234,9 @@ KE2_DIRECTIONAL_LIGHT_BLOCK(KE2_STAGE_PS, REGISTER_LIGHTS);
 KE2_MATERIAL_BLOCK(KE2_STAGE_PS, REGISTER_MATERIAL);
 
 // Texture slots: the mesh's 2D list in its update's order, then the sub-surface thickness map, the
-// glass refraction view, and the cube, 3D or planar target, as the draw binds them.
+// glass refraction view, the cube, 3D or planar target, the camera's shadow buffer (none in cube
+// passes; a planar-glass mesh drawn into a mirror takes a second one), the HBAO mask and the camera's
+// texture-projection map, as the draw binds them.
 #define T(slot) layout(binding = KE2_TEXTURE_UNIT(KE2_STAGE_PS, slot))
 #define SLOT_A 0
 #define SLOT_B (SLOT_A + LAYER_SIZE * LAYER_B)
@@ -245,6 +247,22 @@ KE2_MATERIAL_BLOCK(KE2_STAGE_PS, REGISTER_MATERIAL);
 #define SLOT_THICKNESS SLOT_LIST_END
 #define SLOT_REFRACTION_VIEW (SLOT_THICKNESS + SUBSURFACE)
 #define SLOT_TARGET (SLOT_REFRACTION_VIEW + PLANAR_GLASS)
+#if CUBE_MAP || SUBSURFACE_3D || PLANAR_TARGET
+#define SLOT_SHADOW (SLOT_TARGET + 1)
+#else
+#define SLOT_SHADOW SLOT_TARGET
+#endif
+#if defined(RENDER_CEM)
+#define RECEIVES 0
+#define SLOT_HBAO_MASK SLOT_SHADOW
+#elif defined(RENDER_RT2D)
+#define RECEIVES 1
+#define SLOT_HBAO_MASK (SLOT_SHADOW + 1 + PLANAR_GLASS)
+#else
+#define RECEIVES 1
+#define SLOT_HBAO_MASK (SLOT_SHADOW + 1)
+#endif
+#define SLOT_PROJECTION (SLOT_HBAO_MASK + 1)
 
 #if NORMAL_MAPPED
 #define IF_NORMAL(x) x
@@ -290,6 +308,12 @@ T(SLOT_TARGET) uniform samplerCube environment;
 T(SLOT_TARGET) uniform sampler3D subSurfaceVolume;
 #elif PLANAR_TARGET
 T(SLOT_TARGET) uniform sampler2D planarTarget;
+#endif
+#if RECEIVES
+// Both hold a factor per screen pixel, white where nothing falls: the shadow buffer 1 where lit and
+// 1 - density in shadow, the projection map the projected textures multiplied together.
+T(SLOT_SHADOW) uniform sampler2D shadowBuffer;
+T(SLOT_PROJECTION) uniform sampler2D projectionMap;
 #endif
 
 KE2_MESH_VARYINGS(in);
@@ -339,10 +363,11 @@ vec3 Fresnel(vec3 f0, float cosTheta) {
 }
 
 // One light's share: energy-conserving Blinn-Phong (normalised by (n + 8) / 8pi) over a Lambert base
-// that keeps what the specular reflection does not take.
-vec3 LightShare(Surface s, vec3 V, vec3 L, vec3 radiance) {
+// that keeps what the specular reflection does not take; `highlight` is the specular part of it.
+vec3 LightShare(Surface s, vec3 V, vec3 L, vec3 radiance, out vec3 highlight) {
     float NdotL = dot(s.normal, L);
     vec3 lit = vec3(0.0);
+    highlight = vec3(0.0);
     if (NdotL > 0.0) {
         vec3 H = normalize(L + V);
         float power = max(SpecularPower * s.gloss, 1.0);
@@ -350,7 +375,8 @@ vec3 LightShare(Surface s, vec3 V, vec3 L, vec3 radiance) {
         float normalisation = (power + 8.0) / (8.0 * kPi);
         vec3 specular = F * normalisation * pow(max(dot(s.normal, H), 0.0), power);
         vec3 diffuse = (1.0 - F) * s.albedo / kPi;
-        lit = (diffuse + specular * s.specular) * radiance * NdotL * kPi;
+        highlight = specular * s.specular * radiance * NdotL * kPi;
+        lit = diffuse * radiance * NdotL * kPi + highlight;
     }
 #if SUBSURFACE
     // Light through thin parts: the back side's share, tinted, where the thickness map lets it.
@@ -359,6 +385,15 @@ vec3 LightShare(Surface s, vec3 V, vec3 L, vec3 radiance) {
 #endif
     return lit;
 }
+
+#if RECEIVES
+// The camera's screen-space shadow at this pixel, faded towards lit at grazing angles by the shadow
+// Fresnel fade.
+float ShadowFactor(vec2 screen, float NdotV) {
+    float shadow = texture(shadowBuffer, screen).r;
+    return mix(shadow, 1.0, clamp(ShadowFresnelFade * pow(1.0 - NdotV, 5.0), 0.0, 1.0));
+}
+#endif
 
 void main() {
     Surface a;
@@ -400,20 +435,40 @@ void main() {
 #endif
 
     vec3 V = normalize(EyePosition - vWorldPosition);
+    vec2 screen = vClip.xy / vClip.w * vec2(0.5, -0.5) + 0.5;
     vec3 color;
 #if LIT
+    // The shadow buffer merges every light kind's shadows, so it scales the whole lit colour: a
+    // shadowed pixel keeps 1 - density of what it would have. Specular shadow occlusion takes the
+    // highlights down further, by the shadow once more at 1.
+#if RECEIVES
+    float shadow = ShadowFactor(screen, clamp(dot(normalize(vNormal), V), 0.0, 1.0));
+#else
+    float shadow = 1.0;
+#endif
+    float highlights = mix(1.0, shadow, clamp(SpecularShadowOcclusion, 0.0, 1.0));
+    vec3 specular = vec3(0.0), share;
     color = s.albedo * 0.03; // a little sky light, so unlit sides are not pure black
-    for (int i = 0; i < LightCount && i < 4; ++i)
-        color += LightShare(s, V, -normalize(LightDirection[i].xyz), SrgbToLinear(LightColor[i].rgb));
+    for (int i = 0; i < LightCount && i < 4; ++i) {
+        color += LightShare(s, V, -normalize(LightDirection[i].xyz), SrgbToLinear(LightColor[i].rgb), share);
+        specular += share;
+    }
     for (int i = 0; i < vLightCount; ++i) {
         vec3 toLight = vLightLocation[i].xyz - vWorldPosition;
         float range = max(vLightLocation[i].w, 1e-4);
         float fallOff = vLightColor[i].w > 0.0 ? vLightColor[i].w : 1.0;
         float attenuation = pow(clamp(1.0 - length(toLight) / range, 0.0, 1.0), fallOff);
-        color += LightShare(s, V, normalize(toLight), SrgbToLinear(vLightColor[i].rgb) * attenuation);
+        color += LightShare(s, V, normalize(toLight), SrgbToLinear(vLightColor[i].rgb) * attenuation, share);
+        specular += share;
     }
+    color = (color - specular * (1.0 - highlights)) * shadow;
 #else
+    // Emissive surfaces give their own light, which no caster blocks.
     color = s.albedo;
+#endif
+#if RECEIVES
+    // Projected textures tint the surface like light through a slide.
+    color *= SrgbToLinear(texture(projectionMap, screen).rgb);
 #endif
 
     // Environment: cube reflection or refraction, glass blending both by Fresnel, a planar target
@@ -440,7 +495,6 @@ void main() {
 #elif SUBSURFACE_3D
     color += SrgbToLinear(texture(subSurfaceVolume, vec3(vTexcoord, NdotV)).rgb) * SrgbToLinear(SubSurfaceColor.rgb) * 0.25;
 #elif PLANAR_TARGET
-    vec2 screen = vClip.xy / vClip.w * vec2(0.5, -0.5) + 0.5;
     vec2 ripple = (s.normal.xz) * 0.02 * BumpScale;
     // The mirror's target holds its reflected view: this point of the plane projected into it.
     vec4 projected = vec4(vWorldPosition, 1.0) * MirrorTextureMatrix;

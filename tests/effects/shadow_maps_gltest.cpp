@@ -4,6 +4,7 @@
 // debug visuals following the cascades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -92,22 +93,188 @@ class ShadowMapsGlTest : public ke2test::GlEngineTest {
             iMeshShadowMapPointEnable(m, 0, true, false);
     }
 
+    // A projector of a red texture at `at`, straight down with a 30 degree cone, enabled on the floor,
+    // which receives; the camera gets its projection map.
+    void RedProjectorOnTheFloor(D3DXVECTOR3 at) {
+        texturetest::WriteDds(
+            "red.dds", texturetest::Rgba8(4, 4, [](uint32_t, uint32_t, uint32_t) { return 0xff0000ffu; }));
+        TEXTURE2D* red = iTexture2DCreate(std::string("red.dds").data());
+        ASSERT_NE(red, nullptr);
+        projector_ = iTextureProjectionCreate(red, nullptr, nullptr);
+        ASSERT_NE(projector_, nullptr);
+        iTextureProjectionLocationSet(projector_, &at);
+        iTextureProjectionEulerOrientationSet(projector_, 90, 0, 0);
+        iTextureProjectionConeAngleSet(projector_, 30);
+        iMeshTextureProjectionSet(floor_, projector_);
+        iMeshTextureProjectionEnable(floor_, projector_, true);
+        iTextureProjectionMeshRecieverAdd(floor_);
+        iCameraTextureProjectionMapsCreate(camera_);
+    }
+
+    // Floor and box cast into one cascade looking down and along +z at 45 degrees: the shadow falls
+    // 1.5 beyond the box's +z side. Returns the cascade's orientation.
+    D3DXQUATERNION CascadeAlongZ() {
+        for (MD5MESH* m : {floor_, box_})
+            iMeshShadowMapCascadeEnable(m, true, false);
+        D3DXVECTOR3 focus(0, 10, -10);
+        D3DXQUATERNION q;
+        Quaternion(&q, focus, {0, 0, 0});
+        iShadowMapCascadeFocusSet(camera_, 0, &focus, &q);
+        iShadowMapCascadeConfigureSet(camera_, 0, 20, 40);
+        return q;
+    }
+
+    // The smooth material with a white diffuse and a black specular map (no highlights), lit by
+    // directional light 0 alone along `q`.
+    void DressAndLight(const D3DXQUATERNION& q) {
+        texturetest::WriteDds(
+            "white.dds", texturetest::Rgba8(2, 2, [](uint32_t, uint32_t, uint32_t) { return 0xffffffffu; }));
+        texturetest::WriteDds(
+            "black.dds", texturetest::Rgba8(2, 2, [](uint32_t, uint32_t, uint32_t) { return 0xff000000u; }));
+        TEXTURE2D* white = iTexture2DCreate(std::string("white.dds").data());
+        TEXTURE2D* black = iTexture2DCreate(std::string("black.dds").data());
+        ASSERT_NE(white, nullptr);
+        ASSERT_NE(black, nullptr);
+        for (MD5MESH* m : {floor_, box_}) {
+            iMeshShaderSmoothTextureUpdate(m, white, black, nullptr, false);
+            iMeshDirectionalLightEnableSet(m, true, false, false, false, false);
+        }
+        D3DXVECTOR4 on(1, 1, 1, 1), off(0, 0, 0, 1);
+        D3DXQUATERNION light = q;
+        for (int k = 0; k < 4; ++k)
+            iLightDirectionalSet(&light, k == 0 ? &on : &off, k);
+    }
+    // The post-processed camera of a normal frame, with shadows on and a light blur that keeps the
+    // inside of a shadow at its full density.
+    void ShadowsOn() {
+        iCameraPostProcessApply(camera_);
+        iCameraPostProcess_Shadows_Use(camera_);
+        iCameraShadowMapBlurSet(camera_, 1, 1);
+    }
+    // The back buffer's pixel where a world point lands.
+    ke2test::Rgb Pixel(D3DXVECTOR3 world) {
+        const D3DXMATRIX vp = ShadowCameraViewProjection(gCameraTable.Slot(Camera()));
+        D3DXVec3TransformCoord(&world, &world, &vp);
+        std::vector<ke2test::Rgb> pixels;
+        ke2test::ReadBackBufferRgb(pixels);
+        const int x = int((world.x * 0.5f + 0.5f) * kWidth), y = int((0.5f - world.y * 0.5f) * kHeight);
+        return pixels[size_t(y) * kWidth + size_t(x)];
+    }
+    // An sRGB channel value with its light scaled by `factor`.
+    static int Scaled(int channel, float factor) {
+        float c = float(channel) / 255.0f;
+        c = c > 0.04045f ? std::pow((c + 0.055f) / 1.055f, 2.4f) : c / 12.92f;
+        c *= factor;
+        c = c > 0.0031308f ? 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f : c * 12.92f;
+        return int(c * 255.0f + 0.5f);
+    }
+
     CAMERA* camera_ = nullptr;
     MD5MESH* floor_ = nullptr;
     MD5MESH* box_ = nullptr;
+    TEXTUREPROJECTION* projector_ = nullptr;
 };
+
+// A normal frame of a post-processed camera: the box's cascade shadow darkens the floor as its
+// material draws it, by 1 - density of the lit value, and nowhere else; with the cascade switched
+// off the same pixel is lit again.
+TEST_F(ShadowMapsGlTest, TheFloorsMaterialDarkensByTheCascadeShadowInTheCameraFrame) {
+    iShadowMapCascadeCreate(1, 2);
+    ShadowsOn();
+    ASSERT_NO_FATAL_FAILURE(DressAndLight(CascadeAlongZ()));
+    const D3DXVECTOR3 inShadow(0, 0, 1.25f), lit(0, 0, -2.5f);
+    ke2test::GlFrame();
+    const ke2test::Rgb shadowed = Pixel(inShadow), open = Pixel(lit);
+    iCameraShadowMapCascadeEnable(camera_, false);
+    ke2test::GlFrame();
+    const ke2test::Rgb unshadowed = Pixel(inShadow);
+    EXPECT_GT(unshadowed.r, 120);
+    EXPECT_NEAR(unshadowed.r, open.r, 3); // one light over a flat matte floor
+    EXPECT_NEAR(shadowed.r, Scaled(unshadowed.r, 1.0f - 0.35f), 4);
+    EXPECT_NEAR(shadowed.g, Scaled(unshadowed.g, 1.0f - 0.35f), 4);
+    EXPECT_NEAR(Pixel(lit).r, open.r, 2);
+}
+
+// Point shadows reach the floor through the material too; a floor that no longer takes the shadow
+// buffer (cascade casting off clears it while it still casts for the point light) stays lit although
+// the buffer is dark under it.
+TEST_F(ShadowMapsGlTest, AFloorWithReceivingOffStaysLitOverItsPointShadow) {
+    PointShadows(1);
+    ShadowsOn();
+    D3DXVECTOR3 light(-3, 4, 0);
+    iCameraShadowMapPointLocationSet(camera_, 0, &light);
+    D3DXQUATERNION down;
+    Quaternion(&down, {0, 10, 0}, {0, 0, 0.01f});
+    ASSERT_NO_FATAL_FAILURE(DressAndLight(down));
+    const D3DXVECTOR3 inShadow(1.5f, 0, 0);
+    ke2test::GlFrame();
+    const ke2test::Rgb shadowed = Pixel(inShadow), open = Pixel({-1.5f, 0, 0});
+    EXPECT_GT(open.r, 120);
+    EXPECT_NEAR(shadowed.r, Scaled(open.r, 1.0f - 0.35f), 6);
+
+    iMeshShadowMapCascadeEnable(floor_, false, false);
+    ASSERT_FALSE(gMeshTable.Slot(MeshSlot(floor_)).shadowMapBound);
+    ASSERT_TRUE(gMeshTable.Slot(MeshSlot(floor_)).castsAnyPointShadow);
+    ke2test::GlFrame();
+    EXPECT_LT(At(Block().cascadeProjection, inShadow), 200); // still shadowed in the buffer
+    EXPECT_NEAR(Pixel(inShadow).r, open.r, 3);
+}
+
+// A projector's texture tints the receiving floor through its material where it falls; the box,
+// which is no receiver, is drawn untinted over the projection that the floor behind it took.
+TEST_F(ShadowMapsGlTest, AProjectorTintsTheReceiverThroughItsMaterialAndNotTheBoxInFront) {
+    D3DXQUATERNION down;
+    Quaternion(&down, {0, 10, 0}, {0, 0, 0.01f});
+    ASSERT_NO_FATAL_FAILURE(DressAndLight(down));
+    // Straight down over the box's right edge: a spot of radius about 1.6.
+    ASSERT_NO_FATAL_FAILURE(RedProjectorOnTheFloor({1, 6, 0}));
+    ke2test::GlFrame();
+    const ke2test::Rgb spot = Pixel({1.8f, 0, 0}), away = Pixel({-3, 0, 0}), top = Pixel({0.3f, 1.5f, 0});
+    EXPECT_GT(away.r, 120);
+    EXPECT_NEAR(spot.r, away.r, 3);
+    EXPECT_LT(spot.g, 10);
+    EXPECT_LT(spot.b, 10);
+    EXPECT_NEAR(away.g, away.r, 3);
+    EXPECT_GT(top.g, 120); // the box top is not red
+    EXPECT_NEAR(top.g, top.r, 3);
+}
+
+// A caster wholly outside the camera's view is excluded for the frame by the cascade pass: the point
+// projection from the camera leaves it out, and the frame's end lowers the flag again.
+TEST_F(ShadowMapsGlTest, AMeshTheCameraCullsIsLeftOutOfThePointReceiversForTheFrame) {
+    iShadowMapCascadeCreate(1, 0);
+    PointShadows(1);
+    CameraShadowBuffersSet(Camera(), true);
+    MD5MESH* far = Box({40, 1, 0}, {0.5f, 0.5f, 0.5f});
+    for (MD5MESH* m : {far, floor_}) {
+        iMeshShadowMapCascadeEnable(m, true, false);
+        iMeshShadowMapPointEnable(m, 0, true, false);
+        iMeshShadowMappingAABBAutoFrustumCullingEnable(m, true, false);
+    }
+    ke2test::GlFrame(); // the pass refreshes the box corners the culling reads
+    ShadowMapCascadePassRender(Camera());
+    const MeshRecord& farRecord = gMeshTable.Slot(MeshSlot(far));
+    EXPECT_TRUE(farRecord.shadowFrameExcluded);
+    EXPECT_FALSE(gMeshTable.Slot(MeshSlot(floor_)).shadowFrameExcluded);
+    EXPECT_EQ(farRecord.shownInstanceCount, 1); // the culling is undone after the pass
+
+    static std::vector<int> drawn;
+    drawn.clear();
+    ShadowObserversSet(nullptr, [](int mesh, const ShadowDraw& d) {
+        if (d.pipeline == gShadowPipelines[kShadowPoint][0].projection[0].pipeline) drawn.push_back(mesh);
+    });
+    ShadowMapPointPassRender(Camera());
+    ShadowObserversSet(nullptr, nullptr);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), MeshSlot(far)), 0);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), MeshSlot(floor_)), 1);
+    ke2test::GlFrame();
+    EXPECT_FALSE(farRecord.shadowFrameExcluded);
+}
 
 TEST_F(ShadowMapsGlTest, TheBoxShadowsTheFloorInTheCascadeFromADirectionalLight) {
     iShadowMapCascadeCreate(1, 2);
     CameraShadowBuffersSet(Camera(), true);
-    for (MD5MESH* m : {floor_, box_})
-        iMeshShadowMapCascadeEnable(m, true, false);
-    // Down and along +z at 45 degrees: the shadow falls 1.5 beyond the box's +z side.
-    D3DXVECTOR3 focus(0, 10, -10);
-    D3DXQUATERNION q;
-    Quaternion(&q, focus, {0, 0, 0});
-    iShadowMapCascadeFocusSet(camera_, 0, &focus, &q);
-    iShadowMapCascadeConfigureSet(camera_, 0, 20, 40);
+    CascadeAlongZ();
     ke2test::GlFrame();
     ShadowMapCascadePassRender(Camera());
     const RenderTargetRecord& buffer = Block().cascadeProjection;
@@ -209,21 +376,9 @@ TEST_F(ShadowMapsGlTest, ACasterWithAnAlphaTextureAndAVideoCutsByTheTexture) {
 }
 
 TEST_F(ShadowMapsGlTest, AProjectorPaintsItsTextureOnTheFloorAndLeavesTheRestWhite) {
-    texturetest::WriteDds("red.dds",
-                          texturetest::Rgba8(4, 4, [](uint32_t, uint32_t, uint32_t) { return 0xff0000ffu; }));
-    TEXTURE2D* red = iTexture2DCreate(std::string("red.dds").data());
-    ASSERT_NE(red, nullptr);
-    TEXTUREPROJECTION* projector = iTextureProjectionCreate(red, nullptr, nullptr);
-    ASSERT_NE(projector, nullptr);
-    // From 5 above x = 3, straight down with a 30 degree cone: a spot of radius about 1.3.
-    D3DXVECTOR3 at(3, 5, 0);
-    iTextureProjectionLocationSet(projector, &at);
-    iTextureProjectionEulerOrientationSet(projector, 90, 0, 0);
-    iTextureProjectionConeAngleSet(projector, 30);
-    iMeshTextureProjectionSet(floor_, projector);
-    iMeshTextureProjectionEnable(floor_, projector, true);
-    iTextureProjectionMeshRecieverAdd(floor_);
-    iCameraTextureProjectionMapsCreate(camera_);
+    // From 5 above x = 3: a spot of radius about 1.3.
+    ASSERT_NO_FATAL_FAILURE(RedProjectorOnTheFloor({3, 5, 0}));
+    TEXTUREPROJECTION* projector = projector_;
     ke2test::GlFrame(); // the engine's render runs the projection pass
     const RenderTargetRecord& map = Block().textureProjectionMap;
     const std::vector<uint32_t> texels = texturetest::Texels(map.texture);

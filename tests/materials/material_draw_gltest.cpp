@@ -124,9 +124,13 @@ class MaterialDrawGlTest : public ke2test::GlEngineTest {
     }
 
     // Draws the quad with `pipeline` and the textures in slot order into the colour target and the
-    // `extra` ones after it; returns the colour target's texels.
+    // `extra` ones after it; returns the colour target's texels. White follows the textures in the
+    // shadow-buffer, HBAO-mask and projection-map slots, as the draw core binds them when there is
+    // nothing to receive.
     std::vector<Rgba8> Draw(int pipeline, std::vector<ID3D11ShaderResourceView*> textures,
                             std::vector<RenderTargetRecord*> extra = {}) {
+        if (!white_) white_ = Texture({0xFFFFFFFFu});
+        textures.insert(textures.end(), 3, white_);
         const float clear[4] = {0, 0, 0, 0};
         std::vector<ID3D11RenderTargetView*> views = {target_.renderTargetView};
         for (RenderTargetRecord* t : extra)
@@ -212,6 +216,7 @@ class MaterialDrawGlTest : public ke2test::GlEngineTest {
     std::vector<IUnknown*> owned_;
     RenderTargetRecord target_;
     ID3D11Buffer *vertices_ = nullptr, *instances_ = nullptr, *transforms_ = nullptr, *lights_ = nullptr;
+    ID3D11ShaderResourceView* white_ = nullptr;
     MaterialConstantsBlock material_;
 };
 
@@ -238,6 +243,38 @@ TEST_F(MaterialDrawGlTest, TheLitSideIsBrighterAndEmissiveIgnoresTheLight) {
     EXPECT_NEAR(e1.r, 128, 2);
     EXPECT_NEAR(e1.g, 128, 2);
     EXPECT_EQ(e1.r, e2.r);
+}
+
+// The slots after the material's own textures: the shadow buffer scales the lit colour by its value
+// (in linear light), the projection map tints it; emissive colour takes the tint but no shadow.
+TEST_F(MaterialDrawGlTest, TheShadowBufferDarkensLitKindsAndTheProjectionMapTintsEveryKind) {
+    ID3D11ShaderResourceView* white = Texture({kWhite});
+    ID3D11ShaderResourceView* dull = Texture({kBlack});
+    ID3D11ShaderResourceView* half = Texture({kGrey});
+    ID3D11ShaderResourceView* red = Texture({0xFF0000FFu});
+    auto linear = [](int v) {
+        const float c = float(v) / 255.0f;
+        return c > 0.04045f ? std::pow((c + 0.055f) / 1.055f, 2.4f) : c / 12.92f;
+    };
+    Light(0, 0, 1);
+    const int smooth = gSmoothPipelineSets[0].plainPipeline[1];
+    const Rgba8 lit = At(Draw(smooth, {white, dull}), 32, 32);
+    const Rgba8 shadowed = At(Draw(smooth, {white, dull, half}), 32, 32);
+    EXPECT_NEAR(linear(shadowed.r) / linear(lit.r), 128.0f / 255.0f, 0.02f);
+    const Rgba8 tinted = At(Draw(smooth, {white, dull, white, white, red}), 32, 32);
+    EXPECT_NEAR(tinted.r, lit.r, 1);
+    EXPECT_EQ(tinted.g, 0);
+
+    const int normalMap = gNormalMapPipelineSets[0].plainPipeline[1];
+    ID3D11ShaderResourceView* flat = Texture({0xFFFF8080u});
+    const Rgba8 bumpLit = At(Draw(normalMap, {white, flat, dull}), 32, 32);
+    const Rgba8 bumpShadowed = At(Draw(normalMap, {white, flat, dull, half}), 32, 32);
+    EXPECT_NEAR(linear(bumpShadowed.r) / linear(bumpLit.r), 128.0f / 255.0f, 0.02f);
+
+    const int emissive = gEmissivePipelineSets[0].plainPipeline[1];
+    const Rgba8 glowing = At(Draw(emissive, {white, half, white, red}), 32, 32);
+    EXPECT_GT(glowing.r, 250);
+    EXPECT_EQ(glowing.g, 0);
 }
 
 TEST_F(MaterialDrawGlTest, TheAlphaMaskCutsHoles) {

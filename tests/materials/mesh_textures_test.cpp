@@ -1,6 +1,7 @@
 // The material texture updates: the lists they leave in slot order (defaults for null textures), the
 // scale slots, the cube and planar steps, the displacement list and the sub-part rule.
 #include "ke2_material_textures.h"
+#include "materials/material_pipeline_sets.h"
 #include "mesh/mesh_fixture.h"
 #include "render/texture_lists.h"
 #include "render/texture_tables.h"
@@ -30,52 +31,71 @@ TEST_F(MeshTexturesTest, NullTexturesListTheDefaultsInTheShadersOrder) {
         const char* name;
         std::function<void(MD5MESH*)> update;
         List expected;
+        MaterialKind kind; // the material the update dresses, whose shaders sample that many
+        const char* variant;
     };
     const Case cases[] = {
         {"Smooth",
          [&](MD5MESH* m) { iMeshShaderSmoothTextureUpdate(m, nullptr, nullptr, &s, false); },
-         {diffuse, specular}},
+         {diffuse, specular},
+         kMaterialSmooth,
+         "base"},
         {"SmoothGlassSolid",
          [&](MD5MESH* m) {
              iMeshShaderSmoothGlassSolidTextureUpdate(m, nullptr, nullptr, nullptr, &s, nullptr, &o, false);
          },
-         {diffuse, specular, white, fresnel}},
+         {diffuse, specular, white, fresnel},
+         kMaterialSmooth,
+         "glass_solid"},
         {"SmoothSubSurfaceABMapBlend",
          [&](MD5MESH* m) {
              iMeshShaderSmoothSubSurfaceABMapBlendTextureUpdate(m, nullptr, nullptr, nullptr, &s, nullptr,
                                                                 nullptr, nullptr, &s, nullptr, false);
          },
-         {diffuse, specular, white, diffuse, specular, white, black}},
+         {diffuse, specular, white, diffuse, specular, white, black},
+         kMaterialSmooth,
+         "subsurface_AB_Map"},
         {"EmissiveAlphaMask",
          [&](MD5MESH* m) { iMeshShaderEmissiveAlphaMaskTextureUpdate(m, nullptr, nullptr, &s, false); },
-         {diffuse, white}},
+         {diffuse, white},
+         kMaterialEmissive,
+         "base_alpha_map"},
         {"NormalMap",
          [&](MD5MESH* m) { iMeshShaderNormalMapTextureUpdate(m, nullptr, nullptr, nullptr, &s, false); },
-         {diffuse, normal, specular}},
+         {diffuse, normal, specular},
+         kMaterialNormalMap,
+         "base"},
         {"NormalMapAB",
          [&](MD5MESH* m) {
              iMeshShaderNormalMapABTextureUpdate(m, nullptr, nullptr, nullptr, &s, nullptr, nullptr, nullptr,
                                                  &s, false);
          },
-         {diffuse, normalA, specular, diffuse, normalB, specular}},
+         {diffuse, normalA, specular, diffuse, normalB, specular},
+         kMaterialNormalMap,
+         "base_AB"},
         {"NormalMapReflRefrAB",
          [&](MD5MESH* m) {
              iMeshShaderNormalMapReflRefrABTextureUpdate(m, nullptr, nullptr, nullptr, nullptr, &s, nullptr,
                                                          nullptr, nullptr, nullptr, &s, &o, false);
          },
-         {diffuse, normal, specular, white, diffuse, normal, specular, white}},
+         {diffuse, normal, specular, white, diffuse, normal, specular, white},
+         kMaterialNormalMap,
+         "reflect_AB"},
         {"NormalMapPlanarGlass",
          [&](MD5MESH* m) {
              iMeshShaderNormalMapPlanarGlassTextureUpdate(m, nullptr, nullptr, nullptr, nullptr, &s, nullptr,
                                                           false);
          },
-         {diffuse, normal, specular, white, fresnel}},
+         {diffuse, normal, specular, white, fresnel},
+         kMaterialNormalMap,
+         "planar_glass"},
     };
     MD5MESH* mesh = Quad();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.update(mesh);
         EXPECT_EQ(Of(mesh, kPixelTexture2DList), c.expected);
+        EXPECT_EQ(size_t(MaterialVariantTextureCount(c.kind, c.variant)), c.expected.size());
     }
     // Given textures keep their places.
     iMeshShaderNormalMapTextureUpdate(mesh, d.grey, d.black, nullptr, &s, false);

@@ -3,7 +3,10 @@
 #include "render_fixture.h"
 
 #include "core/globals.h"
+#include "core/shader_pipelines.h"
 #include "d3d11/backend.h"
+#include "ke2_mesh.h"
+#include "materials/material_pipeline_sets.h"
 #include "render/camera_record.h"
 #include "render/draw.h"
 #include "render/mesh_draw.h"
@@ -194,21 +197,26 @@ TEST_F(MeshDrawTest, ThePixelStageTakesTheListThenTheDefaultsInSlotOrder) {
     const int slot = MeshSlot(quad);
     d3d11::ClearRecordedCalls();
     MeshDraw(slot, Camera(), false, 0, false, 0, false);
-    // No texture of its own: the default diffuse map, then the camera's shadow buffer (white while
-    // its shadows are off) and the HBAO and projection defaults.
-    const RenderTargetRecord& buffer = gCameraTable.Slot(Camera()).shadow.cascadeProjection;
-    const std::string shadow = buffer.shaderResourceView ? id(buffer.shaderResourceView) : white;
+    // No texture of its own: the default diffuse map, white for the specular map the smooth material
+    // also samples, then white for the shadow buffer (the mesh casts into no shadow map, so takes
+    // none) and the HBAO and projection defaults.
+    ASSERT_EQ(MaterialPixelTextureCount(gShaderPipelineTable.Slot(Record(quad).pipeline).pixelShader), 2);
     EXPECT_EQ(Calls("PSSetShaderResources").back(),
-              "0 4 " + diffuse + " " + shadow + " " + white + " " + white);
+              "0 5 " + diffuse + " " + white + " " + white + " " + white + " " + white);
 
+    // Casting into the cascades, it takes the camera's shadow buffer.
+    iMeshShadowMapCascadeEnable(quad, true, false);
     MeshTextureListsClear(slot, false);
     MeshTexture2DAppend(quad, 2, false);
     MeshTexture2DAppend(quad, 3, false); // stands for nothing: takes no slot
     MeshTexture2DAppend(quad, 1, false);
     d3d11::ClearRecordedCalls();
     MeshDraw(slot, Camera(), false, 0, false, 0, false);
-    EXPECT_EQ(Calls("PSSetShaderResources").back(),
-              "0 5 " + id(gViews[1]) + " " + id(gViews[0]) + " " + shadow + " " + white + " " + white);
+    const RenderTargetRecord& buffer = gCameraTable.Slot(Camera()).shadow.cascadeProjection;
+    ASSERT_NE(buffer.shaderResourceView, nullptr);
+    EXPECT_EQ(Calls("PSSetShaderResources").back(), "0 5 " + id(gViews[1]) + " " + id(gViews[0]) + " " +
+                                                        id(buffer.shaderResourceView) + " " + white + " " +
+                                                        white);
 
     DrawTextureResolversSet(nullptr, nullptr);
     for (int k = 0; k < 2; ++k)
