@@ -34,6 +34,8 @@ constexpr int kMeshes = 5, kInstancesPerMesh = 200, kPointLights = 64, kTextures
 constexpr int kTargetTexture = 1000;
 // The slots a scene draw binds after the mesh's texture list: shadow buffer, HBAO mask, projection map.
 constexpr int kReceiverSlots = 3;
+// A recorded texture slot of this value is the engine's white default.
+constexpr int kWhiteTexture = -1;
 
 inline std::vector<uint32_t> TexelsOf(int texture) {
     std::vector<uint32_t> t(size_t(kTextureSize) * kTextureSize);
@@ -311,9 +313,9 @@ inline bool MeshDrawsRecord(const std::vector<MD5MESH*>& meshes, std::vector<Rec
         for (intptr_t t : m.textureLists[kPixelTexture2DList - 1].textures)
             d.textures.push_back(int(t) - 1);
         // The draw binds the camera's shadow buffer, the HBAO mask and the projection map after the
-        // list (all white here); a scene texture stands in for each.
+        // list, white for meshes that take none of them.
         for (int k = 0; k < kReceiverSlots; ++k)
-            d.textures.push_back(0);
+            d.textures.push_back(kWhiteTexture);
         d.blend = m.blendDesc, d.depth = m.depthStencilDesc, d.raster = m.rasterizerDesc;
         if (d.instanceCount != kInstancesPerMesh || d.instances.size() < size_t(d.instanceCount) * 416)
             return false;
@@ -380,6 +382,18 @@ inline void BareTexturesMake(GLuint textures[kTextures], GLuint* sampler) {
     glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// One white texel, as the engine's white default.
+inline GLuint BareWhiteTexture() {
+    static GLuint white = 0;
+    if (!white) {
+        const uint32_t texel = 0xFFFFFFFFu;
+        glCreateTextures(GL_TEXTURE_2D, 1, &white);
+        glTextureStorage2D(white, 1, GL_RGBA8, 1, 1);
+        glTextureSubImage2D(white, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &texel);
+    }
+    return white;
+}
+
 // The GL objects of one recorded draw; false when a stage does not link.
 inline bool BareDrawMake(const RecordedDraw& d, BareDraw& b) {
     b = BareDraw{&d, 0, 0, 0, 0, 0, {}};
@@ -437,7 +451,9 @@ inline void BareDrawIssue(const BareDraw& b, const GLuint textures[kTextures], G
         const int n = d.textures[t];
         const bool target = n >= kTargetTexture && size_t(n - kTargetTexture) < targetTextures.size();
         glBindTextureUnit(GLuint(KE2_TEXTURE_UNIT(KE2_STAGE_PS, t)),
-                          target ? targetTextures[size_t(n - kTargetTexture)] : textures[n % kTextures]);
+                          target               ? targetTextures[size_t(n - kTargetTexture)]
+                          : n == kWhiteTexture ? BareWhiteTexture()
+                                               : textures[n % kTextures]);
         glBindSampler(GLuint(KE2_TEXTURE_UNIT(KE2_STAGE_PS, t)), sampler);
     }
     const D3D11_RENDER_TARGET_BLEND_DESC& bl = d.blend.RenderTarget[0];
