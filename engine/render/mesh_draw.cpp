@@ -65,7 +65,7 @@ void PixelTexturesGather(const MeshRecord& m, int camera, const MeshPass& pass, 
     if (m.subSurfaceMaterial)
         out.Add(SubSurfaceThicknessMapBinding(&map.view, &map.sampler)
                     ? map
-                    : DrawDefaultTextureGet(DrawDefaultTexture::White));
+                    : white);
     if (m.planarGlassReceiver) {
         const RenderViewRecord& glass = m.planarGlassView;
         out.Add(glass.created && glass.colour.shaderResourceView
