@@ -134,35 +134,37 @@ GLenum Address(UINT a) {
     return GL_CLAMP_TO_EDGE;
 }
 
-GLenum Mode(D3D11_PRIMITIVE_TOPOLOGY t, GLint* patchVertices) {
+// The GL mode of a topology; false when there is none. The answer cannot be the mode itself: GL_POINTS
+// is 0, the value of GL_NONE.
+bool Mode(D3D11_PRIMITIVE_TOPOLOGY t, GLenum* mode, GLint* patchVertices) {
     *patchVertices = 0;
     switch (t) {
     case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST:
-        return GL_POINTS;
+        return *mode = GL_POINTS, true;
     case D3D11_PRIMITIVE_TOPOLOGY_LINELIST:
-        return GL_LINES;
+        return *mode = GL_LINES, true;
     case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP:
-        return GL_LINE_STRIP;
+        return *mode = GL_LINE_STRIP, true;
     case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST:
-        return GL_TRIANGLES;
+        return *mode = GL_TRIANGLES, true;
     case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP:
-        return GL_TRIANGLE_STRIP;
+        return *mode = GL_TRIANGLE_STRIP, true;
     case D3D11_PRIMITIVE_TOPOLOGY_LINELIST_ADJ:
-        return GL_LINES_ADJACENCY;
+        return *mode = GL_LINES_ADJACENCY, true;
     case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP_ADJ:
-        return GL_LINE_STRIP_ADJACENCY;
+        return *mode = GL_LINE_STRIP_ADJACENCY, true;
     case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST_ADJ:
-        return GL_TRIANGLES_ADJACENCY;
+        return *mode = GL_TRIANGLES_ADJACENCY, true;
     case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP_ADJ:
-        return GL_TRIANGLE_STRIP_ADJACENCY;
+        return *mode = GL_TRIANGLE_STRIP_ADJACENCY, true;
     default:
         if (t >= D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST &&
             t <= D3D11_PRIMITIVE_TOPOLOGY_32_CONTROL_POINT_PATCHLIST) {
             *patchVertices = GLint(t) - GLint(D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST) + 1;
-            return GL_PATCHES;
+            return *mode = GL_PATCHES, true;
         }
     }
-    return GL_NONE;
+    return false;
 }
 
 // Vertex-attribute location of a per-vertex element's semantic; -1 when the binding model has none.
@@ -909,8 +911,8 @@ void GlDraw::BindUavs(const std::array<Ref<ID3D11UnorderedAccessView>, D3D11_PS_
 
 void GlDraw::Draw(Bindings& b, const DrawCall& call) {
     GLint patch = 0;
-    GLenum mode = Mode(b.topology, &patch);
-    if (mode == GL_NONE) return;
+    GLenum mode = GL_NONE;
+    if (!Mode(b.topology, &mode, &patch)) return;
     bool indexed = call.kind == DrawCall::Indexed || call.kind == DrawCall::IndexedIndirect;
     if (indexed && !b.indexBuffer) return;
     uint32_t dirty = b.dirty | pending_;
