@@ -1,5 +1,7 @@
 // The per-frame work of particle systems: the group packing once a logic frame, and in each camera's
 // particle pass the 60 Hz compute step and the point draw of every system the camera may show.
+#include <algorithm>
+
 #include "core/globals.h"
 #include "core/shader_pipelines.h"
 #include "core/shader_stages.h"
@@ -12,9 +14,6 @@
 bool gParticleLogicStep = false;
 
 namespace {
-
-// The path cameras without scene targets of their own draw particles with.
-constexpr int kPlainParticlePath = 0;
 
 DrawTexture Texture(TEXTURE2D* preferred, TEXTURE2D* other) {
     DrawTexture t;
@@ -80,24 +79,21 @@ void ParticleSystemDraw(int slot, int camera) {
     // The step first: binding the compute pipeline unbinds the drawing stages.
     ComputeStep(*p);
 
-    const int pipeline = p->pipelines[kPlainParticlePath];
+    // The camera's particle target code picks the path whose pixel stage writes its targets.
+    const int pipeline = p->pipelines[std::clamp(c->postProcess.particleTargetCode, 0, 11)];
     DrawPipelineBind(pipeline);
-    p->geometryConstants.eye = {c->location.x, c->location.y, c->location.z, 0.0f};
-    p->geometryConstants.viewProjection = c->viewProjectionMatrix;
-    p->geometryConstants.viewInverse = c->inverseViewMatrix;
-    // A pipeline with a geometry stage makes its quads from points; the others in the vertex stage,
-    // which then takes the geometry constants as its second block.
-    const bool quadsFromPoints = StageLive(pipeline, &ShaderPipelineRecord::geometryShader);
     if (StageLive(pipeline, &ShaderPipelineRecord::vertexShader)) {
         p->vertexConstants.viewProjection = c->viewProjectionMatrix;
         p->vertexConstants.viewProjectionPrevious = c->previousViewProjectionMatrix;
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_VS, 0, &p->vertexConstants, sizeof p->vertexConstants);
-        DrawStageConstantsUpload(pipeline, D3D11_STAGE_VS, 1, &p->geometryConstants,
-                                 sizeof p->geometryConstants);
     }
-    if (quadsFromPoints)
+    if (StageLive(pipeline, &ShaderPipelineRecord::geometryShader)) {
+        p->geometryConstants.eye = {c->location.x, c->location.y, c->location.z, 0.0f};
+        p->geometryConstants.viewProjection = c->viewProjectionMatrix;
+        p->geometryConstants.viewInverse = c->inverseViewMatrix;
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_GS, 0, &p->geometryConstants,
                                  sizeof p->geometryConstants);
+    }
     if (StageLive(pipeline, &ShaderPipelineRecord::pixelShader)) {
         p->pixelConstants.alphaTolerance = p->alphaTolerance;
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_PS, 0, &p->pixelConstants, sizeof p->pixelConstants);
@@ -108,10 +104,7 @@ void ParticleSystemDraw(int slot, int camera) {
     }
     DrawBufferViewsBind(D3D11_STAGE_VS, 0, 1, &p->stateView);
     DrawStatesBind({p->rasterizer, p->blend, p->depthStencil});
-    if (quadsFromPoints)
-        DrawUnstreamed(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST, UINT(p->count));
-    else
-        DrawUnstreamed(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST, UINT(p->count) * 6u);
+    DrawUnstreamed(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST, UINT(p->count));
     ID3D11ShaderResourceView* none = nullptr;
     DrawBufferViewsBind(D3D11_STAGE_VS, 0, 1, &none);
 }

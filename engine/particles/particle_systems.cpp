@@ -161,7 +161,7 @@ void PathPipelineLoad(int path) {
     char directory[1024];
     std::snprintf(directory, sizeof directory, "_res\\default\\Precompiled\\BASE\\particle\\path_%d\\base\\",
                   path);
-    static const int kVertexSizes[] = {128, 256, 0}, kGeometrySizes[] = {256, 0}, kPixelSizes[] = {48, 0};
+    static const int kVertexSizes[] = {128, 0}, kGeometrySizes[] = {256, 0}, kPixelSizes[] = {48, 0};
     const std::string folder = directory;
     const int vs = VertexShaderLoad((folder + "vs.hlslo").c_str(), kVertexSizes, false, true);
     const int gs = GeometryShaderLoad((folder + "gs.hlslo").c_str(), kGeometrySizes);
@@ -169,9 +169,7 @@ void PathPipelineLoad(int path) {
     gParticlePipelineSet.vertexShader[path] = vs;
     gParticlePipelineSet.geometryShader[path] = gs;
     gParticlePipelineSet.pixelShader[path] = ps;
-    // Quads are made in the vertex stage: the point-to-quad geometry stage does not rasterise on the
-    // OpenGL layer, so the pipeline goes without it.
-    gParticlePipelineSet.pipeline[path] = ShaderPipelineCreate(vs, 0, 0, 0, ps, 0);
+    gParticlePipelineSet.pipeline[path] = ShaderPipelineCreate(vs, 0, 0, gs, ps, 0);
 }
 
 } // namespace

@@ -44,6 +44,7 @@ struct CameraPostProcessBlock {
     uint8_t skipFinalStage = 0;
     uint8_t firstApplyLatch = 0;
     uint8_t particleCodeStale = 0;
+    int particleTargetCode = 0; // 0..11, the particle draw's path index; set by the particle target bind
     int blurLevel = 0, dofLevel1 = 2, dofLevel2 = 0, godRayLevel = 0;
     TEXTURE2D* gradingLookup = nullptr;
     uint8_t fxaa = 0;

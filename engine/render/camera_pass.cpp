@@ -164,9 +164,28 @@ void CameraSceneTargetsBind(int camera) {
     if (c && !c->freed && gD3DDeviceContext) SceneTargetsBind(*c, false);
 }
 
+// The particle target code of glow (G), motion mask (M), motion-blur mode (F) and HBAO (H); -1 where
+// the code stays as it was (the mode without the mask, which no switch gives).
+int ParticleTargetCode(bool g, bool m, bool f, bool h) {
+    if (!m && f) return -1;
+    static const int kCodes[2][2][2][2] = {
+        // [g][m][f][h]
+        {{{0, 4}, {-1, -1}}, {{3, 11}, {2, 10}}},
+        {{{1, 7}, {-1, -1}}, {{6, 9}, {5, 8}}},
+    };
+    return kCodes[g][m][f][h];
+}
+
 void CameraParticleTargetsBind(int camera) {
     CameraRecord* c = CameraSlot(camera);
-    if (c && !c->freed && gD3DDeviceContext) SceneTargetsBind(*c, true);
+    if (!c || c->freed || !gD3DDeviceContext) return;
+    SceneTargetsBind(*c, true);
+    CameraPostProcessBlock& b = c->postProcess;
+    if (!b.particleCodeStale) return;
+    const int code = ParticleTargetCode(b.objectGlow && b.glowSecond, b.motionMaskTarget, b.motionBlurMode,
+                                        b.hbao && b.hbaoNormals);
+    if (code >= 0) b.particleTargetCode = code;
+    b.particleCodeStale = 0;
 }
 
 void CameraSceneRender(int camera) {

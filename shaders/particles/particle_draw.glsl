@@ -1,11 +1,43 @@
-// Particle drawing: the vertex stage reads the state rows itself (no vertex input) and expands each
-// living particle into a camera-facing quad of six vertices (its spin, the clip plane); the pixel
-// stage multiplies the colour by the particle's texture, drops what is below the alpha tolerance and
-// fades into the fog.
+// Particle drawing, one point a particle: the vertex stage reads the particle's state row (no vertex
+// input) and its screen motion, the geometry stage spreads each living point into a camera-facing quad
+// (its spin; the clip plane cuts it), and the pixel stage multiplies the colour by the particle's
+// texture, drops what is below the alpha tolerance, fades into the fog and writes the extra scene
+// targets of its path. PATH 1..12 is the camera's particle target code + 1; after the colour come, in
+// this order, the motion mask (M), the glow scene (G) and the depth for ambient occlusion (H):
+//   path   1  2  3   4  5  6   7   8   9    10   11  12
+//   M      .  .  M+  M  .  M+  M   .   M+   M    M+  M     (M+: the particles' own motion, else none)
+//   G      .  G  .   .  .  G   G   G   G    G    .   .
+//   H      .  .  .   .  H  .   .   H   H    H    H   H
+// The extra outputs carry the colour's alpha, so under the alpha-blended render mode a particle covers
+// what lies behind it there as it does in the colour; particles that take no part write alpha 0.
 #version 450
 #extension GL_GOOGLE_include_directive : require
 #include "common.glsl"
 #include "particle_common.glsl"
+
+#ifndef PATH
+#define PATH 1
+#endif
+#if PATH == 3 || PATH == 4 || PATH == 6 || PATH == 7 || PATH >= 9
+#define OUT_MOTION 1
+#else
+#define OUT_MOTION 0
+#endif
+#if PATH == 3 || PATH == 6 || PATH == 9 || PATH == 11
+#define OWN_MOTION 1
+#else
+#define OWN_MOTION 0
+#endif
+#if PATH == 2 || (PATH >= 6 && PATH <= 10)
+#define OUT_GLOW 1
+#else
+#define OUT_GLOW 0
+#endif
+#if PATH == 5 || PATH >= 8
+#define OUT_DEPTH 1
+#else
+#define OUT_DEPTH 0
+#endif
 
 #if KE2_STAGE == KE2_STAGE_VS
 layout(std430, binding = KE2_SRV_BUFFER_BINDING(KE2_STAGE_VS, 0)) readonly buffer States {
@@ -15,45 +47,78 @@ layout(std140, binding = KE2_CB_BINDING(KE2_STAGE_VS, 0)) uniform ParticleVertex
     layout(row_major) mat4 viewProjection;
     layout(row_major) mat4 viewProjectionPrevious;
 };
-// The geometry constants, given to this stage as its second block.
-layout(std140, binding = KE2_CB_BINDING(KE2_STAGE_VS, 1)) uniform ParticleGeometryConstants {
+layout(location = 0) out vec4 vPosKind;
+layout(location = 1) out vec4 vColor;
+layout(location = 2) out vec4 vSizeSpinAlive;
+layout(location = 3) out vec2 vMotion;
+void main() {
+    ParticleState s = states[gl_VertexID];
+    vPosKind = s.posKind;
+    vColor = s.color;
+    vSizeSpinAlive = vec4(s.scale.x, s.velSpin.w, s.life.y, 0.0);
+    // Screen motion in texture units (y down) since the camera's last pass, the particle one step back.
+    vec4 now = vec4(s.posKind.xyz, 1.0) * viewProjection;
+    vec4 before = vec4(s.posKind.xyz - s.velSpin.xyz, 1.0) * viewProjectionPrevious;
+    vMotion = now.w > 1e-6 && before.w > 1e-6 ? (now.xy / now.w - before.xy / before.w) * vec2(0.5, -0.5)
+                                               : vec2(0.0);
+    gl_Position = now;
+}
+
+#elif KE2_STAGE == KE2_STAGE_GS
+layout(points) in;
+layout(triangle_strip, max_vertices = 4) out;
+layout(std140, binding = KE2_CB_BINDING(KE2_STAGE_GS, 0)) uniform ParticleGeometryConstants {
     vec4 eye;
-    layout(row_major) mat4 quadViewProjection;
+    layout(row_major) mat4 viewProjection;
     layout(row_major) mat4 viewInverse;
     vec4 corners[5];
     vec4 clipPlane;
     vec4 clipEnable;
 };
+in gl_PerVertex {
+    vec4 gl_Position;
+} gl_in[];
 out gl_PerVertex {
     vec4 gl_Position;
+    float gl_ClipDistance[1];
 };
+layout(location = 0) in vec4 inPosKind[];
+layout(location = 1) in vec4 inColor[];
+layout(location = 2) in vec4 inSizeSpinAlive[];
+layout(location = 3) in vec2 inMotion[];
 layout(location = 0) out vec4 outColor;
 layout(location = 1) out vec2 outTexcoord;
 layout(location = 2) flat out float outKind;
 layout(location = 3) out float outEyeDistance;
+layout(location = 4) flat out vec2 outMotion;
 void main() {
-    // Six vertices a particle: the quad's two clockwise triangles.
-    const int kCorner[6] = int[6](0, 1, 2, 2, 1, 3);
-    int particle = gl_VertexID / 6;
-    int k = kCorner[gl_VertexID % 6];
-    ParticleState s = states[particle];
-    vec3 centre = s.posKind.xyz;
-    bool hidden = s.life.y < 0.5 || (clipEnable.x == 1.0 && dot(clipPlane.xyz, centre) + clipPlane.w < 0.0);
+    if (inSizeSpinAlive[0].z < 0.5) return;
+    vec3 centre = inPosKind[0].xyz;
     // The inverse view's first two rows are the camera's right and up axes in the world.
     vec3 right = viewInverse[0].xyz;
     vec3 up = viewInverse[1].xyz;
-    float spin = radians(s.velSpin.w);
-    float c = cos(spin), sn = sin(spin);
+    float spin = radians(inSizeSpinAlive[0].y);
+    float c = cos(spin), s = sin(spin);
+    // Rows 144..223: the corners' x, y in the first three rows (the fourth in their w), then the
+    // corners' texture coordinates.
     vec2 corner[4] = vec2[4](corners[0].xy, corners[1].xy, corners[2].xy, vec2(corners[0].w, corners[1].w));
     vec2 uv[4] = vec2[4](corners[3].xy, corners[3].zw, corners[4].xy, corners[4].zw);
-    vec2 q = vec2(c * corner[k].x - sn * corner[k].y, sn * corner[k].x + c * corner[k].y) * s.scale.x;
-    vec3 world = centre + right * q.x + up * q.y;
-    // A dead or clipped particle folds to a point outside the view.
-    gl_Position = hidden ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(world, 1.0) * quadViewProjection;
-    outColor = s.color;
-    outTexcoord = uv[k];
-    outKind = s.posKind.w;
-    outEyeDistance = distance(world, eye.xyz);
+    float size = inSizeSpinAlive[0].x;
+    bool clip = clipEnable.x == 1.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 k = vec2(c * corner[i].x - s * corner[i].y, s * corner[i].x + c * corner[i].y) * size;
+        vec3 world = centre + right * k.x + up * k.y;
+        gl_Position = vec4(world, 1.0) * viewProjection;
+        // The plane keeps its front side; a quad across it is cut where it crosses.
+        gl_ClipDistance[0] = clip ? dot(clipPlane.xyz, world) + clipPlane.w : 1.0;
+        outColor = inColor[0];
+        outTexcoord = uv[i];
+        outKind = inPosKind[0].w;
+        outEyeDistance = distance(world, eye.xyz);
+        outMotion = inMotion[0];
+        EmitVertex();
+    }
+    EndPrimitive();
 }
 
 #elif KE2_STAGE == KE2_STAGE_PS
@@ -73,15 +138,37 @@ layout(location = 0) in vec4 inColor;
 layout(location = 1) in vec2 inTexcoord;
 layout(location = 2) flat in float inKind;
 layout(location = 3) in float inEyeDistance;
+layout(location = 4) flat in vec2 inMotion;
 layout(location = 0) out vec4 target;
+#if OUT_MOTION
+layout(location = 1) out vec4 motionMask;
+#endif
+#if OUT_GLOW
+layout(location = 1 + OUT_MOTION) out vec4 glowScene;
+#endif
+#if OUT_DEPTH
+layout(location = 1 + OUT_MOTION + OUT_GLOW) out vec4 sceneDepth;
+#endif
 void main() {
     vec4 texel = abs(inKind - 1.0) < 0.5 ? texture(secondTexture, inTexcoord) : texture(firstTexture, inTexcoord);
     vec4 color = inColor * texel;
     if (color.a <= alphaTolerance && alphaTolerance > 0.0) discard;
+    vec3 lit = color.rgb;
     if (fogEnable == 1.0) {
         float f = clamp((inEyeDistance - fogNear) / max(fogFar - fogNear, 1e-6), 0.0, 1.0);
-        color.rgb = mix(color.rgb, fogColor.rgb, f);
+        lit = mix(lit, fogColor.rgb, f);
     }
-    target = color;
+    target = vec4(lit, color.a);
+#if OUT_MOTION
+    // Without their own motion particles stay sharp: zero motion, as a masked mesh writes.
+    motionMask = vec4(OWN_MOTION == 1 ? inMotion : vec2(0.0), 0.0, color.a);
+#endif
+#if OUT_GLOW
+    // Glowing particles give their unfogged colour; the others hide the glow behind them.
+    glowScene = vec4(glow == 1.0 ? color.rgb : vec3(0.0), color.a);
+#endif
+#if OUT_DEPTH
+    sceneDepth = hbao == 1.0 ? vec4(gl_FragCoord.z, 0.0, 0.0, color.a) : vec4(0.0);
+#endif
 }
 #endif

@@ -83,7 +83,10 @@ class PostProcessEffectsGlTest : public ke2test::GlEngineTest {
 
     // The red channel of an RG16F unordered target of the camera, row by row.
     std::vector<float> UnorderedRed(int n) {
-        ID3D11Texture2D* t = CameraSlot(int(intptr_t(camera_)))->postProcessTargets.unordered[n].texture;
+        return HalfRed(CameraSlot(int(intptr_t(camera_)))->postProcessTargets.unordered[n].texture, 4);
+    }
+    // The red channel of a half-float texture of `pixelBytes` a pixel, row by row.
+    static std::vector<float> HalfRed(ID3D11Texture2D* t, int pixelBytes) {
         std::vector<float> out;
         if (!t) return out;
         ID3D11Texture2D* s = ke2test::StagingCopy(t);
@@ -95,7 +98,8 @@ class PostProcessEffectsGlTest : public ke2test::GlEngineTest {
             for (UINT y = 0; y < d.Height; ++y)
                 for (UINT x = 0; x < d.Width; ++x) {
                     uint16_t h;
-                    std::memcpy(&h, static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * 4, 2);
+                    std::memcpy(&h, static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * pixelBytes,
+                                2);
                     out.push_back(HalfToFloat(h));
                 }
             gD3DDeviceContext->Unmap(s, 0);
@@ -312,8 +316,9 @@ TEST_F(PostProcessEffectsGlTest, EveryGradingModeDrawsItsFilmPermutations) {
 }
 
 // The bokeh point pass appends one point for every fourth bright out-of-focus pixel and hands the
-// count to the sprite draw on the device; a frame without such pixels appends none.
-TEST_F(PostProcessEffectsGlTest, BokehCountsBrightOutOfFocusPointsForTheSpriteDraw) {
+// count to the sprite draw on the device, which spreads each into a sprite of the shape around the
+// point; a frame without such pixels appends none and draws nothing.
+TEST_F(PostProcessEffectsGlTest, BokehSpritesSpreadBrightOutOfFocusPoints) {
     iCameraClipDistanceSet(camera_, 0.01f, 500.0f);
     MD5MESH* point = BrightRectangle(2, 2, {0, 0, 40}); // 50 away: about 4 x 4 pixels
     Apply([&] {
@@ -324,9 +329,27 @@ TEST_F(PostProcessEffectsGlTest, BokehCountsBrightOutOfFocusPointsForTheSpriteDr
     const uint32_t lit = SpriteCount();
     EXPECT_GE(lit, 2u);
     EXPECT_LE(lit, 9u);
+    // The sprites (colour 19, full size at level 0) cover more than the point and stay around it.
+    auto sprites = [&] {
+        return HalfRed(CameraSlot(int(intptr_t(camera_)))->postProcessTargets.color[19].texture, 8);
+    };
+    std::vector<float> red = sprites();
+    ASSERT_EQ(red.size(), size_t(kWidth * kHeight));
+    int covered = 0, far = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (red[size_t(y * kWidth + x)] > 0.0f) {
+                ++covered;
+                far += std::abs(x - kWidth / 2) > 30 || std::abs(y - kHeight / 2) > 30;
+            }
+    EXPECT_GT(covered, 16);
+    EXPECT_EQ(far, 0);
+    EXPECT_GT(red[size_t(kHeight / 2 * kWidth + kWidth / 2)], 0.0f);
     iMeshHide(point, false);
     Frames(1);
     EXPECT_EQ(SpriteCount(), 0u);
+    red = sprites();
+    EXPECT_EQ(std::count_if(red.begin(), red.end(), [](float v) { return v != 0.0f; }), 0);
 }
 
 // The remaining stage-1 effects each run on a bright patch and change the image as they should.
