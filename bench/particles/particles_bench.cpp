@@ -1,4 +1,4 @@
-// A million particles stepped and drawn each frame (the engine's compute step and quad draw through
+// A million particles stepped and drawn each frame (the engine's compute step and point draw through
 // its frame calls, 1280 x 720, no vertical sync) beside a bare SDL2 + OpenGL frame that clears, runs
 // the same precompiled particle stages on buffers of its own and swaps; each frame ends when the GPU
 // has done it. Each side runs in its own process, off-screen unless a display is there.
@@ -84,11 +84,13 @@ double BareSide() {
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     const GLuint cs = bench::SpirvProgram(GL_COMPUTE_SHADER, Stage("BASE/particle/cs/physics/cs_1/cs.hlslo"));
     const GLuint vs = bench::SpirvProgram(GL_VERTEX_SHADER, Stage("BASE/particle/path_1/base/vs.hlslo"));
+    const GLuint gs = bench::SpirvProgram(GL_GEOMETRY_SHADER, Stage("BASE/particle/path_1/base/gs.hlslo"));
     const GLuint ps = bench::SpirvProgram(GL_FRAGMENT_SHADER, Stage("BASE/particle/path_1/base/ps.hlslo"));
-    if (!cs || !vs || !ps) return -1;
+    if (!cs || !vs || !gs || !ps) return -1;
     GLuint pipeline = 0;
     glCreateProgramPipelines(1, &pipeline);
     glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, vs);
+    glUseProgramStages(pipeline, GL_GEOMETRY_SHADER_BIT, gs);
     glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, ps);
 
     // Start data as the engine's: spawn points on a shell, every particle dead until emitted.
@@ -210,12 +212,12 @@ double BareSide() {
         glUseProgram(0);
         glBindProgramPipeline(pipeline);
         glBindBufferBase(GL_UNIFORM_BUFFER, Cb(0, 0), vertexConstants);
-        glBindBufferBase(GL_UNIFORM_BUFFER, Cb(0, 1), geometryConstants);
+        glBindBufferBase(GL_UNIFORM_BUFFER, Cb(3, 0), geometryConstants);
         glBindBufferBase(GL_UNIFORM_BUFFER, Cb(4, 0), pixelConstants);
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, Srv(0, 0), stateBuffer);
         glBindTextureUnit(128, white);
         glBindTextureUnit(129, white);
-        glDrawArrays(GL_TRIANGLES, 0, kCount * 6);
+        glDrawArrays(GL_POINTS, 0, kCount);
         SDL_GL_SwapWindow(window);
         glFinish();
     });

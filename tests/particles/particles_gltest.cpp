@@ -1,18 +1,21 @@
 // Particle systems and trails drawn and stepped through the engine's frame calls on the OpenGL back
 // end (llvmpipe, off-screen): where particles show, how the compute step moves them against gravity,
-// forces and collision groups (read back from the state buffer), the 60 Hz step gate, and a trail
-// left behind a moving emitter.
+// forces and collision groups (read back from the state buffer), the 60 Hz step gate, fog, the clip
+// plane, the scene targets of the camera's particle path, and a trail left behind a moving emitter.
 #include "core/device.h"
 #include "core/globals.h"
 #include "d3dx/d3dx_math.h"
 #include "KestraneEngine2.h"
 #include "particle_fixture.h"
 #include "particles/particle_records.h"
+#include "render/camera_record.h"
 #include "support/gl_engine.h"
 #include "win32/message_box.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -71,6 +74,35 @@ class ParticlesGlTest : public ke2test::GlEngineTest {
     static bool Background(const std::vector<Rgb>& px, int x, int y) {
         const Rgb& c = px[size_t(y) * kWidth + x];
         return std::abs(c.r) <= 2 && std::abs(c.g - 40) <= 2 && std::abs(c.b - 100) <= 2;
+    }
+    // A lit system of one still particle at `at`, `colour` and half size `scale`.
+    static PARTICLE* Sprite(const D3DXVECTOR3& at, D3DXVECTOR4 colour, float scale) {
+        PARTICLE* p = StillSystem(1, at);
+        iParticleScaleSet(p, scale, scale);
+        iParticleColorSet(p, &colour, &colour);
+        return p;
+    }
+    // The first four bytes of each pixel of the camera's colour target n, row by row.
+    std::vector<std::array<uint8_t, 4>> Target(int n, UINT pixelBytes) {
+        std::vector<std::array<uint8_t, 4>> out;
+        ID3D11Texture2D* t = CameraSlot(int(intptr_t(camera_)))->postProcessTargets.color[n].texture;
+        ID3D11Texture2D* s = t ? ke2test::StagingCopy(t) : nullptr;
+        if (!s) return out;
+        D3D11_TEXTURE2D_DESC d{};
+        s->GetDesc(&d);
+        D3D11_MAPPED_SUBRESOURCE m{};
+        if (gD3DDeviceContext->Map(s, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
+            for (UINT y = 0; y < d.Height; ++y)
+                for (UINT x = 0; x < d.Width; ++x) {
+                    std::array<uint8_t, 4> px;
+                    std::memcpy(px.data(),
+                                static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * pixelBytes, 4);
+                    out.push_back(px);
+                }
+            gD3DDeviceContext->Unmap(s, 0);
+        }
+        s->Release();
+        return out;
     }
     CAMERA* camera_ = nullptr;
 };
@@ -183,6 +215,160 @@ TEST_F(ParticlesGlTest, SystemsStepAtSixtyHertzWhateverTheFrameRate) {
     for (int i = 0; i < 3; ++i)
         ASSERT_NO_FATAL_FAILURE(Frame());
     EXPECT_EQ(States(p)[0].life.x, age);
+}
+
+// Fog fades a particle into the fog colour between the near and the far distance from the eye.
+TEST_F(ParticlesGlTest, FogTintsFarParticlesAndLeavesNearOnes) {
+    D3DXVECTOR4 white{1, 1, 1, 1}, red{1, 0, 0, 1};
+    PARTICLE* nearby = Sprite({-2, 0, 0}, white, 0.5f);  // 10.2 from the eye
+    PARTICLE* distant = Sprite({4, 0, 10}, white, 1.0f); // 20.4 from the eye, the same column as x = 2
+    for (PARTICLE* p : {nearby, distant}) {
+        iParticleFogEnable(p, true);
+        iParticleFogRangeSet(p, 12, 20);
+        iParticleFogColorSet(p, &red);
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(Frame());
+    std::vector<Rgb> px;
+    ASSERT_NO_FATAL_FAILURE(ke2test::ReadBackBufferRgb(px));
+    const Rgb n = px[60 * kWidth + 59], d = px[60 * kWidth + 101];
+    EXPECT_GT(n.r + n.g + n.b, 600) << "before the near distance";
+    EXPECT_GT(d.r, 200) << "past the far distance";
+    EXPECT_LT(d.g + d.b, 30);
+    iParticleFogEnable(distant, false);
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    ASSERT_NO_FATAL_FAILURE(ke2test::ReadBackBufferRgb(px));
+    EXPECT_GT(Brightness(px, 101, 60), 600);
+}
+
+// A clip plane keeps the side its normal faces and cuts a particle across it at the plane.
+TEST_F(ParticlesGlTest, AClipPlaneCutsParticlesAtThePlane) {
+    PARTICLE* p = Sprite({0, 0, 0}, {1, 1, 1, 1}, 2.0f); // columns 60 to 100
+    D3DXQUATERNION facingRight;
+    D3DXQuaternionRotationYawPitchRoll(&facingRight, 3.14159265f / 2, 0, 0); // normal +x
+    D3DXVECTOR3 at{0, 0, 0};
+    iParticleClipPlaneOrientationSet(p, &facingRight);
+    iParticleClipPlaneLocationSet(p, &at);
+    iParticleClipPlaneEnable(p, true);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(Frame());
+    std::vector<Rgb> px;
+    ASSERT_NO_FATAL_FAILURE(ke2test::ReadBackBufferRgb(px));
+    EXPECT_GT(Brightness(px, 84, 60), 600);
+    EXPECT_GT(Brightness(px, 96, 60), 600);
+    EXPECT_TRUE(Background(px, 76, 60));
+    EXPECT_TRUE(Background(px, 64, 60));
+    iParticleClipPlaneEnable(p, false);
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    ASSERT_NO_FATAL_FAILURE(ke2test::ReadBackBufferRgb(px));
+    EXPECT_GT(Brightness(px, 64, 60), 600);
+}
+
+// An orbital line pulls the particles inside its radius toward it and around it, and with its gravity
+// switch scales their gravity; an avoid sphere pushes the particles inside it out. Particles outside
+// either keep falling straight down.
+TEST_F(ParticlesGlTest, OrbitalLinesCircleAndAvoidSpheresPushAway) {
+    D3DXVECTOR3 gravity{0, -0.01f, 0};
+    auto system = [&](const D3DXVECTOR3& at) {
+        PARTICLE* p = StillSystem(1, at);
+        iParticleGravitySet(p, &gravity);
+        return p;
+    };
+    PARTICLE_FORCE_ORBITAL_LINE upright{0, 0, 0, 0, 1, 0, 5, 0.01f, 0.1f, 0};
+    PARTICLE_FOLG* line = iParticleFOLGCreate(&upright, 1);
+    ASSERT_NE(line, nullptr);
+    iParticleFOLGSubPartGravityModSet(line, 0, true, 0.0f); // no gravity inside the line's radius
+    PARTICLE* circling = system({2, 0, 0});
+    PARTICLE* pastLine = system({8, 0, 0});
+    for (PARTICLE* p : {circling, pastLine}) {
+        iParticleForceOrbitalLineGroupAdd(p, line);
+        iParticleForceOrbitalLineEnable(p, true);
+    }
+    PARTICLE_ACTION_AVOID_SPHERE ball{0, 0, 30, 3, 0.01f, 0.1f};
+    PARTICLE_AASG* avoid = iParticleAASGCreate(&ball, 1);
+    ASSERT_NE(avoid, nullptr);
+    PARTICLE* pushed = system({1, 0, 30});
+    PARTICLE* pastBall = system({5, 0, 30});
+    for (PARTICLE* p : {pushed, pastBall}) {
+        iParticleActionAvoidSphereGroupAdd(p, avoid);
+        iParticleActionAvoidSphereEnable(p, true);
+    }
+    for (int i = 0; i < 6; ++i)
+        ASSERT_NO_FATAL_FAILURE(Frame());
+    const ParticleStateRecord c = States(circling)[0], l = States(pastLine)[0];
+    const ParticleStateRecord a = States(pushed)[0], b = States(pastBall)[0];
+    EXPECT_LT(c.velocity.x, 0.0f) << "toward the line";
+    EXPECT_GT(std::abs(c.velocity.z), 1e-4f) << "around the line";
+    EXPECT_EQ(c.velocity.y, 0.0f) << "gravity scaled away";
+    EXPECT_GT(a.velocity.x, 0.0f) << "out of the sphere";
+    for (const ParticleStateRecord& r : {l, b}) {
+        EXPECT_EQ(r.velocity.x, 0.0f);
+        EXPECT_EQ(r.velocity.z, 0.0f);
+        EXPECT_LT(r.velocity.y, 0.0f);
+    }
+}
+
+// With object glow (second switch) and HBAO normals on, the camera's particles take path 8: the glow
+// scene (colour 5) gets the colour of glowing particles and covers the glow behind the others, and the
+// occlusion depth (colour 6) the depth of the particles that take part in it.
+TEST_F(ParticlesGlTest, ParticlesWriteTheGlowAndOcclusionTargetsOfTheirPath) {
+    iCameraPostProcessRemove(camera_, true);
+    iCameraPostProcess_ObjectGlow_Use(camera_, false, true);
+    iCameraPostProcess_HBAO_Use(camera_, true);
+    iCameraPostProcessApply(camera_);
+    PARTICLE* glowing = Sprite({2, 0, 0}, {1, 0.5f, 0, 1}, 0.5f);
+    PARTICLE* plain = Sprite({-2, 0, 0}, {1, 1, 1, 1}, 0.5f);
+    iParticleGlowEnable(glowing, true);
+    iParticleHBAOEnable(glowing, false);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(Frame());
+    EXPECT_EQ(CameraSlot(int(intptr_t(camera_)))->postProcess.particleTargetCode, 7);
+    const auto glow = Target(5, 4), depth = Target(6, 4);
+    ASSERT_EQ(glow.size(), size_t(kWidth * kHeight));
+    ASSERT_EQ(depth.size(), size_t(kWidth * kHeight));
+    auto z = [&](int x) {
+        float f;
+        std::memcpy(&f, depth[size_t(60 * kWidth + x)].data(), 4);
+        return f;
+    };
+    const auto g = glow[size_t(60 * kWidth + 101)], q = glow[size_t(60 * kWidth + 59)];
+    EXPECT_GT(g[0], 200);
+    EXPECT_NEAR(g[1], 128, 40);
+    EXPECT_EQ(q[0] + q[1] + q[2], 0);
+    EXPECT_EQ(z(101), 0.0f); // HBAO off
+    EXPECT_GT(z(59), 0.5f);
+    EXPECT_LT(z(59), 1.0f);
+    EXPECT_EQ(z(20), 0.0f); // nothing drawn
+}
+
+// With motion blur on, the motion mask (colour 3) takes the particles' screen motion when the mode
+// asks for it (path 3), and none, which keeps them sharp, when it does not (path 4).
+TEST_F(ParticlesGlTest, TheMotionMaskTakesParticleMotionOnlyInItsMode) {
+    Sprite({0, 0, 0}, {1, 1, 1, 1}, 1.5f);
+    struct Case {
+        bool mode;
+        int code;
+        bool moves;
+    } cases[] = {{true, 2, true}, {false, 3, false}};
+    for (const Case& k : cases) {
+        iCameraPostProcessRemove(camera_, true);
+        iCameraPostProcess_MotionBlur_Use(camera_, k.mode);
+        iCameraPostProcessApply(camera_);
+        for (int i = 0; i < 3; ++i) {
+            D3DXVECTOR3 at{0.5f * float(i), 0, -10}; // the camera slides right: the particle goes left
+            iCameraLocationSet(camera_, &at);
+            ASSERT_NO_FATAL_FAILURE(Frame());
+        }
+        EXPECT_EQ(CameraSlot(int(intptr_t(camera_)))->postProcess.particleTargetCode, k.code);
+        const auto motion = Target(3, 4);
+        ASSERT_EQ(motion.size(), size_t(kWidth * kHeight));
+        uint16_t h;
+        std::memcpy(&h, motion[size_t(60 * kWidth + 66)].data(), 2);
+        if (k.moves)
+            EXPECT_TRUE(h & 0x8000 && (h & 0x7FFF) != 0) << "a leftward motion, got " << h;
+        else
+            EXPECT_EQ(h & 0x7FFF, 0) << "no motion";
+    }
 }
 
 TEST_F(ParticlesGlTest, ATrailDrawsBehindItsMovingEmitter) {

@@ -66,6 +66,36 @@ TEST_F(CameraPassTest, PreviousMatricesAreThoseOfThePassBefore) {
     EXPECT_NE(r.viewProjectionMatrix, first);
 }
 
+// The particle target code follows the switches of the last Apply at the next particle target bind:
+// glow counts with its second switch, HBAO with its normals, motion blur with or without its mode.
+TEST_F(CameraPassTest, TheParticleTargetCodeFollowsTheSwitches) {
+    CAMERA* c = iCameraCreate(0, 0, 1, 1);
+    // glow: 0 off, 1 on, 2 on with the second switch; motion: 0 off, 1 on, 2 on in its mode;
+    // hbao: 0 off, 1 on, 2 on with normals.
+    struct Case {
+        int glow, motion, hbao, code;
+    } cases[] = {{0, 0, 0, 0}, {2, 0, 0, 1}, {1, 0, 0, 0},  {0, 2, 0, 2},  {0, 1, 0, 3},
+                 {0, 0, 2, 4}, {0, 0, 1, 0}, {2, 2, 0, 5},  {2, 1, 0, 6},  {2, 0, 2, 7},
+                 {2, 2, 2, 8}, {2, 1, 2, 9}, {0, 2, 2, 10}, {0, 1, 2, 11}, {1, 1, 1, 3}};
+    for (const Case& k : cases) {
+        iCameraPostProcessRemove(c, true);
+        if (k.glow) iCameraPostProcess_ObjectGlow_Use(c, false, k.glow == 2);
+        if (k.motion) iCameraPostProcess_MotionBlur_Use(c, k.motion == 2);
+        if (k.hbao) iCameraPostProcess_HBAO_Use(c, k.hbao == 2);
+        iCameraPostProcessApply(c);
+        CameraParticleTargetsBind(Slot(c));
+        EXPECT_EQ(Record(c).postProcess.particleTargetCode, k.code) << k.glow << k.motion << k.hbao;
+    }
+    // The mode without the mask, which no switch gives, keeps the code.
+    CameraPostProcessBlock& b = Record(c).postProcess;
+    b.motionMaskTarget = 0;
+    b.motionBlurMode = 1;
+    b.particleCodeStale = 1;
+    CameraParticleTargetsBind(Slot(c));
+    EXPECT_EQ(b.particleTargetCode, 3);
+    EXPECT_EQ(b.particleCodeStale, 0);
+}
+
 } // namespace
 
 // Fixed-step physics without vertical sync: a step is due once 1/60 s has gathered, and a camera's
