@@ -84,25 +84,8 @@ class ParticlesGlTest : public ke2test::GlEngineTest {
     }
     // The first four bytes of each pixel of the camera's colour target n, row by row.
     std::vector<std::array<uint8_t, 4>> Target(int n, UINT pixelBytes) {
-        std::vector<std::array<uint8_t, 4>> out;
-        ID3D11Texture2D* t = CameraSlot(int(intptr_t(camera_)))->postProcessTargets.color[n].texture;
-        ID3D11Texture2D* s = t ? ke2test::StagingCopy(t) : nullptr;
-        if (!s) return out;
-        D3D11_TEXTURE2D_DESC d{};
-        s->GetDesc(&d);
-        D3D11_MAPPED_SUBRESOURCE m{};
-        if (gD3DDeviceContext->Map(s, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
-            for (UINT y = 0; y < d.Height; ++y)
-                for (UINT x = 0; x < d.Width; ++x) {
-                    std::array<uint8_t, 4> px;
-                    std::memcpy(px.data(),
-                                static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * pixelBytes, 4);
-                    out.push_back(px);
-                }
-            gD3DDeviceContext->Unmap(s, 0);
-        }
-        s->Release();
-        return out;
+        return ke2test::TexturePixelBytes(
+            CameraSlot(int(intptr_t(camera_)))->postProcessTargets.color[n].texture, pixelBytes);
     }
     CAMERA* camera_ = nullptr;
 };

@@ -86,25 +86,10 @@ class PostProcessEffectsGlTest : public ke2test::GlEngineTest {
         return HalfRed(CameraSlot(int(intptr_t(camera_)))->postProcessTargets.unordered[n].texture, 4);
     }
     // The red channel of a half-float texture of `pixelBytes` a pixel, row by row.
-    static std::vector<float> HalfRed(ID3D11Texture2D* t, int pixelBytes) {
+    static std::vector<float> HalfRed(ID3D11Texture2D* t, UINT pixelBytes) {
         std::vector<float> out;
-        if (!t) return out;
-        ID3D11Texture2D* s = ke2test::StagingCopy(t);
-        if (!s) return out;
-        D3D11_TEXTURE2D_DESC d{};
-        s->GetDesc(&d);
-        D3D11_MAPPED_SUBRESOURCE m{};
-        if (gD3DDeviceContext->Map(s, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
-            for (UINT y = 0; y < d.Height; ++y)
-                for (UINT x = 0; x < d.Width; ++x) {
-                    uint16_t h;
-                    std::memcpy(&h, static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * pixelBytes,
-                                2);
-                    out.push_back(HalfToFloat(h));
-                }
-            gD3DDeviceContext->Unmap(s, 0);
-        }
-        s->Release();
+        for (const auto& px : ke2test::TexturePixelBytes(t, pixelBytes))
+            out.push_back(HalfToFloat(uint16_t(px[0] | px[1] << 8)));
         return out;
     }
 

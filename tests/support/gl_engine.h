@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,29 @@ inline ID3D11Texture2D* StagingCopy(ID3D11Texture2D* texture) {
     if (gD3DDevice->CreateTexture2D(&d, nullptr, &staging) != S_OK) return nullptr;
     gD3DDeviceContext->CopyResource(staging, texture);
     return staging;
+}
+
+// The first four bytes of each pixel (`pixelBytes` wide) of a 2D texture, row by row; empty when the
+// texture is null or cannot be copied.
+inline std::vector<std::array<uint8_t, 4>> TexturePixelBytes(ID3D11Texture2D* texture, UINT pixelBytes) {
+    std::vector<std::array<uint8_t, 4>> out;
+    ID3D11Texture2D* s = texture ? StagingCopy(texture) : nullptr;
+    if (!s) return out;
+    D3D11_TEXTURE2D_DESC d{};
+    s->GetDesc(&d);
+    D3D11_MAPPED_SUBRESOURCE m{};
+    if (gD3DDeviceContext->Map(s, 0, D3D11_MAP_READ, 0, &m) == S_OK) {
+        for (UINT y = 0; y < d.Height; ++y)
+            for (UINT x = 0; x < d.Width; ++x) {
+                std::array<uint8_t, 4> px;
+                std::memcpy(px.data(), static_cast<const uint8_t*>(m.pData) + y * m.RowPitch + x * pixelBytes,
+                            4);
+                out.push_back(px);
+            }
+        gD3DDeviceContext->Unmap(s, 0);
+    }
+    s->Release();
+    return out;
 }
 
 // The back buffer after the last frame, row by row, through a staging copy; all zero when it cannot
