@@ -1,6 +1,6 @@
 // Particle drawing, one point a particle: the vertex stage reads the particle's state row (no vertex
 // input) and its screen motion, the geometry stage spreads each living point into a camera-facing quad
-// (its spin; the clip plane cuts it), and the pixel stage multiplies the colour by the particle's
+// (its spin), and the pixel stage cuts it at the clip plane, multiplies the colour by the particle's
 // texture, drops what is below the alpha tolerance, fades into the fog and writes the extra scene
 // targets of its path. PATH 1..12 is the camera's particle target code + 1; after the colour come, in
 // this order, the motion mask (M), the glow scene (G) and the depth for ambient occlusion (H):
@@ -80,7 +80,6 @@ in gl_PerVertex {
 } gl_in[];
 out gl_PerVertex {
     vec4 gl_Position;
-    float gl_ClipDistance[1];
 };
 layout(location = 0) in vec4 inPosKind[];
 layout(location = 1) in vec4 inColor[];
@@ -91,6 +90,7 @@ layout(location = 1) out vec2 outTexcoord;
 layout(location = 2) flat out float outKind;
 layout(location = 3) out float outEyeDistance;
 layout(location = 4) flat out vec2 outMotion;
+layout(location = 5) out float outPlaneDistance;
 void main() {
     if (inSizeSpinAlive[0].z < 0.5) return;
     vec3 centre = inPosKind[0].xyz;
@@ -104,17 +104,25 @@ void main() {
     vec2 corner[4] = vec2[4](corners[0].xy, corners[1].xy, corners[2].xy, vec2(corners[0].w, corners[1].w));
     vec2 uv[4] = vec2[4](corners[3].xy, corners[3].zw, corners[4].xy, corners[4].zw);
     float size = inSizeSpinAlive[0].x;
-    bool clip = clipEnable.x == 1.0;
+    vec3 world[4];
+    float plane[4];
+    bool behind = clipEnable.x == 1.0;
     for (int i = 0; i < 4; ++i) {
         vec2 k = vec2(c * corner[i].x - s * corner[i].y, s * corner[i].x + c * corner[i].y) * size;
-        vec3 world = centre + right * k.x + up * k.y;
-        gl_Position = vec4(world, 1.0) * viewProjection;
-        // The plane keeps its front side; a quad across it is cut where it crosses.
-        gl_ClipDistance[0] = clip ? dot(clipPlane.xyz, world) + clipPlane.w : 1.0;
+        world[i] = centre + right * k.x + up * k.y;
+        plane[i] = dot(clipPlane.xyz, world[i]) + clipPlane.w;
+        behind = behind && plane[i] < 0.0;
+    }
+    // The plane keeps its front side: a quad wholly behind it is dropped here, one across it is cut
+    // in the pixel stage, whose constants carry the clip switch too.
+    if (behind) return;
+    for (int i = 0; i < 4; ++i) {
+        gl_Position = vec4(world[i], 1.0) * viewProjection;
+        outPlaneDistance = plane[i];
         outColor = inColor[0];
         outTexcoord = uv[i];
         outKind = inPosKind[0].w;
-        outEyeDistance = distance(world, eye.xyz);
+        outEyeDistance = distance(world[i], eye.xyz);
         outMotion = inMotion[0];
         EmitVertex();
     }
@@ -139,6 +147,7 @@ layout(location = 1) in vec2 inTexcoord;
 layout(location = 2) flat in float inKind;
 layout(location = 3) in float inEyeDistance;
 layout(location = 4) flat in vec2 inMotion;
+layout(location = 5) in float inPlaneDistance;
 layout(location = 0) out vec4 target;
 #if OUT_MOTION
 layout(location = 1) out vec4 motionMask;
@@ -150,6 +159,7 @@ layout(location = 1 + OUT_MOTION) out vec4 glowScene;
 layout(location = 1 + OUT_MOTION + OUT_GLOW) out vec4 sceneDepth;
 #endif
 void main() {
+    if (clipEnable == 1.0 && inPlaneDistance < 0.0) discard;
     vec4 texel = abs(inKind - 1.0) < 0.5 ? texture(secondTexture, inTexcoord) : texture(firstTexture, inTexcoord);
     vec4 color = inColor * texel;
     if (color.a <= alphaTolerance && alphaTolerance > 0.0) discard;
