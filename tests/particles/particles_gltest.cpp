@@ -293,7 +293,7 @@ TEST_F(ParticlesGlTest, OrbitalLinesCircleAndAvoidSpheresPushAway) {
 
 // With object glow (second switch) and HBAO normals on, the camera's particles take path 8: the glow
 // scene (colour 5) gets the colour of glowing particles and covers the glow behind the others, and the
-// occlusion depth (colour 6) the depth of the particles that take part in it.
+// occlusion depth (colour 6) the depth of the alpha-blended particles that take part in it.
 TEST_F(ParticlesGlTest, ParticlesWriteTheGlowAndOcclusionTargetsOfTheirPath) {
     iCameraPostProcessRemove(camera_, true);
     iCameraPostProcess_ObjectGlow_Use(camera_, false, true);
@@ -301,6 +301,8 @@ TEST_F(ParticlesGlTest, ParticlesWriteTheGlowAndOcclusionTargetsOfTheirPath) {
     iCameraPostProcessApply(camera_);
     PARTICLE* glowing = Sprite({2, 0, 0}, {1, 0.5f, 0, 1}, 0.5f);
     PARTICLE* plain = Sprite({-2, 0, 0}, {1, 1, 1, 1}, 0.5f);
+    PARTICLE* additive = Sprite({0, 2, 0}, {1, 1, 1, 1}, 0.5f); // about 20 rows above the centre
+    iParticleRenderModeSet(additive, 1, false);
     iParticleGlowEnable(glowing, true);
     iParticleHBAOEnable(glowing, false);
     for (int i = 0; i < 3; ++i)
@@ -322,6 +324,12 @@ TEST_F(ParticlesGlTest, ParticlesWriteTheGlowAndOcclusionTargetsOfTheirPath) {
     EXPECT_GT(z(59), 0.5f);
     EXPECT_LT(z(59), 1.0f);
     EXPECT_EQ(z(20), 0.0f); // nothing drawn
+    float additiveDepth;
+    std::memcpy(&additiveDepth, depth[size_t(39 * kWidth + 80)].data(), 4);
+    EXPECT_EQ(additiveDepth, 0.0f); // lights, does not cover
+    const auto c = ke2test::TexturePixelBytes(
+        CameraSlot(int(intptr_t(camera_)))->postProcessTargets.color[0].texture, 4);
+    EXPECT_GT(c[size_t(39 * kWidth + 80)][0], 200); // yet drawn
 }
 
 // With motion blur on, the motion mask (colour 3) takes the particles' screen motion when the mode
