@@ -164,10 +164,10 @@ void CameraSceneTargetsBind(int camera) {
     if (c && !c->freed && gD3DDeviceContext) SceneTargetsBind(*c, false);
 }
 
+namespace {
 // The particle target code of glow (G), motion mask (M), motion-blur mode (F) and HBAO (H); -1 where
 // the code stays as it was (the mode without the mask, which no switch gives).
 int ParticleTargetCode(bool g, bool m, bool f, bool h) {
-    if (!m && f) return -1;
     static const int kCodes[2][2][2][2] = {
         // [g][m][f][h]
         {{{0, 4}, {-1, -1}}, {{3, 11}, {2, 10}}},
@@ -175,6 +175,7 @@ int ParticleTargetCode(bool g, bool m, bool f, bool h) {
     };
     return kCodes[g][m][f][h];
 }
+} // namespace
 
 void CameraParticleTargetsBind(int camera) {
     CameraRecord* c = CameraSlot(camera);

@@ -22,6 +22,3 @@ void CameraParticlePass(int camera);
 void CameraSceneRender(int camera);
 void CameraSceneTargetsBind(int camera);
 void CameraParticleTargetsBind(int camera);
-// The particle target code (0..11) of the glow, motion-mask, motion-blur-mode and HBAO-normals
-// switches; -1 for the mode without the mask, where the camera keeps its code.
-int ParticleTargetCode(bool glow, bool motionMask, bool motionMode, bool hbao);
