@@ -191,6 +191,7 @@ double BareSide() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW); // Direct3D's rule, as the engine's device sets it: the quads face the camera
 
     double ms = BestFrameMs([&] {
         SDL_Event e;
