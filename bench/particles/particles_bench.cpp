@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -234,14 +235,25 @@ int main() {
     setenv("KESTRANE_HEADLESS", "1", 0);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    double bare = bench::InChild(BareSide, "ke2-bench-particles", -1.0),
-           engine = bench::InChild(EngineSide, "ke2-bench-particles", -1.0);
+    // The sides take turns, twice, each keeping its best: a shared machine's load then weighs on both.
+    double bare = -1.0, engine = -1.0;
+    for (int turn = 0; turn < 2; ++turn) {
+        const double b = bench::InChild(BareSide, "ke2-bench-particles", -1.0),
+                     e = bench::InChild(EngineSide, "ke2-bench-particles", -1.0);
+        if (b <= 0 || e <= 0) {
+            bare = b, engine = e;
+            break;
+        }
+        bare = bare < 0 ? b : std::min(bare, b);
+        engine = engine < 0 ? e : std::min(engine, e);
+    }
     if (bare <= 0 || engine <= 0) {
         std::printf("bench_particles: a side failed to start (engine %g, bare %g)\n", engine, bare);
         return 1;
     }
-    std::printf("bench_particles: %d particles stepped and drawn, %dx%d, best of %d rounds of %d frames\n",
-                kCount, kWidth, kHeight, kRounds, kFrames);
+    std::printf(
+        "bench_particles: %d particles stepped and drawn, %dx%d, best of 2 x %d rounds of %d frames\n",
+        kCount, kWidth, kHeight, kRounds, kFrames);
     std::printf("engine frame (OpenGL back end): %9.3f ms\n", engine);
     std::printf("bare SDL2 + OpenGL frame:       %9.3f ms\n", bare);
     std::printf("ratio: %.3f\n", engine / bare);
