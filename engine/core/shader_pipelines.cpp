@@ -11,8 +11,11 @@ ke2::ObjectTable<ShaderPipelineStackRecord> gShaderPipelineStackTable("Max Shade
 int ShaderPipelineCreate(int vertexShader, int hullShader, int domainShader, int geometryShader,
                          int pixelShader, int computeShader) {
     if (!gShaderPipelineTable.Allocated()) return 0;
-    // No operation frees a pipeline, so there is never a destroyed slot to take first.
-    int slot = gShaderPipelineTable.ReserveNextSlot();
+    // The engine frees no pipeline: slots are taken in order while the table fills, and only a full
+    // table looks for a freed slot.
+    int slot = gShaderPipelineTable.HighWater() < gShaderPipelineTable.Limit()
+                   ? gShaderPipelineTable.ReserveNextSlot()
+                   : gShaderPipelineTable.ReserveSlot();
     if (slot == 0) return 0;
     ShaderPipelineRecord& r = gShaderPipelineTable.Slot(slot);
     r.vertexShader = vertexShader;

@@ -13,6 +13,7 @@ void MeshGlassAndFluidForget(int mesh) {
     PlanarGlassReceiverRemove(mesh);
     m->planarGlassReceiver = 0;
     RenderViewRelease(&m->planarGlassView);
+    FluidSeedMapCastersForget(mesh);
     for (int glass : std::vector<int32_t>(gPlanarGlassReceivers))
         iMeshPlanarGlassRefractionMapCasterRemove(MeshHandle(mesh), MeshHandle(glass), false);
 }

@@ -1,5 +1,4 @@
-// Stand-in for the ocean and the planar glass and mirror passes.
-// Replaced in place by the effects module's work.
+// Stand-in for the ocean. Replaced in place by the effects module's work.
 #include "effects/services.h"
 
 #include "effects/ocean_simulation.h"
@@ -12,9 +11,3 @@ void OceanRelease(OceanRecord*) {
 }
 void OceanFrameUpdateFlagSet() {}
 void OceanViewResize(int, int) {}
-void CubicEnvironmentMapPassRender() {}
-void FluidSeedMapsRender() {}
-void FluidSurfaceDynamicsPass() {}
-void FluidSurfaceSeedMapFinalPass() {}
-void FluidSurfaceNormalMapPass() {}
-void FluidSurfaceHeightFieldPass() {}

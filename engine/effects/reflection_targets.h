@@ -53,6 +53,14 @@ struct PlanarMirrorCasterEntry {
     uint8_t clip = 0; // clipped at the mirror's plane while drawn into it
 };
 
+// The cube pass's geometry-stage block: each face's view-projection, then the face index (every
+// triangle goes to all six faces in one draw, so the index only names the last face set up).
+struct CubeFaceGeometryConstants {
+    D3DXMATRIX faces[6];
+    int32_t faceIndex = 0;
+};
+static_assert(sizeof(CubeFaceGeometryConstants) == 388);
+
 struct CubicEnvironmentMapRecord : ke2::TableSlot {
     D3D11_VIEWPORT viewport{};
     ID3D11Texture2D* renderCube = nullptr;
@@ -70,6 +78,13 @@ struct CubicEnvironmentMapRecord : ke2::TableSlot {
     D3D11_SAMPLER_DESC samplerDesc = TargetSamplerDefault();
     uint8_t hidden = 0;
     int32_t ownerMesh = 0;
+    // The view the pass draws from: the faces, and the frame block it publishes.
+    D3DXMATRIX faceViews[6]{}, faceViewProjections[6]{};
+    D3DXPLANE facePlanes[6][6]{};
+    int32_t currentFace = 0;
+    D3DXVECTOR3 lookAt{0, 0, 0};
+    D3DXMATRIX view{}, projection{}, inverseProjection{}, viewProjection{}, previousViewProjection{};
+    CubeFaceGeometryConstants geometry;
 };
 
 // The sampler of a planar target or cube map, rebuilt from its description.
@@ -112,6 +127,14 @@ void CubicEnvironmentMapClearColorSet(int index, const float color[4]);
 void CubicEnvironmentMapLocationSet(int index, const D3DXVECTOR3* centre);
 // Writes the sampled cube as a DDS file beside `path`, named as its file with the extension dds.
 void CubicEnvironmentMapSave(int index, const char* path);
+// Face frustum planes of one face's view-projection (left, right, top, bottom, near, far, normalised)
+// and the sphere test against them: false when the sphere lies wholly behind one plane.
+void CubicEnvironmentMapFacePlanesUpdate(const D3DXMATRIX* viewProjection, int index);
+bool CubicEnvironmentMapSphereInFrustum(const D3DXVECTOR3* centre, int index, float radius);
+// Flags culled the instances (frustum-culling switch on) of the map's casters that no face sees.
+void CubicEnvironmentMapInstancesCull(int index);
+// The map's face block for the geometry stage of the cube-map pipelines; null for a dead index.
+const CubeFaceGeometryConstants* CubicEnvironmentMapGeometryConstants(int index);
 // A mesh lets go of its cube map: a map of its own is released, and the sub-parts sharing it lose it
 // too; a sub-part sharing its parent's map only forgets the index.
 void MeshOwnCubeMapRelease(int mesh);

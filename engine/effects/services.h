@@ -31,6 +31,11 @@ void PlanarMirrorCasterClipPlanesCompute(int mesh, int renderTexture2D);
 bool RenderTexture2DShadows(int renderTexture2D);
 // What the mesh draw binds for a sub-surface material's thickness map; false while there is none.
 bool SubSurfaceThicknessMapBinding(ID3D11ShaderResourceView** view, ID3D11SamplerState** sampler);
+// The sampled cube of a live cube map as draws bind it; false for a dead index.
+bool CubicEnvironmentMapBinding(intptr_t cubicEnvironmentMap, ID3D11ShaderResourceView** view,
+                                ID3D11SamplerState** sampler);
+struct CubeFaceGeometryConstants;
+const CubeFaceGeometryConstants* CubicEnvironmentMapGeometryConstants(int cubicEnvironmentMap);
 // A fluid surface's map (0 normal map, 1 height field, 2 seed map) as draws bind it; false while the
 // surface has none.
 bool FluidSurfaceMapBinding(int fluidSurface, int map, ID3D11ShaderResourceView** view,
@@ -76,6 +81,7 @@ void TextureProjectionPassRender(int camera);
 // sub-surface step), then the planar-mirror and cube-map casters, its own mirror target and cube
 // map, and the texture-projection receivers (after it).
 void MeshGlassAndFluidForget(int mesh);
+void FluidSeedMapCastersForget(int mesh);
 void MeshMirrorsCubeMapsAndProjectionsForget(int mesh);
 // The caster leaves the planar mirror of the RenderTexture2D slot `target` (the mirror mesh that
 // target belongs to).

@@ -281,10 +281,11 @@ struct MeshRecord : ke2::TableSlot {
     uint8_t hasPlanarGlassView = 0;
     RenderViewRecord planarGlassView; // the refraction map of a planar-glass mesh
     int planarGlassRefractionTarget = 0;
-    uint8_t fluidSeedMapCaster = 0;
+    uint8_t fluidSeedMapCaster = 0; // only-when-moved: seed maps skip the caster while it stands still
     uint8_t subSurfaceObject = 0, subSurfaceMaterial = 0;
     intptr_t subSurfaceTexture = 0;
     int cubicEnvironmentMap = 0;
+    std::vector<int32_t> cubicEnvironmentMapCasters; // cube maps this mesh is drawn into, repeats kept
     intptr_t shadowAlphaTexture = 0, shadowAlphaVideo = 0;
     float shadowAlphaThreshold = 0.5f;
     uint8_t castsCascadeShadow = 0;

@@ -14,3 +14,8 @@ extern int gSkyBoxCount, gSkyDomeCount;
 // orientation; the dome mesh around it with its base at height 0 (for a camera).
 void SkyBoxPlace(int camera, const D3DXVECTOR3* centre, int box, float farDistance);
 void SkyDomePlace(int camera, const D3DXVECTOR3* centre, float farDistance);
+// Whether a handle names a live sky of its kind.
+struct SKYBOX;
+struct SKYDOME;
+bool SkyBoxLive(SKYBOX* box);
+bool SkyDomeLive(SKYDOME* dome);

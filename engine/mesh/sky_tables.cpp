@@ -172,7 +172,9 @@ void PlacementFor(int camera, const D3DXVECTOR3* centre, float farDistance, D3DX
     }
 }
 
+// Camera 0: a pass of its own (a cube map) with a perspective view around its centre.
 bool PassDrawsSky(int camera) {
+    if (camera == 0) return true;
     const CameraRecord* c = CameraSlot(camera);
     return c && c->fieldOfView >= 0.0f;
 }
@@ -358,4 +360,11 @@ void SkyDomesRender(int camera, const D3DXVECTOR3* centre, float farDistance, bo
         if (r && r->shown) SkyDomePlace(camera, centre, farDistance);
     }
     SkyMeshDraw(MeshSlot(gSkyDomeMesh), camera, planarPass, renderTexture2D, cubePass, cubicEnvironmentMap);
+}
+
+bool SkyBoxLive(SKYBOX* box) {
+    return gSkyBoxTable.Get(box) != nullptr;
+}
+bool SkyDomeLive(SKYDOME* dome) {
+    return gSkyDomeTable.Get(dome) != nullptr;
 }

@@ -322,7 +322,12 @@ void RenderTargetStateRecordReset(RenderTargetStateRecord* r) {
 void CameraPassStateCreate(int camera) {
     CameraRecord* c = CameraSlot(camera);
     if (!c || c->postProcessStates.created) return;
-    RenderTargetStateRecord& r = c->postProcessStates;
+    RenderTargetStateQuadCreate(&c->postProcessStates);
+    c->postProcessStates.created = 1;
+}
+
+void RenderTargetStateQuadCreate(RenderTargetStateRecord* record) {
+    RenderTargetStateRecord& r = *record;
     r.vertexCount = 4;
     r.triangleCount = 2;
     if (gD3DDevice)
@@ -340,5 +345,4 @@ void CameraPassStateCreate(int camera) {
     const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
     r.vertexBuffer = DynamicBuffer(vertices, sizeof vertices, D3D11_BIND_VERTEX_BUFFER);
     r.indexBuffer = DynamicBuffer(indices, sizeof indices, D3D11_BIND_INDEX_BUFFER);
-    r.created = 1;
 }

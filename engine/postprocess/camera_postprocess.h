@@ -148,6 +148,9 @@ void CameraPostProcessTargetsCreate(CameraPostProcessTargets* targets, int camer
 void CameraPostProcessTargetsRelease(CameraPostProcessTargets* targets, bool releaseAll, bool keepLuminance);
 // The camera's quad and states, once.
 void CameraPassStateCreate(int camera);
+// The full-screen quad (4 vertices, 2 triangles) and the states of a record's descriptions; the
+// created byte is left alone.
+void RenderTargetStateQuadCreate(RenderTargetStateRecord* record);
 // Re-derives the block's transposed colour matrix from brightness, contrast, saturation and hue.
 void PostProcessColorMatrixBuild(CameraPostProcessBlock* block);
 // Level divisor of the blur and depth-of-field levels (1, 2, 4) and of the god-ray level (also 8).

@@ -30,6 +30,7 @@ namespace {
 
 constexpr size_t kMaterialBlockBytes = sizeof(MaterialConstantsBlock);
 constexpr size_t kSpriteViewportBytes = 8;
+constexpr size_t kCubeFaceGeometryBytes = 388;
 
 D3DXVECTOR4 Column(const D3DXMATRIX& m, int c) {
     return {m.m[0][c], m.m[1][c], m.m[2][c], m.m[3][c]};
@@ -133,6 +134,11 @@ void StagesBind(MeshRecord& m, int camera, const MeshPass& pass) {
     }
     if (m.tessellated && m.tessellatedDisplacement)
         DrawStageConstantsUpload(pipeline, D3D11_STAGE_DS, 0, &m.materialConstants, kMaterialBlockBytes);
+    // The cube pass's geometry stage projects each triangle into the map's six faces.
+    if (pass.cube)
+        if (const CubeFaceGeometryConstants* faces =
+                CubicEnvironmentMapGeometryConstants(pass.cubicEnvironmentMap))
+            DrawStageConstantsUpload(pipeline, D3D11_STAGE_GS, 0, faces, kCubeFaceGeometryBytes);
     if (!m.isSprite && !IsSky(m)) {
         const CameraRecord* c = CameraSlot(camera);
         if (c) m.materialConstants.eyePosition = c->location;
@@ -340,10 +346,11 @@ void MeshDraw(int mesh, int camera, bool planarPass, int renderTexture2D, bool c
     }
 }
 
-void MeshStatesAndGeometryDraw(int mesh, D3D11_PRIMITIVE_TOPOLOGY topology) {
+void MeshStatesAndGeometryDraw(int mesh, D3D11_PRIMITIVE_TOPOLOGY topology,
+                               ID3D11RasterizerState* rasterizer) {
     const MeshRecord* m = gMeshTable.Get(mesh);
     if (!m) return;
-    DrawStatesBind({m->rasterizerState, m->blendState, m->depthStencilState});
+    DrawStatesBind({rasterizer ? rasterizer : m->rasterizerState, m->blendState, m->depthStencilState});
     DrawGeometry g;
     g.vertexBuffer = m->vertexBuffer;
     g.vertexStride = kMeshVertexStride;

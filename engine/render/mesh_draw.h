@@ -25,8 +25,10 @@ void MeshShownInstancesListBuild(int mesh);
 // The shown instances' records, last shown first, into the instance buffer. The light slots are
 // read under the light search's lock.
 void MeshInstanceDataUpload(int camera, int mesh, bool planarPass, int renderTexture2D, bool shadowPass);
-// The mesh's own states, its buffers and one instanced draw of its shown instances.
-void MeshStatesAndGeometryDraw(int mesh, D3D11_PRIMITIVE_TOPOLOGY topology);
+// The mesh's own states (or another rasterizer state of its), its buffers and one instanced draw of
+// its shown instances.
+void MeshStatesAndGeometryDraw(int mesh, D3D11_PRIMITIVE_TOPOLOGY topology,
+                               ID3D11RasterizerState* rasterizer = nullptr);
 void MeshQueriesBegin(int mesh);
 void MeshQueriesEnd(int mesh);
 // Sets the current and plain BASE pipeline when the mesh is live and the pipeline slot is.

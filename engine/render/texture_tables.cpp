@@ -213,6 +213,8 @@ bool DrawTextureOf(DrawTextureKind kind, intptr_t handle, DrawTexture* out) {
         return Texture3DBinding(handle, &out->view, &out->sampler);
     case DrawTextureKind::RenderTexture2D:
         return RenderTexture2DBinding(static_cast<int>(handle), &out->view, &out->sampler);
+    case DrawTextureKind::CubicEnvironmentMap:
+        return CubicEnvironmentMapBinding(handle, &out->view, &out->sampler);
     default:
         return false;
     }

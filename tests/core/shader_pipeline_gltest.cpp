@@ -3,6 +3,7 @@
 #include "core/render_targets.h"
 #include "core/shader_pipelines.h"
 #include "core/shader_stages.h"
+#include "core/shader_test_support.h"
 #include "support/gl_engine.h"
 #include "support/test_support.h"
 #include "win32/message_box.h"
@@ -31,6 +32,7 @@ class ShaderPipelineGlTest : public ke2test::GlEngineTest {
         std::filesystem::create_directory_symlink(oldDir_ + "/_res/default/Precompiled",
                                                   "_res/default/Precompiled");
         ASSERT_NO_FATAL_FAILURE(StartGlEngine("Shaders GL", 320, 200));
+        ke2test::FluidPipelinesUnload();
         win32::MessageBoxLogClear();
     }
     void TearDown() override {

@@ -16,6 +16,7 @@ class ShaderPipelinesTest : public ke2test::EngineTest {
         EngineTest::SetUp();
         DisplaySettings();
         ASSERT_TRUE(Start());
+        ke2test::FluidPipelinesUnload(1);
         win32::MessageBoxLogClear();
     }
     void TearDown() override {
@@ -37,7 +38,7 @@ TEST_F(ShaderPipelinesTest, PipelinesStoreTheirSlotsUntilTheTableIsFull) {
     EXPECT_EQ((std::vector<int>{r->vertexShader, r->hullShader, r->domainShader, r->geometryShader,
                                 r->pixelShader, r->computeShader}),
               (std::vector<int>{3, 0, 7, 0, 9999, 2}));
-    int last = 0;
+    int last = first;
     while (gShaderPipelineTable.HighWater() < kShaderPipelineCapacity)
         last = ShaderPipelineCreate(0, 0, 0, 0, 0, 0);
     EXPECT_EQ(last, 25895);

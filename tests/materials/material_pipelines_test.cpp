@@ -38,19 +38,19 @@ TEST_F(MeshTest, StartUpLoadsEveryPermutationWithoutAMessage) {
     // stages per half and path for all three, one domain stage per half and path for smooth and normal
     // map and twelve per path for displacement (three families, two forms, two halves); then the
     // post-process pipelines (2 vertex, 139 pixel and 1 geometry stage, 192 pipelines), the 70
-    // shadow pipelines (6 with a geometry stage), the 176 texture-projection pipelines, and last the
-    // 12 particle paths and the particle step.
-    EXPECT_EQ(Used(gVertexShaderTable.HighWater()), 27 + 80 + 64 + 80 + 2 * 24 + 2 + 70 + 176 + 12);
-    EXPECT_EQ(Used(gPixelShaderTable.HighWater()), 27 + 192 + 480 + 544 + 139 + 70 + 176 + 12);
+    // shadow pipelines (6 with a geometry stage), the 176 texture-projection pipelines, the 8 fluid
+    // pipelines (each map pass's quad stage loaded once per variant), and last the 12 particle paths
+    // and the particle step.
+    EXPECT_EQ(Used(gVertexShaderTable.HighWater()), 27 + 80 + 64 + 80 + 2 * 24 + 2 + 70 + 176 + 8 + 12);
+    EXPECT_EQ(Used(gPixelShaderTable.HighWater()), 27 + 192 + 480 + 544 + 139 + 70 + 176 + 8 + 12);
     EXPECT_EQ(Used(gGeometryShaderTable.HighWater()), 2 + 20 + 16 + 20 + 1 + 6 + 12);
     EXPECT_EQ(Used(gHullShaderTable.HighWater()), 3 * 96);
     EXPECT_EQ(Used(gDomainShaderTable.HighWater()), 12 + 12 + 72);
     constexpr int kTessellated = 5760 + 6144 + 12288;
     EXPECT_EQ(Used(gShaderPipelineTable.HighWater()),
-              27 + 192 + 480 + 544 + kTessellated + 192 + 70 + 176 + 13);
-    // The fluid surfaces' loader, still to come, registers 8 more: they fit the table's 25,895
-    // pipelines, with one to spare.
-    EXPECT_EQ(kShaderPipelineCapacity - 1 - Used(gShaderPipelineTable.HighWater()) - 8, 1);
+              27 + 192 + 480 + 544 + kTessellated + 192 + 70 + 176 + 8 + 13);
+    // They fit the table's 25,895 pipelines with one to spare.
+    EXPECT_EQ(kShaderPipelineCapacity - 1 - Used(gShaderPipelineTable.HighWater()), 1);
 
     // Cells written per kind: the untessellated kinds at combination 0 of paths 1..6, the tessellated
     // ones at combinations 1..16 (16 per variant, group and path; the displacement kind's flat-plane

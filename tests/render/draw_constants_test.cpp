@@ -3,6 +3,7 @@
 
 #include "core/shader_pipelines.h"
 #include "core/shader_stages.h"
+#include "core/shader_test_support.h"
 #include "d3dx/d3dx_math.h"
 #include "render/camera_record.h"
 #include "ke2_materials.h"
@@ -34,6 +35,7 @@ class DrawConstantsTest : public rendertest::RenderTest {
   protected:
     void SetUp() override {
         RenderTest::SetUp();
+        ke2test::FluidPipelinesUnload();
         // A known viewpoint: distinct matrices, so a field at the wrong offset shows.
         gPassView = Filled(100);
         gPassViewInverse = Filled(200);
