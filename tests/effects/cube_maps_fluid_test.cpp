@@ -221,6 +221,10 @@ TEST_F(CubeFluidTest, DropsModesAndTheResetAreOneFrameRequestsThatAPausedSurface
     EXPECT_EQ(r.normalMode, 2);
     EXPECT_EQ(r.reset, 1);
 
+    // Texture handles are kept unchecked; one that names no texture binds white when the pass runs.
+    TEXTURE2D* gone = reinterpret_cast<TEXTURE2D*>(intptr_t(100000));
+    iFluidSurfaceBlockerTextureSet(s, gone);
+    r.normalTextures[1] = gone;
     iFluidSurfacePause(s, false);
     FluidSurfaceDynamicsPass();
     FluidSurfaceSeedMapFinalPass();
