@@ -45,12 +45,19 @@ void FluidSurfaceTableDestroy();
 void FluidSeedMapTableDestroy();
 
 struct OceanRecord;
-extern OceanRecord* gOcean; // null while there is no ocean
+extern OceanRecord* gOcean;  // null while there is no ocean
+extern int gOceanCasterMesh; // the ocean's glass mesh, 0 without an ocean
+// The scene pass of a post-processed camera, after the skies: the colour view, then the surface and
+// the frame's simulation step.
+void OceanViewRender(int camera);
+void OceanCameraUpdate(int camera);
 void OceanUpdate();
 void OceanRelease(OceanRecord* ocean);
 // The render end: the ocean, when it exists, updates its surface in the next frame.
 void OceanFrameUpdateFlagSet();
 void OceanViewResize(int width, int height);
+// The camera's scene path (1..6) chooses the ocean's pixel shader, with or without fog.
+void OceanScenePathSet(int scenePath);
 
 extern bool gSubSurfaceThicknessMapCreated;
 void SubSurfaceThicknessMapRelease();

@@ -12,6 +12,7 @@
 #include "ke2_tweakbars.h"
 #include "ke2_shadows.h"
 #include "ke2_water_reflections.h"
+#include "ke2_ocean.h"
 #include "ke2_mesh.h"
 #include "ke2_materials.h"
 #include "ke2_material_textures.h"

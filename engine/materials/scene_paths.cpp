@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "effects/reflection_targets.h"
+#include "effects/services.h"
 #include "materials/services.h"
 #include "mesh/mesh_record.h"
 
@@ -56,6 +57,7 @@ void MeshScenePathApply(int slot, int path) {
 void CameraScenePathApply(bool hbao, bool objectGlow, bool motionBlur) {
     if (!gMeshTable.Allocated()) return;
     const int path = ScenePathChoose(hbao, objectGlow, motionBlur);
+    OceanScenePathSet(path);
     for (int slot = 1; slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot)
         MeshScenePathApply(slot, path);
 }

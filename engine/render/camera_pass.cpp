@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "particles/services.h"
 #include "d3dx/d3dx_math.h"
+#include "effects/services.h"
 #include "effects/shadow_maps.h"
 #include "input/oculus_rift.h"
 #include "input/services.h"
@@ -128,7 +129,7 @@ void CameraRenderTargetSet(int camera) {
 
 namespace {
 // The scene pass's targets (cleared) or the particle pass's (not cleared), colour 50 or 0 first.
-void SceneTargetsBind(CameraRecord& c, bool particles) {
+void SceneTargetsBind(CameraRecord& c, bool particles, bool clear = true) {
     CameraPostProcessTargets& t = c.postProcessTargets;
     const CameraPostProcessBlock& b = c.postProcess;
     ID3D11RenderTargetView* views[4] = {};
@@ -142,7 +143,7 @@ void SceneTargetsBind(CameraRecord& c, bool particles) {
     gD3DDeviceContext->OMSetRenderTargets(static_cast<UINT>(n), views, t.depth[0].depthStencilView);
     c.renderTargetWidth = t.viewports[0].Width;
     c.renderTargetHeight = t.viewports[0].Height;
-    if (particles) return;
+    if (particles || !clear) return;
     static const float black[4] = {0, 0, 0, 1};
     if (c.clearEachFrame)
         for (int k : {0, 50})
@@ -196,6 +197,14 @@ void CameraSceneRender(int camera) {
     const D3DXVECTOR3 noOffset(0.0f, 0.0f, 0.0f);
     SkyBoxesRender(camera, &noOffset, 0.0f);
     SkyDomesRender(camera, &noOffset, 0.0f);
+    if (gOcean) {
+        OceanViewRender(camera);
+        OceanCameraUpdate(camera);
+        // The ocean drew into its own view and left its stages bound: the meshes take the scene
+        // targets back, uncleared.
+        if (CameraRecord* c = CameraSlot(camera); c && !c->freed && gD3DDeviceContext)
+            SceneTargetsBind(*c, false, false);
+    }
     MeshesRenderPostProcessScene(camera);
     PointLightVisualsPlace(camera);
     MeshInstancesCullReset();

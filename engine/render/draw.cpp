@@ -89,6 +89,10 @@ void DrawOwnStagesBind(const DrawOwnStages& s) {
     if (s.pixelConstants) gD3DDeviceContext->SetConstantBuffers(D3D11_STAGE_PS, 0, 1, &s.pixelConstants);
 }
 
+void DrawConstantBufferBind(D3D11_SHADER_STAGE stage, UINT slot, ID3D11Buffer* buffer) {
+    if (gD3DDeviceContext) gD3DDeviceContext->SetConstantBuffers(stage, slot, 1, &buffer);
+}
+
 void DrawStageConstantsUpload(int pipeline, D3D11_SHADER_STAGE stage, int own, const void* bytes,
                               size_t size) {
     PipelineStageConstantsUpload(pipeline, stage, bytes, size, own);

@@ -86,6 +86,8 @@ struct DrawOwnStages {
     ID3D11Buffer* pixelConstants = nullptr;
 };
 void DrawOwnStagesBind(const DrawOwnStages& stages);
+// One of a module's own constant buffers at register `slot` of a stage (null unbinds).
+void DrawConstantBufferBind(D3D11_SHADER_STAGE stage, UINT slot, ID3D11Buffer* buffer);
 // Bytes into own buffer `own` of one stage of `pipeline` (own buffers follow the shared ones);
 // at most the buffer's width is copied. Nothing for a dead pipeline or stage.
 void DrawStageConstantsUpload(int pipeline, D3D11_SHADER_STAGE stage, int own, const void* bytes,

@@ -552,6 +552,12 @@ void SkyMeshDraw(int skyMesh, int camera, bool planarPass, int renderTexture2D, 
     MeshDraw(skyMesh, camera, planarPass, renderTexture2D, cubePass, cubicEnvironmentMap, false);
 }
 
+void OceanCasterMeshDraw(int camera) {
+    MeshRecord* m = gMeshTable.Get(gOceanCasterMesh);
+    if (!m || !m->isOcean || !MeshPassPrepare(gOceanCasterMesh, *m, MeshPass{})) return;
+    MeshDraw(gOceanCasterMesh, camera, false, 0, false, 0, false);
+}
+
 // Sprites overlap on screen: they draw in slot order, unsorted. The sprite module draws only the
 // sprites of the camera being drawn.
 void SpriteMeshesRender(int camera) {

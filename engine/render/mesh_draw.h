@@ -42,6 +42,8 @@ void MeshesRenderPostProcessScene(int camera, bool planarPass = false, int rende
 // One shared sky mesh (the sky module's), drawn under the same three-way pass rule.
 void SkyMeshDraw(int skyMesh, int camera, bool planarPass = false, int renderTexture2D = 0,
                  bool cubePass = false, int cubicEnvironmentMap = 0);
+// The ocean's glass mesh into its colour view, main pass only (nothing without an ocean).
+void OceanCasterMeshDraw(int camera);
 void SpriteMeshesRender(int camera);
 void DebugVisualMeshesRender(int camera);
 

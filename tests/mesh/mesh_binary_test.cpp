@@ -444,6 +444,7 @@ TEST_F(MeshBinaryTest, TheBuildWritesTheEngineMeshesIntoTheRunTree) {
         {"SkyBox/default_skybox.bin", 2276, 24, 12, {-0.55f, -0.55f, -0.55f}, {0.55f, 0.55f, 0.55f}},
         {"SkyDome/default_skydome.bin", 96644, 882, 1584, {-0.95f, -0.25f, -0.95f}, {0.95f, 0.95f, 0.95f}},
         {"debug_visuals/pointlight/pointlight.bin", 396, 4, 2, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
+        {"Ocean/ocean.bin", 396, 4, 2, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
     };
     for (const auto& expected : meshes) {
         const std::string path = RunTreeFile(oldDir_, expected.path);

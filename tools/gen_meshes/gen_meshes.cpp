@@ -296,6 +296,8 @@ int main(int argc, char** argv) {
     ok = Write(root / "SkyBox" / "default_skybox.bin", Cube(0.55f, true)) && ok;
     ok = Write(root / "SkyDome" / "default_skydome.bin", Dome(0.95f, 0.25f, 48, 16)) && ok;
     ok = Write(root / "debug_visuals" / "pointlight" / "pointlight.bin", Billboard()) && ok;
+    // The ocean's glass plane: a unit square that the ocean turns flat and scales to the horizon.
+    ok = Write(root / "Ocean" / "ocean.bin", Billboard()) && ok;
     // The shadow debug visuals: a cross of three bars, a cascade's box (unit across, z from 0 to 1), a
     // point light's cube of unit half-extent and a spot light's pyramid.
     const MeshBinaryPart bar = Cube(0.5f, false);
