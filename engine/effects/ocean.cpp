@@ -193,7 +193,9 @@ void iOceanCreate(float patchLength, int setting1, int setting2, float waveAmpli
     iMeshLocationSet(o.mesh, &origin, false);
     iMeshEulerOrientationSet(o.mesh, -90.0f, 0.0f, 0.0f, false);
     iMeshShaderNormalMapPlanarGlassSet(o.mesh, true, targetFlag, level, false);
-    iMeshHide(o.mesh, false);
+    // Without its sub-parts; a fresh mesh is already shown, so the glass mesh stays shown and its
+    // reflection pass runs.
+    iMeshShow(o.mesh, false);
     iMeshCullModeSet(o.mesh, D3D11_CULL_NONE);
     iMeshScaleSet(o.mesh, &scale, false);
     iMeshReflectionAmountSet(o.mesh, 1.0f, false);

@@ -52,6 +52,7 @@ TEST_F(OceanGlTest, CreateOnceDestroyRestoresTheDefaults) {
     const MeshRecord* m = MeshGet(mesh);
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->isOcean);
+    EXPECT_GT(m->shownInstanceCount, 0); // shown, so its reflection pass runs
     EXPECT_EQ(gOceanCasterMesh, MeshSlot(mesh));
     EXPECT_TRUE(gOceanSimulation.created);
     EXPECT_FLOAT_EQ(iOceanChoppyScale(), 1.3f);
@@ -183,6 +184,9 @@ TEST_F(OceanDrawGlTest, SeaBelowTheHorizonSkyAboveAndFog) {
     EXPECT_GT(water.b, water.r);
     EXPECT_TRUE(Near(At(plain, sky), background, 2));
     EXPECT_FALSE(gOcean->nodes.empty());
+    // The glass mesh's reflection was rendered for this camera.
+    EXPECT_EQ(RenderTexture2DOwnerCamera(MeshGet(gOcean->mesh)->planarMirrorTarget),
+              int(reinterpret_cast<intptr_t>(camera_)));
     // Every patch drawn has a mesh of its level.
     for (const OceanQuadNode& n : gOcean->nodes) {
         if (n.children[0] >= 0 || n.children[1] >= 0 || n.children[2] >= 0 || n.children[3] >= 0) continue;
