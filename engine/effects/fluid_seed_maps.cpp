@@ -7,6 +7,7 @@
 #include "core/shader_stages.h"
 #include "d3dx/d3dx_math.h"
 #include "effects/fluid_surfaces.h"
+#include "effects/planar_passes.h"
 #include "effects/services.h"
 #include "ke2_core.h"
 #include "ke2_water_reflections.h"
@@ -55,20 +56,6 @@ bool StandsStill(const MeshRecord& m) {
     const MeshInstanceState& i = m.instances[0];
     return i.location == i.previousLocation && i.orientation == i.previousOrientation &&
            i.scale == i.previousScale;
-}
-
-void FramePublish(const RenderViewFrameBlock& f, const D3DXMATRIX& inverseView) {
-    gPassCameraTarget = f.lookAt;
-    gPassView = f.view;
-    gPassViewInverse = inverseView;
-    gPassProjection = f.projection;
-    gPassProjectionInverse = f.inverseProjection;
-    gPassViewProjection = f.viewProjection;
-    gPassViewProjectionPrevious = f.previousViewProjection;
-    gPassProjectionPrevious = f.previousProjection;
-    gPassViewProjectionInverse = f.inverseViewProjection;
-    gPassCameraPosition = f.eye;
-    std::copy(f.planes, f.planes + 6, gPassFrustumPlanes);
 }
 
 void FluidSeedMapCasterDraw(int index, int caster) {
@@ -173,15 +160,8 @@ void FluidSeedMapViewBuild(FluidSeedMapRecord& r) {
     else
         D3DXMatrixOrthoLH(&f.projection, -r.fieldOfView * r.width, -r.fieldOfView * r.height, 1.0f,
                           r.farPlane);
-    D3DXMATRIX rotation;
-    D3DXMatrixRotationQuaternion(&rotation, &r.focusOrientation);
-    const D3DXVECTOR3 forward0(0, 0, 1), up0(0, 1, 0);
-    D3DXVECTOR3 forward, up;
-    D3DXVec3TransformCoord(&forward, &forward0, &rotation);
-    D3DXVec3TransformCoord(&up, &up0, &rotation);
     f.eye = r.focusLocation;
-    f.lookAt = f.eye + forward;
-    D3DXMatrixLookAtLH(&f.view, &f.eye, &f.lookAt, &up);
+    f.view = PoseView(f.eye, r.focusOrientation, &f.lookAt);
     f.previousViewProjection = f.viewProjection;
     D3DXMatrixMultiply(&f.viewProjection, &f.view, &f.projection);
     D3DXMatrixInverse(&f.inverseProjection, nullptr, &f.projection);
@@ -192,9 +172,7 @@ void FluidSeedMapRender(int index) {
     FluidSeedMapRecord* r = Live(index);
     if (!r || !gD3DDeviceContext) return;
     FluidSeedMapViewBuild(*r);
-    D3DXMATRIX inverseView;
-    D3DXMatrixInverse(&inverseView, nullptr, &r->frame.view);
-    FramePublish(r->frame, inverseView);
+    PassFramePublish(r->frame);
     gD3DDeviceContext->RSSetViewports(1, &r->viewport);
     gD3DDeviceContext->OMSetRenderTargets(1, &r->colour.renderTargetView, r->depth.depthStencilView);
     static const float kBlack[4] = {0, 0, 0, 1};

@@ -23,15 +23,7 @@
 #endif
 
 #if KE2_STAGE == KE2_STAGE_PS
-#if OUT_MOTION
-layout(location = 1) out vec4 motionMask;
-#endif
-#if OUT_GLOW
-layout(location = 1 + OUT_MOTION) out vec4 glowScene;
-#endif
-#if OUT_DEPTH
-layout(location = 1 + OUT_MOTION + OUT_GLOW) out vec4 sceneDepth;
-#endif
+#include "scene_outputs.glsl"
 
 // The depth target takes the window depth, which the ambient-occlusion pass linearises.
 void SceneDepthWrite() {

@@ -149,15 +149,7 @@ layout(location = 3) in float inEyeDistance;
 layout(location = 4) flat in vec2 inMotion;
 layout(location = 5) in float inPlaneDistance;
 layout(location = 0) out vec4 target;
-#if OUT_MOTION
-layout(location = 1) out vec4 motionMask;
-#endif
-#if OUT_GLOW
-layout(location = 1 + OUT_MOTION) out vec4 glowScene;
-#endif
-#if OUT_DEPTH
-layout(location = 1 + OUT_MOTION + OUT_GLOW) out vec4 sceneDepth;
-#endif
+#include "../materials/scene_outputs.glsl"
 void main() {
     if (clipEnable == 1.0 && inPlaneDistance < 0.0) discard;
     vec4 texel = abs(inKind - 1.0) < 0.5 ? texture(secondTexture, inTexcoord) : texture(firstTexture, inTexcoord);
