@@ -3,7 +3,7 @@
 //  - FAudio alone: the same 64 voices, sends, reverb submix and per-update calculation made with
 //    FAudio's own calls, without the engine.
 // Printed: the update's cost per frame and the mixer's cost per quantum (its callback timed on the
-// audio thread), both sides.
+// audio thread), both sides, then the ratio of their mix + update time per second.
 #include "../../tools/gen_audio/audio_writer.h"
 #include "audio/services.h"
 #include "core/audio_startup.h"
@@ -213,11 +213,15 @@ int main() {
     std::printf("64 looping 3D voices, 60 updates a second, %.0f s each, SDL dummy device\n", kSeconds);
     std::printf("%-14s %18s %18s %14s %22s\n", "", "update us/frame", "mix us/quantum", "quanta/s",
                 "mix + update us/s");
-    auto row = [](const char* name, const Result& r) {
+    auto perSecond = [](const Result& r) {
+        return r.mixMicroseconds * r.quantaPerSecond + r.updateMicroseconds * 60.0;
+    };
+    auto row = [&](const char* name, const Result& r) {
         std::printf("%-14s %18.1f %18.1f %14.1f %22.0f\n", name, r.updateMicroseconds, r.mixMicroseconds,
-                    r.quantaPerSecond, r.mixMicroseconds * r.quantaPerSecond + r.updateMicroseconds * 60.0);
+                    r.quantaPerSecond, perSecond(r));
     };
     row("engine", engine);
     row("FAudio alone", alone);
+    std::printf("ratio: %.2f\n", perSecond(engine) / perSecond(alone)); // mix + update per second
     return 0;
 }

@@ -2,7 +2,7 @@
 // cooked from an engine mesh file by iPhysxActorTriangleMeshCreate: through
 // iPhysxActorRaycastClosestStaticShape (smooth normal, as the game's ground probes ask) and through
 // Bullet's own btCollisionWorld::rayTest on the same vertices and triangles. Prints both times and
-// their ratio (the engine's overhead); hit counts and checksums show both found the same.
+// ends with their ratio (the engine's overhead); hit counts and checksums show both found the same.
 #include <btBulletCollisionCommon.h>
 
 #include "mesh/mesh_binary_format.h"
@@ -169,11 +169,11 @@ int main() {
                 engine * 1e3, engine * 1e9 / kRays, hitsEngine);
     std::printf("Bullet btCollisionWorld::rayTest:             %8.1f ms  %6.0f ns/ray  hits %d\n",
                 bullet * 1e3, bullet * 1e9 / kRays, hitsBullet);
-    std::printf("ratio engine / Bullet: %.2f\n", engine / bullet);
     std::printf("checksums: %.3f %.3f (the engine's adds smooth normals, Bullet's face normals)\n",
                 checkEngine, checkBullet);
     world.removeCollisionObject(&object);
     iPhysxActorDestroy(track);
     iKestraneEngine_Exit();
+    std::printf("ratio: %.2f\n", engine / bullet); // engine over Bullet
     return 0;
 }

@@ -1,7 +1,8 @@
 // 1,000,000 closest-hit rays against a 200,000-triangle bumpy ribbon shaped like a race track:
 // through the layer's raycastClosestShape (smooth normal, as the game's ground probes ask) and
-// through Bullet's own btCollisionWorld::rayTest on the same vertices and triangles. Prints both
-// times and their ratio (the layer's overhead); hit counts and checksums show both found the same.
+// through Bullet's own btCollisionWorld::rayTest on the same vertices and triangles. Prints the
+// times and ends with the smooth side's ratio to Bullet (the layer's overhead); hit counts and
+// checksums show both found the same.
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -169,10 +170,10 @@ int main() {
                 face * 1e9 / kRays, hitsFace);
     std::printf("Bullet btCollisionWorld::rayTest:         %8.1f ms  %6.0f ns/ray  hits %d\n", bullet * 1e3,
                 bullet * 1e9 / kRays, hitsBullet);
-    std::printf("ratio layer (smooth) / Bullet: %.2f\n", smooth / bullet);
-    std::printf("ratio layer (face) / Bullet:   %.2f\n", face / bullet);
+    std::printf("layer (face normal) over Bullet, the same work: %.2f\n", face / bullet);
     std::printf("checksums: %.3f %.3f %.3f\n", checkSmooth, checkFace, checkBullet);
     world.removeCollisionObject(&object);
     sdk->release();
+    std::printf("ratio: %.2f\n", smooth / bullet); // the smooth normal the game asks for, over Bullet
     return 0;
 }
