@@ -11,7 +11,7 @@
 
 namespace ke2net {
 
-thread_local NetLock::Thread* NetLock::tThread = nullptr;
+constinit thread_local NetLock::Thread* NetLock::tThread = nullptr;
 
 namespace {
 

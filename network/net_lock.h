@@ -49,7 +49,7 @@ class NetLock {
     __attribute__((noinline, cold)) void LockSlow();
     void TakeHeld();
 
-    static thread_local Thread* tThread __attribute__((tls_model("initial-exec")));
+    static constinit thread_local Thread* tThread __attribute__((tls_model("initial-exec")));
 
     std::atomic<bool> held_{false};        // the plain lock
     std::atomic<Thread*> bias_{nullptr};   // changed only by the plain lock's holder
