@@ -148,7 +148,8 @@ void DepthOfFieldStageRender(int camera) {
     PostProcessViewportSet(camera, l1);
     const float ranges[4] = {b.dofFirstStart, b.dofFirstEnd, b.dofSecondStart, b.dofSecondEnd};
     const DepthOfFieldConstants k =
-        DepthOfFieldConstantsCompute(ranges, c->renderTargetWidth, c->renderTargetHeight);
+        DepthOfFieldConstantsCompute(ranges, c->nearDistance, c->farDistance, c->renderTargetWidth,
+                                     c->renderTargetHeight);
 
     // Blur factor at full size.
     PostProcessQuadPass q;

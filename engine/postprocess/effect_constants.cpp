@@ -62,13 +62,17 @@ void HBAOConstantsCompute(const HBAOInputs& in, HBAOWorkingValues* w, HBAOConsta
     c->linB = 1.0f / w->nearZ - 0.0f * c->linA;
 }
 
-DepthOfFieldConstants DepthOfFieldConstantsCompute(const float ranges[4], float passWidth, float passHeight) {
+DepthOfFieldConstants DepthOfFieldConstantsCompute(const float ranges[4], float nearDistance, float farDistance,
+                                                   float passWidth, float passHeight) {
+    // Depth 0..1 back to distance, 1 / (linA d + linB), for this camera's clip range: a fixed pair
+    // (the one of a 0.01..500 camera) puts every pixel of any other camera at the wrong distance.
+    const float n = std::max(nearDistance, kHBAOSmallest), f = std::max(farDistance, n + kHBAOSmallest);
     return {ranges[0],
             ranges[1],
             ranges[2],
             ranges[3],
-            -99.998f,
-            100.0f,
+            1.0f / f - 1.0f / n,
+            1.0f / n,
             static_cast<int32_t>(passWidth),
             static_cast<int32_t>(passHeight)};
 }

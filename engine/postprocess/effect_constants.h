@@ -46,11 +46,12 @@ int LineTileCount(int pixels);
 
 struct DepthOfFieldConstants {
     float firstStart, firstEnd, secondStart, secondEnd;
-    float linA, linB; // the blur factor's fixed linearisation: near 0.01, far 500
+    float linA, linB; // the blur factor's depth linearisation from the camera's clip distances
     int32_t blurWidth, blurHeight;
 };
 static_assert(sizeof(DepthOfFieldConstants) == 32);
-DepthOfFieldConstants DepthOfFieldConstantsCompute(const float ranges[4], float passWidth, float passHeight);
+DepthOfFieldConstants DepthOfFieldConstantsCompute(const float ranges[4], float nearDistance, float farDistance,
+                                                   float passWidth, float passHeight);
 
 struct BokehPointConstants {
     float width, height, p1, p2;

@@ -15,6 +15,13 @@ layout(std430, binding = KE2_UAV_BUFFER_BINDING(KE2_STAGE_CS, 0)) writeonly buff
     vec4 elements[];
 };
 
+// The window's sum slides along the line: one texel enters and one leaves at each step, so a line
+// costs its length plus one window whatever the radius (a loop of length x radius taps would also
+// run past the iteration cap some GL drivers put on a loop).
+vec4 Texel(ivec2 p, ivec2 limit) {
+    return texelFetch(source, clamp(p, ivec2(0), limit), 0);
+}
+
 void main() {
     const int width = sizeAndRadius.x, height = sizeAndRadius.y;
     const ivec2 limit = textureSize(source, 0) - 1;
@@ -22,20 +29,24 @@ void main() {
 #ifdef VERTICAL
     if (line >= width) return;
     const int radius = clamp(sizeAndRadius.w, 0, 64);
-    for (int y = 0; y < height; ++y) {
-        vec4 sum = vec4(0.0);
-        for (int k = -radius; k <= radius; ++k)
-            sum += texelFetch(source, clamp(ivec2(line, y + k), ivec2(0), limit), 0);
-        elements[y * width + line] = sum / float(2 * radius + 1);
-    }
+    const ivec2 along = ivec2(0, 1), start = ivec2(line, 0);
+    const int length = height;
 #else
     if (line >= height) return;
     const int radius = clamp(sizeAndRadius.z, 0, 64);
-    for (int x = 0; x < width; ++x) {
-        vec4 sum = vec4(0.0);
-        for (int k = -radius; k <= radius; ++k)
-            sum += texelFetch(source, clamp(ivec2(x + k, line), ivec2(0), limit), 0);
-        elements[x * height + line] = sum / float(2 * radius + 1);
-    }
+    const ivec2 along = ivec2(1, 0), start = ivec2(0, line);
+    const int length = width;
 #endif
+    const float scale = 1.0 / float(2 * radius + 1);
+    vec4 sum = vec4(0.0);
+    for (int k = -radius; k <= radius; ++k)
+        sum += Texel(start + along * k, limit);
+    for (int i = 0; i < length; ++i) {
+#ifdef VERTICAL
+        elements[i * width + line] = sum * scale;
+#else
+        elements[i * height + line] = sum * scale;
+#endif
+        sum += Texel(start + along * (i + radius + 1), limit) - Texel(start + along * (i - radius), limit);
+    }
 }

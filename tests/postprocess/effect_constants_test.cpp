@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -99,9 +100,15 @@ TEST(BlurDispatch, GroupCountsAndTruncatedSize) {
 
 TEST(DepthOfField, ConstantsAndBokehSpriteSize) {
     const float ranges[4] = {0.005f, 0.15f, 3.5f, 26.0f};
-    DepthOfFieldConstants d = DepthOfFieldConstantsCompute(ranges, 640.5f, 360.75f);
+    // A camera clipping at 0.01 and 500: 1 / (100 - 99.998 d).
+    DepthOfFieldConstants d = DepthOfFieldConstantsCompute(ranges, 0.01f, 500.0f, 640.5f, 360.75f);
     EXPECT_FLOAT_EQ(d.linA, -99.998f);
     EXPECT_FLOAT_EQ(d.linB, 100.0f);
+    // The engine's default clip range: a point 10 in front has depth (10000 - 1000) / 9999 = 0.90009
+    // and the pair turns that back into 10, as it does the near and far planes' 0 and 1.
+    const DepthOfFieldConstants wide = DepthOfFieldConstantsCompute(ranges, 1.0f, 10000.0f, 640, 360);
+    for (const auto& [depth, distance] : {std::pair{9000.0f / 9999.0f, 10.0f}, {0.0f, 1.0f}, {1.0f, 10000.0f}})
+        EXPECT_NEAR(1.0f / (wide.linA * depth + wide.linB), distance, distance * 1e-3f) << depth;
     EXPECT_EQ(d.blurWidth, 640);
     EXPECT_EQ(d.blurHeight, 360);
     const float p[5] = {0.75f, 0.05f, 25.0f, 0.88f, 1.5f};
