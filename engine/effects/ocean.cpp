@@ -128,7 +128,7 @@ bool NodeOutside(const OceanQuadNode& n, const OceanTreeView& view, float reach)
     if (!view.frustumPlanes) return false;
     D3DXVECTOR3 corners[8];
     for (int i = 0; i < 8; ++i)
-        corners[i] = D3DXVECTOR3(n.x + ((i & 1) ? n.side : 0.0f), (i & 4) ? reach : -reach,
+        corners[i] = D3DXVECTOR3(n.x + ((i & 1) ? n.side : 0.0f), view.planeHeight + ((i & 4) ? reach : -reach),
                                  n.y + ((i & 2) ? n.side : 0.0f));
     return BoxOutsideFrustum(view.frustumPlanes, corners, 0.0f);
 }
@@ -139,7 +139,7 @@ float NodeCoverage(const OceanQuadNode& n, const OceanShadingRecord& s, const Oc
     float best = 0.0f;
     for (const auto& f : kCoverageSamples) {
         const float dx = n.x + f[0] * n.side - view.eye.x, dz = n.y + f[1] * n.side - view.eye.z;
-        const float dy = -view.eye.y;
+        const float dy = view.planeHeight - view.eye.y;
         const float d2 = std::max(dx * dx + dy * dy + dz * dz, 1e-6f);
         best = std::max(best, scale / d2);
     }

@@ -176,6 +176,7 @@ struct OceanTreeView {
     D3DXMATRIX projection;
     float viewportWidth, viewportHeight;
     const D3DXPLANE* frustumPlanes; // six world planes, null: everything inside
+    float planeHeight = 0.0f;       // the world height of the still water
 };
 int OceanQuadTreeBuild(std::vector<OceanQuadNode>& nodes, const OceanShadingRecord& shading,
                        const OceanTreeView& view, OceanQuadNode node);

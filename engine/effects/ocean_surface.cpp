@@ -371,7 +371,7 @@ void OceanSurfaceRender(int camera, ID3D11ShaderResourceView* displacement,
     o.nodes.clear();
     const float rootSide = std::ldexp(1.0f, r.furthestCover) * r.patchLength;
     const OceanTreeView view = {c->location, c->projectionMatrix, t.viewports[0].Width, t.viewports[0].Height,
-                                c->frustumPlanes};
+                                c->frustumPlanes, o.planeHeight};
     OceanQuadTreeBuild(o.nodes, r, view, {-rootSide / 2, -rootSide / 2, rootSide, 0, {-1, -1, -1, -1}});
 
     const D3DXMATRIX swap(1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
@@ -438,7 +438,9 @@ void OceanSurfaceRender(int camera, ID3D11ShaderResourceView* displacement,
         const float levelSize = float(r.gridDimension >> node.lod);
         D3DXMATRIX local, world, worldView, wvp, wvps, inverse;
         D3DXMatrixScaling(&local, node.side / levelSize, node.side / levelSize, 0.0f);
-        D3DXMatrixTranslation(&world, node.x, node.y, 0.0f);
+        // The patch plane's z is the world's height: the still water lies at the plane height, where
+        // the glass mesh that carries its reflection and refraction sits.
+        D3DXMatrixTranslation(&world, node.x, node.y, o.planeHeight);
         D3DXMatrixMultiply(&worldView, &world, &viewMatrix);
         D3DXMatrixMultiply(&wvp, &worldView, &projection);
         D3DXMatrixMultiply(&wvps, &wvp, &screen);

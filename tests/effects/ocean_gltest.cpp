@@ -205,4 +205,32 @@ TEST_F(OceanDrawGlTest, SeaBelowTheHorizonSkyAboveAndFog) {
     EXPECT_TRUE(Near(At(fogged, sky), background, 2));
 }
 
+// Calm water at a raised plane height hides what lies under it: a floor a unit below shows nowhere and
+// a box half sunk shows only its upper half.
+TEST_F(OceanDrawGlTest, WaterAtItsPlaneHeightHidesWhatLiesUnderIt) {
+    const float plane = 5.0f;
+    D3DXVECTOR3 eye(0, plane + 6, -10);
+    iCameraLocationSet(camera_, &eye);
+    iCameraEulerOrientationSet(camera_, 25, 0, 0);
+    MD5MESH* floor = ke2test::RectangleMesh(30, 30, true);
+    D3DXVECTOR3 floorAt(0, plane - 1, 5);
+    iMeshLocationSet(floor, &floorAt, false);
+    iMeshShow(floor, false);
+    ke2test::BoxMesh({3, plane, 3}, {1, 1, 1});
+    const D3DXVECTOR3 onFloor(-3, plane - 1, 3), boxTop(3, plane + 0.8f, 2), boxBottom(3, plane - 0.8f, 2);
+    const std::vector<ke2test::Rgb> dry = Frames(1);
+    SavePicture("ocean_off", dry, kWidth, kHeight);
+
+    D3DXVECTOR2 wind(0.8f, 0.6f);
+    iOceanCreate(2000.0f, 800, 20000, 0.35f, &wind, 10.0f, 0.07f, 1.3f, false, 0, plane); // a light wind
+    const std::vector<ke2test::Rgb> wet = Frames(2);
+    SavePicture("ocean_on", wet, kWidth, kHeight);
+    for (const D3DXVECTOR3& under : {onFloor, boxBottom}) {
+        const ke2test::Rgb a = At(dry, under), b = At(wet, under);
+        EXPECT_FALSE(Near(a, b, 6)) << "still shows under the water: " << b.r << " " << b.g << " " << b.b;
+        EXPECT_GT(b.b, b.r) << "water blue";
+    }
+    EXPECT_TRUE(Near(At(dry, boxTop), At(wet, boxTop), 6)) << "the box's dry half stays";
+}
+
 } // namespace

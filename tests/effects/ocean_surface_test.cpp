@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <tuple>
 
 #include "KestraneEngine2.h"
 #include "d3dx/d3dx_math.h"
@@ -54,18 +56,53 @@ TEST(OceanExports, EverySetterIsANoOpBeforeCreate) {
     EXPECT_EQ(gOceanSimulation.params.choppyScale, params.choppyScale);
 }
 
-TEST(OceanSurfaceMeshes, IndexTotalsOfEveryGridMatchTheTable) {
-    // Grid dimensions 4 .. 128 have 2 .. 7 levels-of-detail counts; 128 is the ocean's.
-    OceanMeshPattern patterns[kOceanPatternCount];
-    for (int lods = 2; lods <= 7; ++lods) {
-        const int grid = 1 << lods;
-        int count = 0;
-        const std::vector<uint32_t> indices = OceanPatternsBuild(grid, patterns, &count);
-        EXPECT_EQ(count, lods);
-        EXPECT_EQ(indices.size(), OceanIndexTotal(lods)) << "grid " << grid;
+// Every pattern of every level tiles its patch exactly: the strip's and the seams' triangles together
+// cover the s x s cells once (a gap or an overlap changes the area), every index lies in the grid, and
+// a side that meets a coarser neighbour uses only the points that neighbour has, so no crack opens.
+TEST(OceanSurfaceMeshes, EveryPatternTilesItsPatchWithoutCracks) {
+    for (int grid : {8, 128}) {
+        static OceanMeshPattern patterns[kOceanPatternCount];
+        int lods = 0;
+        const std::vector<uint32_t> indices = OceanPatternsBuild(grid, patterns, &lods);
+        const int stride = grid + 1;
+        ASSERT_EQ(lods, OceanLodCount(grid));
+        for (int level = 0; level <= lods - 2; ++level) {
+            const int s = grid >> level;
+            for (int code = 0; code < 81; ++code) {
+                const OceanMeshPattern& p = patterns[code + 81 * level];
+                // Degree index per side: 0 the patch's own, 1 half, 2 a quarter as many points.
+                const int left = code / 27, right = code / 9 % 3, bottom = code / 3 % 3, top = code % 3;
+                double area = 0;
+                bool inGrid = true, sealed = true;
+                auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+                    for (uint32_t v : {a, b, c}) {
+                        const int x = int(v) % stride, y = int(v) / stride;
+                        inGrid = inGrid && v < uint32_t(stride * stride) && x <= s && y <= s;
+                        for (const auto& [onSide, along, degree] :
+                             {std::tuple{x == 0, y, left}, {x == s, y, right}, {y == 0, x, bottom}, {y == s, x, top}})
+                            if (onSide && degree > 0 && along % (1 << degree) != 0) sealed = false;
+                    }
+                    const int ax = int(a) % stride, ay = int(a) / stride, bx = int(b) % stride,
+                              by = int(b) / stride, cx = int(c) % stride, cy = int(c) / stride;
+                    area += std::abs(double((bx - ax) * (cy - ay) - (cx - ax) * (by - ay))) / 2;
+                };
+                for (int i = 0; i < p.innerFaceCount; ++i)
+                    triangle(indices[size_t(p.innerStart + i)], indices[size_t(p.innerStart + i + 1)],
+                             indices[size_t(p.innerStart + i + 2)]);
+                for (int i = 0; i < p.boundaryFaceCount; ++i)
+                    triangle(indices[size_t(p.boundaryStart + 3 * i)], indices[size_t(p.boundaryStart + 3 * i + 1)],
+                             indices[size_t(p.boundaryStart + 3 * i + 2)]);
+                const std::string what = "grid " + std::to_string(grid) + " level " + std::to_string(level) +
+                                         " pattern " + std::to_string(code);
+                EXPECT_DOUBLE_EQ(area, double(s) * s) << what;
+                EXPECT_TRUE(inGrid) << what;
+                EXPECT_TRUE(sealed) << what;
+            }
+        }
     }
-    EXPECT_EQ(OceanIndexTotal(7), 3689820u);
+    // The ocean's grid of 128 has seven levels and all its patterns fill one buffer of this size.
     EXPECT_EQ(OceanLodCount(128), 7);
+    EXPECT_EQ(OceanIndexTotal(7), 3689820u);
 }
 
 TEST(OceanSurfaceMeshes, PatternsOfTheOceanGrid) {

@@ -8,10 +8,12 @@
 #include "win32/window.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,16 @@ class GlEngineTest : public TempDirTest {
         ASSERT_EQ(d3d11::BackendOf(gD3DDevice), d3d11::Backend::OpenGL);
         ASSERT_TRUE(iKestraneEngine_GameLogicInitBegin());
         iKestraneEngine_GameLogicInitEnd();
+    }
+    // Writes w x h pixels as pictures/<name>.png beside the run tree, for a person to look at.
+    void SavePicture(const std::string& name, const std::vector<Rgb>& pixels, int w, int h) const {
+        std::vector<unsigned char> bytes;
+        for (const Rgb& p : pixels)
+            bytes.insert(bytes.end(), {uint8_t(p.r), uint8_t(p.g), uint8_t(p.b)});
+        const std::string dir = oldDir_ + "/../pictures";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        EXPECT_NE(stbi_write_png((dir + "/" + name + ".png").c_str(), w, h, 3, bytes.data(), w * 3), 0) << name;
     }
 };
 
