@@ -74,9 +74,11 @@ void iVsyncEnable(bool enabled) {
 }
 void iRenderEnable() {
     gRenderEnabled = true;
+    gRenderHeld = false;
 }
 void iRenderDisable() {
     gRenderEnabled = false;
+    gRenderHeld = true;
 }
 void iScreenWipe() {
     gScreenWipePending = true;

@@ -150,7 +150,11 @@ void iKestraneEngine_Render() {
         gScreenWipePending = false;
         gScreenWipeFrames = 0;
     }
-    if (gRenderEnabled) {
+    // Drawing is off only when the host turned it off: with no camera (none made yet, or the last
+    // one destroyed) the window still gets the background colour every frame instead of whatever
+    // it held.
+    const bool drawing = gRenderEnabled || !gRenderHeld;
+    if (drawing) {
         if (gScreenWipePending) {
             if (!gVideoPlayerActive) {
                 KE2_STEP(CameraRenderTargetSet, 0);
@@ -198,7 +202,7 @@ void iKestraneEngine_Render() {
         }
     }
     if (gDisplaySettings.AntTweakBar && !gLostDevice) KE2_STEP(TweakBarsDraw);
-    if (gRenderEnabled && !gVideoPlayerActive && gDXGISwapChain) {
+    if (drawing && !gVideoPlayerActive && gDXGISwapChain) {
         ke2::CallTraceNote("Present");
         gDXGISwapChain->Present(gVsyncEnabled ? 1 : 0, 0);
     }

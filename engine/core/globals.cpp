@@ -24,6 +24,7 @@ float gMeshQueryPeriodAccumulator = 0.0f;
 bool gAnimationSetsChanged = false;
 bool gAnimationSetAdded = false;
 std::atomic<bool> gRenderEnabled{false};
+std::atomic<bool> gRenderHeld{false};
 std::atomic<bool> gScreenWipePending{false};
 int gScreenWipeFrames = 0;
 std::atomic<bool> gVideoPlayerActive{false};

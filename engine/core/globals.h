@@ -33,6 +33,7 @@ extern float gMeshQueryPeriodAccumulator;
 extern bool gAnimationSetsChanged; // the frame end skips animation and skinning once
 extern bool gAnimationSetAdded;    // the frame end marks the meshes concerned animation-ready
 extern std::atomic<bool> gRenderEnabled;
+extern std::atomic<bool> gRenderHeld; // the host turned drawing off (iRenderDisable) and has not turned it on
 extern std::atomic<bool> gScreenWipePending;
 extern int gScreenWipeFrames;
 extern std::atomic<bool> gVideoPlayerActive; // the full-screen video player plays: no drawing, no Present

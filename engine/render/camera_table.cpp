@@ -102,6 +102,7 @@ int CameraCreateFinish(int slot) {
     gCameraTable.CommitSlot(slot);
     ++gCameraLiveCount;
     gRenderEnabled = true;
+    gRenderHeld = false;
     return slot;
 }
 

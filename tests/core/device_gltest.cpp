@@ -76,4 +76,35 @@ TEST_F(DeviceGlTest, FramesRunAndShutDownLeavesNothingAlive) {
     EXPECT_TRUE(win32::MessageBoxLog().empty());
 }
 
+// Without a camera, before the first one is made and after the last one is gone, every frame still
+// shows the background colour and presents it; only the host's own switch stops that.
+TEST_F(DeviceGlTest, FramesWithoutACameraShowTheBackground) {
+    D3DXVECTOR4 orange(1.0f, 0.5f, 0.0f, 1.0f);
+    iBackgroundColorSet(&orange);
+    auto frame = [&] {
+        const uint64_t before = d3d11::PresentCount(gDXGISwapChain);
+        ke2test::GlFrame();
+        return d3d11::PresentCount(gDXGISwapChain) - before;
+    };
+    const uint32_t shown = Rgba(255, 128, 0, 255);
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(BackBufferPixel(160, 100), shown);
+
+    CAMERA* camera = iCameraCreate(0, 0, 1, 1);
+    ASSERT_NE(camera, nullptr);
+    frame();
+    ASSERT_TRUE(iCameraDestroy(camera));
+    for (int i = 0; i < 2; ++i) // the destroy's screen wipe: black
+        EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(BackBufferPixel(160, 100) & 0xFFFFFF, 0u);
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(BackBufferPixel(160, 100), shown);
+
+    iRenderDisable();
+    EXPECT_EQ(frame(), 0u);
+    iRenderEnable();
+    EXPECT_EQ(frame(), 1u);
+    iKestraneEngine_Exit();
+}
+
 } // namespace

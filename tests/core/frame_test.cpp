@@ -168,7 +168,7 @@ TEST_F(FrameTest, AnimationChangeSkipsAnimationAndSkinningOnce) {
 }
 
 TEST_F(FrameTest, RenderDisabledClearsAndPresentsNothing) {
-    gRenderEnabled = false;
+    iRenderDisable();
     iKestraneEngine_Render();
     Names gpu = RecordedGpuCalls();
     EXPECT_EQ(Count(gpu, "ClearRenderTargetView"), 0);
