@@ -28,14 +28,12 @@ void main() {
     const int line = int(gl_GlobalInvocationID.x);
 #ifdef VERTICAL
     if (line >= width) return;
-    const int radius = clamp(sizeAndRadius.w, 0, 64);
     const ivec2 along = ivec2(0, 1), start = ivec2(line, 0);
-    const int length = height;
+    const int length = height, radius = clamp(sizeAndRadius.w, 0, length);
 #else
     if (line >= height) return;
-    const int radius = clamp(sizeAndRadius.z, 0, 64);
     const ivec2 along = ivec2(1, 0), start = ivec2(0, line);
-    const int length = width;
+    const int length = width, radius = clamp(sizeAndRadius.z, 0, length);
 #endif
     const float scale = 1.0 / float(2 * radius + 1);
     vec4 sum = vec4(0.0);
