@@ -25,25 +25,31 @@ HBAOInputs GameCamera() {
     return in;
 }
 
+// The values of a 1280 x 720, 60-degree camera clipping at 0.01 and 2000, worked out by hand.
 TEST(HBAOConstants, KnownCameraGivesTheBlock) {
     HBAOWorkingValues w;
     HBAOConstants c;
     HBAOConstantsCompute(GameCamera(), &w, &c);
-    const float f = 1.0f / std::tan(0.5f * 3.14159265f / 3.0f);
-    EXPECT_NEAR(c.focalLength[1], f, 1e-5f);
-    EXPECT_NEAR(c.focalLength[0], f * 720.0f / 1280.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(c.uvToViewA[0], 2.0f / c.focalLength[0]);
-    EXPECT_FLOAT_EQ(c.uvToViewA[1], -2.0f / c.focalLength[1]);
-    EXPECT_FLOAT_EQ(c.uvToViewB[0], -1.0f / c.focalLength[0]);
+    // 1 / tan 30 degrees, and that times the aspect 720 / 1280.
+    EXPECT_NEAR(c.focalLength[1], 1.7320508f, 1e-5f);
+    EXPECT_NEAR(c.focalLength[0], 0.9742786f, 1e-5f);
+    // Texture coordinates to view rays: the left and right edges reach the half-width tan 30 x 16 / 9
+    // = 1.0264004, the top and bottom the half-height tan 30 = 0.5773503, y up.
+    const float uv[2][2] = {{0, 0}, {1, 1}}, expected[2][2] = {{-1.0264004f, 0.5773503f}, {1.0264004f, -0.5773503f}};
+    for (int k = 0; k < 2; ++k)
+        for (int a = 0; a < 2; ++a)
+            EXPECT_NEAR(c.uvToViewA[a] * uv[k][a] + c.uvToViewB[a], expected[k][a], 1e-5f) << k << a;
     EXPECT_FLOAT_EQ(c.r, 25.0f);
-    EXPECT_FLOAT_EQ(c.negativeInverseR2, -1.0f / 625.0f);
-    EXPECT_FLOAT_EQ(c.maxRadiusPixels, 72.0f);
-    EXPECT_NEAR(c.tanAngleBias, std::tan(25.0 * 3.14159265358979 / 180.0), 1e-6);
-    EXPECT_NEAR(c.blurDepthThreshold, 25.0f / 8.0f * 1.66510927677f, 1e-5f);
-    // Kernel radius 16: sigma 8.5.
-    EXPECT_NEAR(c.blurFalloff, 1.44269502163f / (2.0f * 8.5f * 8.5f), 1e-7f);
+    EXPECT_FLOAT_EQ(c.negativeInverseR2, -0.0016f);
+    EXPECT_FLOAT_EQ(c.maxRadiusPixels, 72.0f); // a tenth of the shorter side
+    EXPECT_NEAR(c.tanAngleBias, 0.4663077f, 1e-6f);
+    // Scene scale 25 over sharpness 8, times 2 sqrt(ln 2).
+    EXPECT_NEAR(c.blurDepthThreshold, 5.2034665f, 1e-5f);
+    // Kernel radius 16: sigma 8.5, 1 / (2 sigma^2 ln 2) = 0.0099840.
+    EXPECT_NEAR(c.blurFalloff, 0.0099840f, 1e-7f);
+    // Depth d back to distance 1 / (linA d + linB): 1 / far - 1 / near and 1 / near.
+    EXPECT_FLOAT_EQ(c.linA, -99.9995f);
     EXPECT_FLOAT_EQ(c.linB, 100.0f);
-    EXPECT_FLOAT_EQ(c.linA, 1.0f / 2000.0f - 100.0f);
     EXPECT_EQ(w.kernelIndex, 8u);
     EXPECT_EQ(w.stepIndex, 4);
     EXPECT_EQ(LineTileCount(w.aoWidth), 4);

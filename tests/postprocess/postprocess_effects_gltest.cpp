@@ -256,6 +256,63 @@ TEST_F(PostProcessEffectsGlTest, MotionBlurSmearsAMovingMeshExceptInsideTheMask)
     EXPECT_GT(Grey(At(inside, kHeight / 2)), still - 10) << "masked: sharp";
 }
 
+// Each grading mode does its own thing to a dark grey, a light grey and an orange: the plain scene
+// copies, monochrome keeps only the luminance, bleach bypass overlays the image with its luminance
+// (darks darker, lights lighter, the hue kept), sepia tones by luminance alone (the orange and a grey
+// of its luminance come out alike, warm), cross-processing turns shadows blue and highlights yellow,
+// and the crushed modes push further from mid grey than their plain forms.
+TEST_F(PostProcessEffectsGlTest, EachGradingModeGradesAsItShould) {
+    using Use = void (*)(CAMERA*);
+    auto shot = [&](Use mode, D3DXVECTOR3 in) {
+        Background(in.x, in.y, in.z);
+        Apply([&] {
+            if (mode) mode(camera_);
+        });
+        Frames(1);
+        return At(kWidth / 2, kHeight / 2);
+    };
+    const D3DXVECTOR3 dark(0.2f, 0.2f, 0.2f), light(0.8f, 0.8f, 0.8f), orange(0.7f, 0.35f, 0.15f);
+    // The orange as stored (178, 89, 38) has luminance 0.2126 r + 0.7152 g + 0.0722 b = 104.
+    const int orangeLuminance = 104;
+    const D3DXVECTOR3 orangeGrey(orangeLuminance / 255.0f, orangeLuminance / 255.0f, orangeLuminance / 255.0f);
+    auto near = [](Rgb a, Rgb b, int t) {
+        return std::abs(a.r - b.r) <= t && std::abs(a.g - b.g) <= t && std::abs(a.b - b.b) <= t;
+    };
+
+    for (D3DXVECTOR3 in : {dark, light, orange}) {
+        const Rgb out = shot(nullptr, in);
+        EXPECT_TRUE(near(out, {int(in.x * 255 + 0.5f), int(in.y * 255 + 0.5f), int(in.z * 255 + 0.5f)}, 2))
+            << "scene " << out.r << " " << out.g << " " << out.b;
+    }
+
+    const Rgb mono = shot(iCameraPostProcess_Monochrome_Use, orange);
+    EXPECT_TRUE(near(mono, {orangeLuminance, orangeLuminance, orangeLuminance}, 2))
+        << "monochrome " << mono.r << " " << mono.g << " " << mono.b;
+
+    // overlay(0.2, 0.2) = 2 x 0.2 x 0.2 = 0.08 and overlay(0.8, 0.8) = 1 - 2 x 0.2 x 0.2 = 0.92.
+    EXPECT_NEAR(shot(iCameraPostProcess_BleachBypass_Use, dark).g, 20, 3);
+    EXPECT_NEAR(shot(iCameraPostProcess_BleachBypass_Use, light).g, 235, 3);
+    const Rgb bleached = shot(iCameraPostProcess_BleachBypass_Use, orange);
+    EXPECT_GT(bleached.r, bleached.g + 40);
+    EXPECT_GT(bleached.g, bleached.b + 20);
+
+    const Rgb sepia = shot(iCameraPostProcess_Sepia_Use, orange);
+    EXPECT_TRUE(near(sepia, shot(iCameraPostProcess_Sepia_Use, orangeGrey), 3))
+        << "sepia reads the luminance only: " << sepia.r << " " << sepia.g << " " << sepia.b;
+    EXPECT_GT(sepia.r, sepia.g + 15);
+    EXPECT_GT(sepia.g, sepia.b + 25);
+    const Rgb crushed = shot(iCameraPostProcess_SepiaCrush_Use, orange);
+    EXPECT_GT(crushed.r - crushed.b, sepia.r - sepia.b + 20) << "sepia crush";
+
+    const Use xpro = [](CAMERA* c) { iCameraPostProcess_XPro_Use(c, nullptr); };
+    const Use xproCrush = [](CAMERA* c) { iCameraPostProcess_XProCrush_Use(c, nullptr); };
+    const Rgb shadow = shot(xpro, dark), highlight = shot(xpro, light);
+    EXPECT_GT(shadow.b, shadow.r + 20) << "cross-processed shadows turn blue";
+    EXPECT_LT(highlight.b, highlight.r - 20) << "cross-processed highlights turn yellow";
+    EXPECT_LT(Grey(shot(xproCrush, dark)), Grey(shadow) - 10);
+    EXPECT_GT(Grey(shot(xproCrush, light)), Grey(highlight) + 10);
+}
+
 // Every grading mode with the film permutations that add constant buffers and textures: a mid-grey
 // image stays within range (a block read from the wrong buffer turns it black or white) and the
 // vignette permutations darken the corners.
