@@ -106,7 +106,10 @@ void Md5MeshBlockFinish(Md5MeshBlock& block, const std::vector<MeshJointRecord>&
         v.v = wv.t;
     }
 
-    // Tangent space from the kit; its split vertices and rewritten triangles are not kept.
+    // Tangent space from the kit. Its split vertices and rewritten triangles are kept: with a crease
+    // the file's shared corners cannot carry one normal per face, and a cube at smoothing 0 would
+    // light as one smooth blob. A split copy takes copies of its source's weights, so that each
+    // copy keeps its own joint-space vectors.
     std::vector<meshmender::Vertex> list(n);
     for (size_t i = 0; i < n; ++i) {
         const MESHVERTEX& v = block.vertices[i];
@@ -124,8 +127,21 @@ void Md5MeshBlockFinish(Md5MeshBlock& block, const std::vector<MeshJointRecord>&
     options.minBinormalsCreaseCosAngle = -1.0f;
     options.weightNormalsByArea = 1.0f;
     std::vector<uint32_t> mapping;
-    meshmender::Mend(list, indices, mapping, options);
-    for (size_t i = 0; i < n && i < list.size(); ++i) {
+    if (meshmender::Mend(list, indices, mapping, options) && indices.size() == block.faces.size() * 3) {
+        for (size_t i = n; i < list.size(); ++i) {
+            MeshWeightedVertexRecord wv = block.weightedVertices[mapping[i]];
+            const int first = static_cast<int>(block.weights.size());
+            for (int k = 0; k < wv.weightCount; ++k)
+                block.weights.push_back(block.weights[size_t(wv.firstWeight + k)]);
+            wv.firstWeight = first;
+            block.weightedVertices.push_back(wv);
+            block.vertices.push_back(block.vertices[mapping[i]]);
+        }
+        for (size_t f = 0; f < block.faces.size(); ++f)
+            for (int c = 0; c < 3; ++c)
+                block.faces[f].index[c] = indices[f * 3 + c];
+    }
+    for (size_t i = 0; i < block.vertices.size() && i < list.size(); ++i) {
         MESHVERTEX& v = block.vertices[i];
         const meshmender::Vertex& k = list[i];
         v.normal = {k.normal.x, k.normal.y, k.normal.z};
@@ -137,7 +153,7 @@ void Md5MeshBlockFinish(Md5MeshBlock& block, const std::vector<MeshJointRecord>&
     }
 
     // Each weight's vectors in its joint's space (a weight shared by vertices keeps the last).
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < block.vertices.size(); ++i) {
         const MeshWeightedVertexRecord& wv = block.weightedVertices[i];
         const MESHVERTEX& v = block.vertices[i];
         for (int k = 0; k < wv.weightCount; ++k) {

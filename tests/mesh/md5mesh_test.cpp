@@ -117,6 +117,72 @@ TEST_F(Md5MeshTest, AFlatQuadGetsOneUnitNormalAndTangentsAndItsWeightsTheSameInJ
     EXPECT_NEAR(w.binormal[2], m.vertices[2].binormal.z, 1e-5f);
 }
 
+// A cube of eight shared corners (corner i at -1 or +1 on file x, y, z by its bits 0, 1, 2), two
+// triangles a side, one weight a corner.
+std::string CubeMesh() {
+    std::string block = "\tnumverts 8\n";
+    for (int i = 0; i < 8; ++i)
+        block += "\tvert " + std::to_string(i) + " ( 0 0 ) " + std::to_string(i) + " 1\n";
+    const int sides[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    block += "\tnumtris 12\n";
+    for (int f = 0; f < 6; ++f) {
+        const int* q = sides[f];
+        block += "\ttri " + std::to_string(2 * f) + " " + std::to_string(q[0]) + " " + std::to_string(q[1]) + " " +
+                 std::to_string(q[2]) + "\n";
+        block += "\ttri " + std::to_string(2 * f + 1) + " " + std::to_string(q[0]) + " " +
+                 std::to_string(q[2]) + " " + std::to_string(q[3]) + "\n";
+    }
+    block += "\tnumweights 8\n";
+    for (int i = 0; i < 8; ++i)
+        block += "\tweight " + std::to_string(i) + " 0 1 ( " + (i & 1 ? "1" : "-1") + " " + (i & 2 ? "1" : "-1") +
+                 " " + (i & 4 ? "1" : "-1") + " )\n";
+    return md5test::OneBlockMesh("\t\"root\" -1 ( 0 0 0 ) ( 0 0 0 )\n", 1, block);
+}
+
+// Smoothing 0 keeps every crease: each corner of a cube side carries that side's normal (the axis on
+// which its corners agree), so the cube lights side by side; smoothing 1 gives each of the eight
+// corners a normal out through its own octant. Each weight's joint-space normal is its own vertex's.
+TEST_F(Md5MeshTest, ACubeIsFacetedAtSmoothingZeroAndRoundAtOne) {
+    WriteFile("cube.md5mesh", CubeMesh());
+    MD5MESH* faceted = Load("cube.md5mesh", 0.0f);
+    ASSERT_NE(MeshGet(faceted), nullptr);
+    const MeshRecord& m = Record(faceted);
+    ASSERT_EQ(m.faceCount, 12);
+    EXPECT_EQ(m.vertexCount, 24); // three sides meet at each corner
+    const auto& weighted = MeshSkinningGet(MeshSlot(faceted))->partWeightedVertices[0];
+    const auto& weights = MeshSkinningGet(MeshSlot(faceted))->partWeights[0];
+    ASSERT_EQ(weighted.size(), size_t(m.vertexCount));
+    for (int f = 0; f < m.faceCount; ++f) {
+        const uint32_t* idx = m.faces[f].index;
+        const D3DXVECTOR3 &a = m.vertices[idx[0]].position, &b = m.vertices[idx[1]].position,
+                          &c = m.vertices[idx[2]].position;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float va = (&a.x)[axis];
+            if (va != (&b.x)[axis] || va != (&c.x)[axis]) continue;
+            for (int k = 0; k < 3; ++k) {
+                const MESHVERTEX& v = m.vertices[idx[k]];
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_NEAR(std::fabs((&v.normal.x)[j]), j == axis ? 1.0f : 0.0f, 1e-5f)
+                        << "face " << f << " corner " << k;
+                const MeshWeightRecord& w = weights[size_t(weighted[idx[k]].firstWeight)];
+                EXPECT_NEAR(w.normal[axis], (&v.normal.x)[axis], 1e-5f);
+            }
+        }
+    }
+    MD5MESH* round = Load("cube.md5mesh", 1.0f);
+    ASSERT_NE(MeshGet(round), nullptr);
+    const MeshRecord& r = Record(round);
+    EXPECT_EQ(r.vertexCount, 8);
+    for (int i = 0; i < r.vertexCount; ++i) {
+        // Out through the corner's own octant (area weighting leans it toward the sides whose two
+        // triangles both meet it).
+        const MESHVERTEX& v = r.vertices[i];
+        EXPECT_NEAR(D3DXVec3Length(&v.normal), 1.0f, 1e-5f);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_GT((&v.normal.x)[j] * (&v.position.x)[j], 0.3f) << "corner " << i << " axis " << j;
+    }
+}
+
 TEST_F(Md5MeshTest, ARotatedJointTurnsTheWeightVectorsIntoItsSpace) {
     // 90 degrees about the engine's z axis (file qz is the engine's y): q = (0, 0, s, -s).
     const float s = std::sqrt(0.5f);

@@ -57,7 +57,8 @@ TEST_F(AssetWriters, Md5MeshReadsBackWithTheEngineAxesAndFacing) {
         const D3DXVECTOR3 n = boxBlock.vertices[f.index[0]].normal;
         Vec3 mid;
         for (uint32_t k : f.index)
-            mid = mid + box.vertices[k].position;
+            mid = mid + Vec3{boxBlock.vertices[k].position.x, boxBlock.vertices[k].position.y,
+                             boxBlock.vertices[k].position.z};
         const Vec3 out = mid * (1.0f / 3) - Vec3{1, 2, 3};
         EXPECT_GT(n.x * out.x + n.y * out.y + n.z * out.z, 0.0f);
     }
