@@ -85,7 +85,15 @@ void GamepadXbox360Poll() {
         GamepadXbox360Record& r = gGamepadXbox360Table[user];
         XINPUT_STATE s{};
         r.polled = XInputGetState(user, &s) == ERROR_SUCCESS;
-        if (!r.polled) continue;
+        if (!r.polled) {
+            // An unplugged pad reads as released: its last throttle must not stay held.
+            std::fill(std::begin(r.down), std::end(r.down), false);
+            for (AutoRepeatState& b : r.buttonRepeat)
+                b.ResetUnlessIdle();
+            r.leftTrigger = r.rightTrigger = 0;
+            r.leftX = r.leftY = r.rightX = r.rightY = 0;
+            continue;
+        }
         ++gGamepadXbox360ConnectedCount;
         std::fill(std::begin(r.down), std::end(r.down), false);
         XINPUT_GAMEPAD& g = s.Gamepad;

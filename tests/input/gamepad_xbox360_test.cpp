@@ -89,6 +89,28 @@ TEST_F(GamepadTest, TriggersAndButtonsWithTheClickRule) {
     EXPECT_TRUE(iGamepadXbox360ButtonDown(handle_, 0));
 }
 
+// A pad that stops answering (unplugged) reads as released, not as its last buttons and axes.
+TEST_F(GamepadTest, AnUnpluggedPadReadsAsReleased) {
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTY, -30000);
+    SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_A, 1);
+    Poll();
+    ASSERT_EQ(iGamepadXbox360TriggerRight(handle_), 255);
+    ASSERT_TRUE(iGamepadXbox360ButtonDown(handle_, 0));
+    Detach(pad_);
+    Poll();
+    EXPECT_EQ(iGamepadXbox360ConnectedCount(), 0);
+    EXPECT_EQ(iGamepadXbox360TriggerRight(handle_), 0);
+    EXPECT_EQ(iGamepadXbox360TriggerLeft(handle_), 0);
+    EXPECT_EQ(iGamepadXbox360ThumbStickLeftX(handle_), 0);
+    EXPECT_EQ(iGamepadXbox360ThumbStickRightY(handle_), 0);
+    EXPECT_FALSE(iGamepadXbox360ButtonDown(handle_, 0));
+    EXPECT_FALSE(iGamepadXbox360ButtonClick(handle_, 0));
+    EXPECT_FALSE(iGamepadXbox360ButtonClickAutoRepeat(handle_, 0, 25.0f, 3.5f));
+}
+
 TEST_F(GamepadTest, BadHandlesAndButtonIndicesAreRefused) {
     SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_A, 1);
     Poll();
