@@ -150,12 +150,20 @@ void iScreenRay(CAMERA* camera, D3DXVECTOR2* point, D3DXVECTOR3* origin, D3DXVEC
     // The pixel position is already inside the viewport, so its offset is not taken off again.
     const float px = iFloatInterpolate(point->x, -16, 16, 0, w);
     const float py = iFloatInterpolate(point->y, 12, -12, 0, h);
-    const D3DXVECTOR3 v((px * 2.0f / w - 1.0f) / projection._11, (py * -2.0f / h + 1.0f) / projection._22,
-                        1.0f);
+    const float nx = px * 2.0f / w - 1.0f, ny = py * -2.0f / h + 1.0f;
     D3DXMatrixInverse(&inverseView, nullptr, &view);
-    const D3DXVECTOR3 zero(0, 0, 0);
-    D3DXVec3TransformCoord(origin, &zero, &inverseView);
-    D3DXVec3TransformNormal(direction, &v, &inverseView);
+    if (projection._34 == 0.0f) {
+        // Orthographic: parallel rays along the view axis, each from its own point of the camera's plane.
+        const D3DXVECTOR3 start((nx - projection._41) / projection._11, (ny - projection._42) / projection._22, 0.0f);
+        const D3DXVECTOR3 forward(0, 0, 1);
+        D3DXVec3TransformCoord(origin, &start, &inverseView);
+        D3DXVec3TransformNormal(direction, &forward, &inverseView);
+    } else {
+        const D3DXVECTOR3 v(nx / projection._11, ny / projection._22, 1.0f);
+        const D3DXVECTOR3 zero(0, 0, 0);
+        D3DXVec3TransformCoord(origin, &zero, &inverseView);
+        D3DXVec3TransformNormal(direction, &v, &inverseView);
+    }
     D3DXVec3Normalize(direction, direction);
 }
 

@@ -63,8 +63,10 @@ TEST_F(ScreenTest, TheCentreRayIsTheCamerasLocationAndForwardDirection) {
     EXPECT_NEAR(direction.z, 0, 1e-4);
 }
 
-// Project, then cast the ray through the result: it must head for the point, whichever rectangle of
-// the back buffer the camera covers (a right-half viewport must not lose its offset twice).
+// Project, then cast the ray through the result: it must pass through the point, whichever rectangle
+// of the back buffer the camera covers (a right-half viewport must not lose its offset twice), for a
+// perspective camera and for an orthographic one (negative field of view), whose rays all run along
+// its forward axis.
 TEST_F(ScreenTest, ProjectionAndRayInvertEachOtherForSplitViewports) {
     struct Case {
         float x, y, w, h, yaw, pitch, fov;
@@ -72,17 +74,20 @@ TEST_F(ScreenTest, ProjectionAndRayInvertEachOtherForSplitViewports) {
                  {0, 0, 0.5f, 1, 20, 0, 60},
                  {0.5f, 0, 0.5f, 1, -30, 10, 75},
                  {0.5f, 0.5f, 0.5f, 0.5f, 0, -15, 45},
-                 {0.25f, 0.1f, 0.6f, 0.3f, 170, 5, 90}};
+                 {0.25f, 0.1f, 0.6f, 0.3f, 170, 5, 90},
+                 {0, 0, 1, 1, 0, 0, -0.01f},
+                 {0.5f, 0, 0.5f, 1, -30, 10, -0.01f},
+                 {0.25f, 0.1f, 0.6f, 0.3f, 170, 5, -0.02f}};
     const D3DXVECTOR3 points[] = {{0.4f, 0.3f, 8}, {-1.5f, 0.8f, 12}, {2, -1, 20}};
     for (const Case& c : cases) {
         CAMERA* camera = iCameraCreate(c.x, c.y, c.w, c.h);
         ASSERT_NE(camera, nullptr);
         iCameraFOVSet(camera, c.fov);
         iCameraEulerOrientationSet(camera, c.pitch, c.yaw, 0);
-        // The frame after a camera goes away clears the screen and draws no camera: the next
-        // one builds this camera's view.
-        Frame();
-        Frame();
+        // The two frames after a camera goes away clear the screen and draw no camera: the third
+        // builds this camera's view, whose planes the frustum check reads.
+        for (int i = 0; i < 3; ++i)
+            Frame();
         D3DXQUATERNION q;
         iCameraOrientation(camera, &q);
         D3DXMATRIX rotation;
@@ -97,13 +102,19 @@ TEST_F(ScreenTest, ProjectionAndRayInvertEachOtherForSplitViewports) {
             D3DXVECTOR2 screen;
             ASSERT_TRUE(i3DLocationToScreen(&screen, &world, camera))
                 << c.x << " " << c.y << " " << c.w << " " << c.h << " point " << local.x << " " << local.y;
-            D3DXVECTOR3 origin, direction, expected;
+            D3DXVECTOR3 origin, direction;
             iScreenRay(camera, &screen, &origin, &direction);
-            D3DXVECTOR3 toPoint = world - origin;
-            D3DXVec3Normalize(&expected, &toPoint);
-            EXPECT_NEAR(direction.x, expected.x, 2e-3) << c.x << " " << c.y << " " << c.w << " " << c.h;
-            EXPECT_NEAR(direction.y, expected.y, 2e-3) << c.x << " " << c.y << " " << c.w << " " << c.h;
-            EXPECT_NEAR(direction.z, expected.z, 2e-3) << c.x << " " << c.y << " " << c.w << " " << c.h;
+            const D3DXVECTOR3 toPoint = world - origin;
+            const float along = D3DXVec3Dot(&toPoint, &direction);
+            const D3DXVECTOR3 off = toPoint - direction * along;
+            EXPECT_GT(along, 0.0f);
+            EXPECT_LT(D3DXVec3Length(&off), 2e-3f * D3DXVec3Length(&toPoint))
+                << c.x << " " << c.y << " " << c.w << " " << c.h << " fov " << c.fov;
+            if (c.fov < 0) {
+                D3DXVECTOR3 forward(0, 0, 1);
+                D3DXVec3TransformNormal(&forward, &forward, &rotation);
+                EXPECT_NEAR(D3DXVec3Dot(&direction, &forward), 1.0f, 1e-5f) << "fov " << c.fov;
+            }
         }
         ASSERT_TRUE(iCameraDestroy(camera));
     }
