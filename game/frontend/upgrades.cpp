@@ -165,7 +165,8 @@ void RaceXPAward(PlayerProfileRecord& profile) {
     profile.xp += profile.raceXP;
     profile.xpRequired = required(profile.level);
     if (profile.level >= kMaxLevel) profile.xp = 1337;
-    while (static_cast<uint32_t>(profile.xp) >= static_cast<uint32_t>(profile.xpRequired)) {
+    while (profile.level < kMaxLevel &&
+           static_cast<uint32_t>(profile.xp) >= static_cast<uint32_t>(profile.xpRequired)) {
         profile.xp -= profile.xpRequired;
         profile.level += 1;
         profile.pointsEarned += 4;
@@ -173,6 +174,7 @@ void RaceXPAward(PlayerProfileRecord& profile) {
         profile.levelGained = 1;
         profile.xpRequired = required(profile.level);
     }
+    if (profile.level >= kMaxLevel) profile.xp = 1337;
 }
 
 } // namespace drovane

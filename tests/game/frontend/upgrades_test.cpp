@@ -74,6 +74,17 @@ TEST_F(Experience, ALargeAwardRaisesSeveralLevelsFourPointsEach) {
     EXPECT_EQ(top.level, kMaxLevel);
     EXPECT_EQ(top.xp, 1337);
     EXPECT_EQ(top.levelGained, 0);
+
+    // Enough for two levels past 29 stops at 30: one level, four points, the capped XP.
+    PlayerProfileRecord near;
+    PlayerProfileReset(near);
+    near.level = kMaxLevel - 1;
+    near.xp = 6000; // + 1600: 2901 to reach 30, and still 4699 >= 3000
+    RaceXPAward(near);
+    EXPECT_EQ(near.level, kMaxLevel);
+    EXPECT_EQ(near.points, 4);
+    EXPECT_EQ(near.xp, 1337);
+    EXPECT_EQ(near.xpRequired, 3000);
 }
 
 TEST_F(Experience, BikesRaceWithTheirLevelsAndTheStatsThatFollow) {
