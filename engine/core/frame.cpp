@@ -192,7 +192,6 @@ void iKestraneEngine_Render() {
                     gInstanceMatricesDone = true;
                     KE2_STEP(PointLightVisualsPlace, camera);
                     KE2_STEP(MeshInstancesCullReset);
-                    KE2_STEP(CameraParticlePass, camera);
                 }
                 gSpritePassActive = true;
                 KE2_STEP(SpritesRender, camera);

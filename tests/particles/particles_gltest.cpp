@@ -39,6 +39,7 @@ class ParticlesGlTest : public ke2test::GlEngineTest {
         iVsyncEnable(false);
         camera_ = iCameraCreate(0, 0, 1, 1); // at (0, 0, -10) looking along +z
         ASSERT_NE(camera_, nullptr);
+        iCameraPostProcessApply(camera_); // particles draw on the post-processing path only
         win32::MessageBoxLogClear();
     }
     void TearDown() override {
@@ -198,6 +199,28 @@ TEST_F(ParticlesGlTest, SystemsStepAtSixtyHertzWhateverTheFrameRate) {
     for (int i = 0; i < 3; ++i)
         ASSERT_NO_FATAL_FAILURE(Frame());
     EXPECT_EQ(States(p)[0].life.x, age);
+}
+
+// A camera off the post-processing path draws no particles and gives the systems it shows no step.
+TEST_F(ParticlesGlTest, APlainCameraNeitherDrawsNorStepsParticles) {
+    CAMERA* plain = iCameraCreate(0, 0, 1, 1);
+    ASSERT_NE(plain, nullptr);
+    PARTICLE* p = Sprite({0, 0, 0}, {1, 1, 1, 1}, 2.0f);
+    iParticleAllowRenderInCameraSet(p, camera_, false);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(Frame());
+    EXPECT_EQ(States(p)[0].life.y, 0.0f) << "never started";
+    std::vector<Rgb> px;
+    ASSERT_NO_FATAL_FAILURE(ke2test::ReadBackBufferRgb(px));
+    EXPECT_TRUE(Background(px, 80, 60));
+    // Shown in the post-processed camera it starts and draws.
+    iParticleAllowRenderInCameraSet(p, camera_, true);
+    iCameraHide(plain);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(Frame());
+    EXPECT_EQ(States(p)[0].life.y, 1.0f);
+    ASSERT_NO_FATAL_FAILURE(ke2test::ReadBackBufferRgb(px));
+    EXPECT_GT(Brightness(px, 80, 60), 600);
 }
 
 // Fog fades a particle into the fog colour between the near and the far distance from the eye.
