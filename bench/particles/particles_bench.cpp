@@ -37,8 +37,7 @@ double EngineSide() {
     iKestraneEngine_GameLogicInitEnd();
     iVsyncEnable(false);
     iRenderEnable();
-    // Particles draw on the post-processing path only.
-    iCameraPostProcessApply(iCameraCreate(0, 0, 1, 1));
+    iCameraCreate(0, 0, 1, 1);
     PARTICLE* p = iParticleCreate(kCount, 3, 1.0f / 60, true);
     if (!p) return -1;
     D3DXQUATERNION identity{0, 0, 0, 1};

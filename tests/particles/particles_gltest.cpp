@@ -39,7 +39,6 @@ class ParticlesGlTest : public ke2test::GlEngineTest {
         iVsyncEnable(false);
         camera_ = iCameraCreate(0, 0, 1, 1); // at (0, 0, -10) looking along +z
         ASSERT_NE(camera_, nullptr);
-        iCameraPostProcessApply(camera_); // particles draw on the post-processing path only
         win32::MessageBoxLogClear();
     }
     void TearDown() override {
@@ -205,8 +204,9 @@ TEST_F(ParticlesGlTest, SystemsStepAtSixtyHertzWhateverTheFrameRate) {
 TEST_F(ParticlesGlTest, APlainCameraNeitherDrawsNorStepsParticles) {
     CAMERA* plain = iCameraCreate(0, 0, 1, 1);
     ASSERT_NE(plain, nullptr);
+    iCameraPostProcessRemove(plain, true);
     PARTICLE* p = Sprite({0, 0, 0}, {1, 1, 1, 1}, 2.0f);
-    iParticleAllowRenderInCameraSet(p, camera_, false);
+    iCameraHide(camera_);
     for (int i = 0; i < 3; ++i)
         ASSERT_NO_FATAL_FAILURE(Frame());
     EXPECT_EQ(States(p)[0].life.y, 0.0f) << "never started";
@@ -214,7 +214,7 @@ TEST_F(ParticlesGlTest, APlainCameraNeitherDrawsNorStepsParticles) {
     ASSERT_NO_FATAL_FAILURE(ke2test::ReadBackBufferRgb(px));
     EXPECT_TRUE(Background(px, 80, 60));
     // Shown in the post-processed camera it starts and draws.
-    iParticleAllowRenderInCameraSet(p, camera_, true);
+    iCameraShow(camera_);
     iCameraHide(plain);
     for (int i = 0; i < 3; ++i)
         ASSERT_NO_FATAL_FAILURE(Frame());
