@@ -96,11 +96,7 @@ void ParticleSystemDraw(int slot, int camera) {
     }
     if (StageLive(pipeline, &ShaderPipelineRecord::pixelShader)) {
         p->pixelConstants.alphaTolerance = p->alphaTolerance;
-        // Additive particles light what lies behind them rather than cover it, so they leave the
-        // occlusion depth alone whatever their HBAO switch says.
-        ParticlePixelConstants k = p->pixelConstants;
-        if (p->blendDesc.RenderTarget[0].DestBlend != D3D11_BLEND_INV_SRC_ALPHA) k.hbao = 0.0f;
-        DrawStageConstantsUpload(pipeline, D3D11_STAGE_PS, 0, &k, sizeof k);
+        DrawStageConstantsUpload(pipeline, D3D11_STAGE_PS, 0, &p->pixelConstants, sizeof p->pixelConstants);
         DrawTextureList textures;
         textures.Add(Texture(p->textures[0], p->textures[1]));
         textures.Add(Texture(p->textures[1], p->textures[0]));

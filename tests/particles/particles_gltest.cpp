@@ -316,7 +316,7 @@ TEST_F(ParticlesGlTest, OrbitalLinesCircleAndAvoidSpheresPushAway) {
 
 // With object glow (second switch) and HBAO normals on, the camera's particles take path 8: the glow
 // scene (colour 5) gets the colour of glowing particles and covers the glow behind the others, and the
-// occlusion depth (colour 6) the depth of the alpha-blended particles that take part in it.
+// occlusion depth (colour 6) the depth of the particles whose HBAO switch is on, whatever they blend.
 TEST_F(ParticlesGlTest, ParticlesWriteTheGlowAndOcclusionTargetsOfTheirPath) {
     iCameraPostProcessRemove(camera_, true);
     iCameraPostProcess_ObjectGlow_Use(camera_, false, true);
@@ -326,6 +326,9 @@ TEST_F(ParticlesGlTest, ParticlesWriteTheGlowAndOcclusionTargetsOfTheirPath) {
     PARTICLE* plain = Sprite({-2, 0, 0}, {1, 1, 1, 1}, 0.5f);
     PARTICLE* additive = Sprite({0, 2, 0}, {1, 1, 1, 1}, 0.5f); // about 20 rows above the centre
     iParticleRenderModeSet(additive, 1, false);
+    PARTICLE* additiveOff = Sprite({0, -2, 0}, {1, 1, 1, 1}, 0.5f); // about 20 rows below the centre
+    iParticleRenderModeSet(additiveOff, 1, false);
+    iParticleHBAOEnable(additiveOff, false);
     iParticleGlowEnable(glowing, true);
     iParticleHBAOEnable(glowing, false);
     for (int i = 0; i < 3; ++i)
@@ -347,9 +350,12 @@ TEST_F(ParticlesGlTest, ParticlesWriteTheGlowAndOcclusionTargetsOfTheirPath) {
     EXPECT_GT(z(59), 0.5f);
     EXPECT_LT(z(59), 1.0f);
     EXPECT_EQ(z(20), 0.0f); // nothing drawn
-    float additiveDepth;
+    // The render mode leaves the HBAO switch alone: additive particles take part unless switched off.
+    float additiveDepth, additiveOffDepth;
     std::memcpy(&additiveDepth, depth[size_t(39 * kWidth + 80)].data(), 4);
-    EXPECT_EQ(additiveDepth, 0.0f); // lights, does not cover
+    std::memcpy(&additiveOffDepth, depth[size_t(81 * kWidth + 80)].data(), 4);
+    EXPECT_GT(additiveDepth, 0.5f);
+    EXPECT_EQ(additiveOffDepth, 0.0f);
     const auto c = ke2test::TexturePixelBytes(
         CameraSlot(int(intptr_t(camera_)))->postProcessTargets.color[0].texture, 4);
     EXPECT_GT(c[size_t(39 * kWidth + 80)][0], 200); // yet drawn
