@@ -231,6 +231,8 @@ PARTICLE* iParticleCreate(int count, int kind, float value, bool randomSpin) {
     if (!slot) return nullptr;
     ParticleRecord& p = gParticleTable.Slot(slot);
     RecordReset(p);
+    // A new system is shown in every camera, whatever the slot's last occupant hid it from.
+    if (p.allowRender) std::fill(p.allowRender->begin(), p.allowRender->end(), uint8_t(1));
     kind = kind < 0 ? 0 : (kind > 3 ? 3 : kind);
     count = count < 1 ? 1 : count;
     p.count = count;

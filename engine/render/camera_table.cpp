@@ -51,7 +51,6 @@ void Reset(CameraRecord& c) {
     c.inUse = inUse;
     c.freed = freed;
     c.pipelineStack = stack;
-    c.postProcess.hbaoRadius = 0.5f;
 }
 } // namespace
 

@@ -78,7 +78,7 @@ class SmallParticleTable : public ParticleTest {
     void Limits() override { WriteFile("_res\\settings\\arrays.ini", "[OBJECT LIMITS]\r\nParticle=2\r\n"); }
 };
 
-TEST_F(SmallParticleTable, AReusedSlotKeepsItsCameraFlagsAndAFullTableSaysSoEveryTime) {
+TEST_F(SmallParticleTable, AReusedSlotStartsShownInEveryCameraAndAFullTableSaysSoEveryTime) {
     PARTICLE* a = iParticleCreate(1, 0, 0, false);
     PARTICLE* b = iParticleCreate(1, 0, 0, false);
     ASSERT_NE(b, nullptr);
@@ -96,7 +96,7 @@ TEST_F(SmallParticleTable, AReusedSlotKeepsItsCameraFlagsAndAFullTableSaysSoEver
     EXPECT_FALSE(iParticleDestroy(copy));
     PARTICLE* again = iParticleCreate(1, 0, 0, false);
     EXPECT_EQ(again, copy);
-    EXPECT_EQ((*System(again).allowRender)[3], 0);
+    EXPECT_EQ((*System(again).allowRender)[3], 1); // the last occupant's hide flag is gone
     EXPECT_EQ((*System(again).allowRender)[2], 1);
 }
 

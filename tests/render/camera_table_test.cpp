@@ -14,13 +14,17 @@ class CameraTableTest : public rendertest::RenderTest {
     }
 };
 
+// A camera in a reused slot starts as one in a fresh slot: clip distances and the HBAO radius.
 TEST_F(CameraTableTest, ADestroyedSlotIsReusedWithItsDefaultClipDistances) {
     CAMERA* first = iCameraCreate(0, 0, 1, 1);
     CAMERA* second = iCameraCreate(0, 0, 1, 1);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
+    const float freshRadius = Record(second).postProcess.hbaoRadius;
+    EXPECT_EQ(freshRadius, 1.0f);
     iCameraClipDistanceSet(first, 5, 50);
+    iPostProcessHBAORadiusSet(first, 3.0f);
     CAMERA* old = first;
     EXPECT_TRUE(iCameraDestroy(first));
     EXPECT_EQ(first, nullptr);
@@ -28,6 +32,7 @@ TEST_F(CameraTableTest, ADestroyedSlotIsReusedWithItsDefaultClipDistances) {
     EXPECT_EQ(third, old);
     EXPECT_EQ(Record(third).nearDistance, 1.0f);
     EXPECT_EQ(Record(third).farDistance, 10000.0f);
+    EXPECT_EQ(Record(third).postProcess.hbaoRadius, freshRadius);
     D3DXVECTOR3 at;
     iCameraLocation(third, &at);
     EXPECT_EQ(at, D3DXVECTOR3(0, 0, -10));
