@@ -294,6 +294,8 @@ bool iOculusRiftDeviceCreate() {
     if (!s.started || s.eyeCamerasCreated) return false;
     s.leftCamera = iCameraCreate(0.0f, 0.0f, 0.5f, 1.0f);
     s.rightCamera = iCameraCreate(0.5f, 0.0f, 0.5f, 1.0f);
+    // No eye at all is no headset view: report it, and leave the create open to another try.
+    if (!s.leftCamera && !s.rightCamera) return false;
     CAMERA* cameras[2] = {s.leftCamera, s.rightCamera};
     for (int e = 0; e < 2; ++e)
         if (CameraRecord* c = LiveCamera(cameras[e])) {

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,25 @@ TEST_F(OculusRiftTest, EachEyesFontProjectionAndRaysAreThoseOfItsCamera) {
         EXPECT_FLOAT_EQ(o1.x, o2.x);
         EXPECT_FLOAT_EQ(d1.z, d2.z);
     }
+}
+
+// With the camera table full neither eye can be made: the create says so and can be tried again.
+TEST_F(OculusRiftTest, NoEyeCamerasIsAFailedCreateThatCanBeTriedAgain) {
+    ASSERT_TRUE(StartWithHeadset(ovr_sim::TypicalHeadset()));
+    std::vector<CAMERA*> filling;
+    while (CAMERA* c = iCameraCreate(0, 0, 1, 1))
+        filling.push_back(c);
+    ASSERT_GE(filling.size(), 2u);
+    EXPECT_FALSE(iOculusRiftDeviceCreate());
+    EXPECT_EQ(iOculusRiftCameraLeftGet(), nullptr);
+    EXPECT_EQ(iOculusRiftCameraRightGet(), nullptr);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(iCameraDestroy(filling.back()));
+        filling.pop_back();
+    }
+    EXPECT_TRUE(iOculusRiftDeviceCreate());
+    EXPECT_NE(iOculusRiftCameraLeftGet(), nullptr);
+    EXPECT_NE(iOculusRiftCameraRightGet(), nullptr);
 }
 
 TEST_F(OculusRiftTest, FxaaSettingsReachBothEyeCamerasWithTheLevelClamped) {
