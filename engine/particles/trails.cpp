@@ -73,17 +73,23 @@ void Apply(int mode, MD5MESH* mesh) {
     case 6:
         iMeshShaderSmoothABMapBlendSet(mesh, false);
         break;
-    // The displacement modes take their normal-map technique until the tessellated ones exist.
     case 7:
-    case 10:
         iMeshShaderNormalMapSet(mesh, false);
         break;
     case 8:
-    case 11:
         iMeshShaderNormalMapABSet(mesh, false);
         break;
-    default:
+    case 9:
         iMeshShaderNormalMapABMapBlendSet(mesh, false);
+        break;
+    case 10:
+        iMeshShaderTessellationDisplacementSet(mesh, false, false);
+        break;
+    case 11:
+        iMeshShaderTessellationDisplacementABSet(mesh, false, false);
+        break;
+    default:
+        iMeshShaderTessellationDisplacementABMapBlendSet(mesh, false, false);
         break;
     }
 }

@@ -1,4 +1,5 @@
 #include "core/globals.h"
+#include "materials/material_pipeline_sets.h"
 #include "mesh/mesh_record.h"
 #include "particle_fixture.h"
 #include "particles/services.h"
@@ -62,6 +63,27 @@ TEST_F(TrailTest, CreateClampsItsArgumentsAndSizesItsRecordByItsNodeLimit) {
     EXPECT_EQ(MeshGet(mesh), nullptr); // the mesh goes with it
     EXPECT_EQ(Record(copy).nodePositions.size(), 0u);
     EXPECT_EQ(iTrailCreate(500, 1, 0, false, false, false, false, 0, false, 1), copy);
+}
+
+// The three normal-map modes and the three displacement modes take their own techniques.
+TEST_F(TrailTest, ShaderModesTakeTheirTechniques) {
+    TRAIL* t = iTrailCreate(500, 1, 0, false, false, false, false, 0, false, 1);
+    ASSERT_NE(t, nullptr);
+    const struct {
+        int mode, kind, variant;
+    } cases[] = {{7, kMaterialNormalMap, 0},
+                 {8, kMaterialNormalMap, 6},
+                 {9, kMaterialNormalMap, 12},
+                 {10, kMaterialTessellationDisplacement, 0},
+                 {11, kMaterialTessellationDisplacement, 6},
+                 {12, kMaterialTessellationDisplacement, 12}};
+    for (const auto& c : cases) {
+        iTrailShaderSet(t, c.mode);
+        const MeshRecord* m = MeshGet(iTrailMeshGet(t));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->materialKind, c.kind) << "mode " << c.mode;
+        EXPECT_EQ(m->materialVariant, c.variant) << "mode " << c.mode;
+    }
 }
 
 TEST_F(TrailTest, AStripStartsAtTheEmitterFollowsItAndARestartIsNotJoined) {
