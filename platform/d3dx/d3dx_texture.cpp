@@ -358,7 +358,8 @@ HRESULT D3DX11SaveTextureToFileA(ID3D11DeviceContext* pContext, ID3D11Resource* 
                                  D3DX11_IMAGE_FILE_FORMAT DestFormat, LPCSTR pDestFile) {
     if (!pContext || !pSrcTexture || !pDestFile) return E_INVALIDARG;
     if (DestFormat != D3DX11_IFF_DDS && DestFormat != D3DX11_IFF_PNG && DestFormat != D3DX11_IFF_JPG &&
-        DestFormat != D3DX11_IFF_BMP)
+        DestFormat != D3DX11_IFF_BMP && DestFormat != D3DX11_IFF_TIFF && DestFormat != D3DX11_IFF_GIF &&
+        DestFormat != D3DX11_IFF_WMP)
         return E_NOTIMPL;
     Image img;
     if (HRESULT hr = ReadBack(pContext, pSrcTexture, &img); FAILED(hr)) return hr;

@@ -1,5 +1,5 @@
-// Image files other than DDS, through Debian's stb_image and stb_image_write, and the choice between
-// them and our DDS code.
+// Image files other than DDS, through Debian's stb_image and stb_image_write (and the TIFF, GIF and
+// Windows Media Photo writers), and the choice between them and our DDS code.
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "d3dx/image_writers.h"
 #include "d3dx/texture_image.h"
 
 namespace d3dx {
@@ -87,7 +88,9 @@ HRESULT ReadImageFile(const void* data, size_t size, Image* out, D3DX11_IMAGE_FI
 HRESULT WriteImageFile(const Image& image, D3DX11_IMAGE_FILE_FORMAT format, std::vector<uint8_t>* out) {
     if (!out || image.subresources.empty()) return E_INVALIDARG;
     if (format == D3DX11_IFF_DDS) return WriteDds(image, out);
-    if (format != D3DX11_IFF_PNG && format != D3DX11_IFF_JPG && format != D3DX11_IFF_BMP) return E_NOTIMPL;
+    if (format != D3DX11_IFF_PNG && format != D3DX11_IFF_JPG && format != D3DX11_IFF_BMP &&
+        format != D3DX11_IFF_TIFF && format != D3DX11_IFF_GIF && format != D3DX11_IFF_WMP)
+        return E_NOTIMPL;
     if (!CanDecode(image.format)) return E_NOTIMPL;
 
     // Level 0 of element 0; of a volume, its first slice.
@@ -96,7 +99,7 @@ HRESULT WriteImageFile(const Image& image, D3DX11_IMAGE_FILE_FORMAT format, std:
     const size_t texels = size_t(s.width) * s.height;
     std::vector<float> rgba(texels * 4);
     Decode(image.format, s, image.Data(0), rgba.data());
-    const int comp = format == D3DX11_IFF_PNG ? 4 : 3;
+    const int comp = format == D3DX11_IFF_PNG || format == D3DX11_IFF_TIFF ? 4 : 3;
     std::vector<uint8_t> bytes(texels * size_t(comp));
     for (size_t i = 0; i < texels; ++i)
         for (int c = 0; c < comp; ++c) {
@@ -113,6 +116,15 @@ HRESULT WriteImageFile(const Image& image, D3DX11_IMAGE_FILE_FORMAT format, std:
         break;
     case D3DX11_IFF_JPG:
         ok = stbi_write_jpg_to_func(Append, out, w, h, comp, bytes.data(), 95);
+        break;
+    case D3DX11_IFF_TIFF:
+        ok = WriteTiff(bytes.data(), w, h, out);
+        break;
+    case D3DX11_IFF_GIF:
+        ok = WriteGif(bytes.data(), w, h, out);
+        break;
+    case D3DX11_IFF_WMP:
+        ok = WriteWmp(bytes.data(), w, h, out);
         break;
     default:
         ok = stbi_write_bmp_to_func(Append, out, w, h, comp, bytes.data());

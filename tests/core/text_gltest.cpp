@@ -14,6 +14,7 @@
 #include "support/gl_engine.h"
 #include "win32/message_box.h"
 #include "win32/messages.h"
+#include "support/capture_readers.h"
 
 namespace {
 
@@ -147,9 +148,69 @@ TEST_F(TextGlTest, AScreenshotWritesTheFrameAndACentredSquareThumbnail) {
     EXPECT_FALSE(std::filesystem::exists("shots/Plain.jpg"));
     EXPECT_TRUE(std::filesystem::exists("shots/Plain_Thumb.bmp"));
     iScreenShotSave(Text("shots\\Upper.JPG"), false, 0, false, 32, Text("png"), false);
-    iScreenShotSave(Text("shots\\Tiff.tiff"), false, 0, false, 32, Text("png"), false);
+    iScreenShotSave(Text("shots\\Upper.TIFF"), false, 0, false, 32, Text("png"), false);
     EXPECT_FALSE(std::filesystem::exists("shots/Upper.JPG"));
-    EXPECT_FALSE(std::filesystem::exists("shots/Tiff.tiff"));
+    EXPECT_FALSE(std::filesystem::exists("shots/Upper.TIFF"));
+}
+
+// TIFF, GIF and Windows Media Photo captures hold the frame the PNG capture holds: TIFF and the
+// lossless Windows Media Photo the same pixels, GIF within its 256-colour palette.
+TEST_F(TextGlTest, TiffGifAndWmpCapturesHoldTheFrame) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    std::filesystem::create_directories("shots");
+    Print("II", -16, 0, 40, {1, 0, 0, 1}, false);
+    Print("HHH", 0, 0, 40, {0, 1, 0, 1}, true);
+    ke2test::GlFrame();
+    for (const char* name : {"shots\\F.png", "shots\\F.tiff", "shots\\F.gif", "shots\\F.wmp"})
+        iScreenShotSave(Text(name), false, 0, false, 32, Text("png"), false);
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load("shots/F.png", &w, &h, &n, 3);
+    ASSERT_NE(png, nullptr);
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    std::vector<uint8_t> expected(png, png + size_t(w) * h * 3);
+    stbi_image_free(png);
+    int coloured = 0;
+    for (size_t i = 0; i < expected.size(); i += 3)
+        coloured += expected[i] > 100 || expected[i + 1] > 100;
+    ASSERT_GT(coloured, 100) << "the frame shows the text";
+    // The largest and the mean channel difference from the PNG's pixels.
+    auto compare = [&](const std::vector<uint8_t>& rgb, int& worst, double& mean) {
+        worst = 0;
+        double sum = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int d = std::abs(int(rgb[i]) - int(expected[i]));
+            worst = std::max(worst, d);
+            sum += d;
+        }
+        mean = sum / double(expected.size());
+    };
+    int worst = 0;
+    double mean = 0;
+
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(ke2test::ReadTiffRgb("shots/F.tiff", &w, &h, &rgb));
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    compare(rgb, worst, mean);
+    EXPECT_EQ(worst, 0) << "TIFF";
+
+    unsigned char* gif = stbi_load("shots/F.gif", &w, &h, &n, 3);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    std::vector<uint8_t> gifRgb(gif, gif + expected.size());
+    stbi_image_free(gif);
+    compare(gifRgb, worst, mean);
+    EXPECT_LT(worst, 48) << "GIF";
+    EXPECT_LT(mean, 2.0) << "GIF";
+
+    std::vector<uint8_t> wmp;
+    ASSERT_TRUE(ke2test::ReadWmpRgb("shots/F.wmp", &w, &h, &wmp));
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    compare(wmp, worst, mean);
+    EXPECT_LE(worst, 1) << "WMP";
 }
 
 TEST_F(TextGlTest, ACameraTextureSavesWithATallSourcesSquareInside) {

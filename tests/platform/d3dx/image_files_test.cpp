@@ -201,8 +201,8 @@ TEST(ImageFiles, WrittenFilesReadBack) {
 
 TEST(ImageFiles, FormatsWeCannotWriteFail) {
     Image img = TwoByTwo(DXGI_FORMAT_R8G8B8A8_UNORM);
-    for (D3DX11_IMAGE_FILE_FORMAT f :
-         {D3DX11_IFF_TIFF, D3DX11_IFF_GIF, D3DX11_IFF_WMP, static_cast<D3DX11_IMAGE_FILE_FORMAT>(2)}) {
+    for (D3DX11_IMAGE_FILE_FORMAT f : {static_cast<D3DX11_IMAGE_FILE_FORMAT>(2), // TGA
+                                       static_cast<D3DX11_IMAGE_FILE_FORMAT>(7)}) { // HDR
         std::vector<uint8_t> file;
         EXPECT_EQ(d3dx::WriteImageFile(img, f, &file), E_NOTIMPL) << f;
         EXPECT_TRUE(file.empty());
@@ -211,6 +211,7 @@ TEST(ImageFiles, FormatsWeCannotWriteFail) {
     Image bc7 = TwoByTwo(DXGI_FORMAT_BC7_UNORM);
     std::vector<uint8_t> file;
     EXPECT_EQ(d3dx::WriteImageFile(bc7, D3DX11_IFF_PNG, &file), E_NOTIMPL);
+    EXPECT_EQ(d3dx::WriteImageFile(bc7, D3DX11_IFF_TIFF, &file), E_NOTIMPL);
     EXPECT_EQ(d3dx::WriteImageFile(bc7, D3DX11_IFF_DDS, &file), S_OK);
 }
 

@@ -273,7 +273,7 @@ TEST_F(D3dxTexture, SavingToAFormatWeCannotWriteFailsAndWritesNothing) {
     Owned<ID3D11Resource> tex;
     Make(Rgba(4, 4, Ramp4()), tex.out());
     for (D3DX11_IMAGE_FILE_FORMAT f :
-         {D3DX11_IFF_TIFF, D3DX11_IFF_GIF, D3DX11_IFF_WMP, static_cast<D3DX11_IMAGE_FILE_FORMAT>(2)}) {
+         {static_cast<D3DX11_IMAGE_FILE_FORMAT>(2), static_cast<D3DX11_IMAGE_FILE_FORMAT>(7)}) {
         EXPECT_TRUE(FAILED(D3DX11SaveTextureToFileA(context_.get(), tex.get(), f, "out.img"))) << f;
         EXPECT_FALSE(std::filesystem::exists("out.img"));
     }
