@@ -1,5 +1,7 @@
 // The tweak bars drawn with Dear ImGui: one window per visible bar, one widget per entry, groups as
-// collapsing headers; the window's messages become ImGui's input. The draw lists go to the renderer
+// collapsing headers, iconified bars as a row of icons placed by IconPos, IconAlign and IconMargin,
+// values read from their variables at each bar's refresh period; the window's messages become
+// ImGui's input. The draw lists go to the renderer
 // the engine sets, so the bars land in the engine's own frame.
 #include <imgui.h>
 
@@ -14,6 +16,8 @@
 
 namespace tw {
 namespace {
+
+constexpr float kIconSize = 32, kIconGap = 4;
 
 ImGuiContext* gContext = nullptr;
 Renderer gRenderer = nullptr;
@@ -32,9 +36,45 @@ const char* Shown(const Entry& e) {
     return e.label.empty() ? e.name.c_str() : e.label.c_str();
 }
 
+// The bytes of a variable of the type.
+size_t ValueBytes(ETwType type) {
+    switch (type) {
+    case TW_TYPE_BOOLCPP:
+        return sizeof(bool);
+    case TW_TYPE_INT32:
+    case TW_TYPE_FLOAT:
+    case TW_TYPE_COLOR32:
+        return 4;
+    case TW_TYPE_COLOR3F:
+    case TW_TYPE_DIR3F:
+        return 12;
+    case TW_TYPE_COLOR4F:
+    case TW_TYPE_QUAT4F:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+// Reads the variables again once the bar's refresh period has passed (and any entry never read).
+void ValuesRead(CTwBar& bar, double now) {
+    const bool due = !bar.valuesRead || now - bar.valuesReadAt >= bar.refresh;
+    for (Entry& e : bar.entries) {
+        const size_t n = e.var ? ValueBytes(e.type) : 0;
+        if (!n || (!due && e.shown.size() == n)) continue;
+        e.shown.assign(static_cast<unsigned char*>(e.var), static_cast<unsigned char*>(e.var) + n);
+    }
+    if (due) {
+        bar.valuesRead = true;
+        bar.valuesReadAt = now;
+    }
+}
+
 void Widget(Entry& e) {
     ImGui::PushID(e.name.c_str());
     const char* label = Shown(e);
+    void* value = e.shown.size() == ValueBytes(e.type) ? e.shown.data() : nullptr;
+    bool changed = false;
     if (e.separator) {
         ImGui::Separator();
     } else if (e.button) {
@@ -42,53 +82,55 @@ void Widget(Entry& e) {
             ImGui::TextUnformatted(label);
         else if (ImGui::Button(label) && e.callback)
             e.callback(e.clientData);
+    } else if (!value) {
+        ImGui::TextUnformatted(label);
     } else {
         if (e.readOnly) ImGui::BeginDisabled();
         const float lo = static_cast<float>(e.min), hi = static_cast<float>(e.max);
         const bool clamp = e.hasMin && e.hasMax && lo < hi;
         switch (e.type) {
         case TW_TYPE_BOOLCPP: {
-            bool* b = static_cast<bool*>(e.var);
+            bool* b = static_cast<bool*>(value);
             if (e.trueText == e.falseText) {
                 // Both states read the same: a push button that flips the host's bool.
-                if (ImGui::Button(e.trueText.c_str())) *b = !*b;
+                if (ImGui::Button(e.trueText.c_str())) *b = !*b, changed = true;
                 ImGui::SameLine();
                 ImGui::TextUnformatted(label);
             } else {
-                ImGui::Checkbox(label, b);
+                changed = ImGui::Checkbox(label, b);
             }
             break;
         }
         case TW_TYPE_INT32:
-            ImGui::DragInt(label, static_cast<int*>(e.var), 1.0f, clamp ? int(e.min) : 0,
+            changed = ImGui::DragInt(label, static_cast<int*>(value), 1.0f, clamp ? int(e.min) : 0,
                            clamp ? int(e.max) : 0, "%d", clamp ? ImGuiSliderFlags_AlwaysClamp : 0);
             break;
         case TW_TYPE_FLOAT: {
             char format[16];
             std::snprintf(format, sizeof format, "%%.%df", e.precision >= 0 ? std::min(e.precision, 9) : 3);
-            ImGui::DragFloat(label, static_cast<float*>(e.var), e.step > 0 ? float(e.step) : 0.01f,
+            changed = ImGui::DragFloat(label, static_cast<float*>(value), e.step > 0 ? float(e.step) : 0.01f,
                              clamp ? lo : 0, clamp ? hi : 0, format,
                              clamp ? ImGuiSliderFlags_AlwaysClamp : 0);
             break;
         }
         case TW_TYPE_COLOR32: {
-            unsigned* packed = static_cast<unsigned*>(e.var);
+            unsigned* packed = static_cast<unsigned*>(value);
             ImVec4 c = ImGui::ColorConvertU32ToFloat4(*packed);
             float v[4] = {c.x, c.y, c.z, c.w};
-            if (ImGui::ColorEdit4(label, v, e.colorAlpha ? 0 : ImGuiColorEditFlags_NoAlpha))
+            if ((changed = ImGui::ColorEdit4(label, v, e.colorAlpha ? 0 : ImGuiColorEditFlags_NoAlpha)))
                 *packed = ImGui::ColorConvertFloat4ToU32(ImVec4(v[0], v[1], v[2], v[3]));
             break;
         }
         case TW_TYPE_COLOR3F:
-            ImGui::ColorEdit3(label, static_cast<float*>(e.var));
+            changed = ImGui::ColorEdit3(label, static_cast<float*>(value));
             break;
         case TW_TYPE_COLOR4F:
-            ImGui::ColorEdit4(label, static_cast<float*>(e.var),
+            changed = ImGui::ColorEdit4(label, static_cast<float*>(value),
                               e.colorAlpha ? 0 : ImGuiColorEditFlags_NoAlpha);
             break;
         case TW_TYPE_QUAT4F: {
-            float* q = static_cast<float*>(e.var);
-            if (ImGui::DragFloat4(label, q, 0.01f)) {
+            float* q = static_cast<float*>(value);
+            if ((changed = ImGui::DragFloat4(label, q, 0.01f))) {
                 const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
                 if (n > 0)
                     for (int i = 0; i < 4; ++i)
@@ -97,13 +139,14 @@ void Widget(Entry& e) {
             break;
         }
         case TW_TYPE_DIR3F:
-            ImGui::DragFloat3(label, static_cast<float*>(e.var), 0.01f);
+            changed = ImGui::DragFloat3(label, static_cast<float*>(value), 0.01f);
             break;
         default:
             ImGui::TextUnformatted(label);
             break;
         }
         if (e.readOnly) ImGui::EndDisabled();
+        if (changed && !e.readOnly) std::memcpy(e.var, e.shown.data(), e.shown.size());
     }
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     e.drawn = true;
@@ -112,13 +155,56 @@ void Widget(Entry& e) {
     ImGui::PopID();
 }
 
+// An iconified bar is a square of its colour at its place in the row of icons; a click opens it
+// again where it was.
+void IconDraw(CTwBar& bar, const ImVec2& at) {
+    for (Entry& e : bar.entries)
+        e.drawn = false;
+    ImGui::SetNextWindowPos(at, ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(kIconSize, kIconSize), ImGuiCond_Always);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    const ImVec4 colour = Colour(bar.color[0], bar.color[1], bar.color[2], 255);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, colour);
+    ImGui::PushStyleColor(ImGuiCol_Button, colour);
+    ImGui::PushStyleColor(ImGuiCol_Text, bar.dark ? ImVec4(0, 0, 0, 1) : ImVec4(1, 1, 1, 1));
+    ImGui::Begin(("###icon " + bar.name).c_str(), nullptr, flags);
+    const std::string letter = bar.label.empty() ? std::string("?") : bar.label.substr(0, 1);
+    if (ImGui::Button(letter.c_str(), ImVec2(kIconSize, kIconSize))) {
+        bar.iconified = false;
+        bar.placementSent = false;
+    }
+    ImGui::End();
+    ImGui::PopStyleColor(3);
+    ImGui::PopStyleVar(2);
+}
+
+// The top-left corner of icon k (0 nearest the corner named by IconPos): IconMargin from the
+// corner's two edges, the next icon along IconAlign, away from the corner.
+ImVec2 IconPlace(const Library& L, int k) {
+    const bool right = L.iconPosition.find("right") != std::string::npos;
+    const bool top = L.iconPosition.find("top") != std::string::npos;
+    const bool vertical = L.iconAlign != "horizontal";
+    float x = right ? float(L.windowWidth - L.iconMargin[0]) - kIconSize : float(L.iconMargin[0]);
+    float y = top ? float(L.iconMargin[1]) : float(L.windowHeight - L.iconMargin[1]) - kIconSize;
+    const float step = float(k) * (kIconSize + kIconGap);
+    if (vertical)
+        y += top ? step : -step;
+    else
+        x += right ? -step : step;
+    return ImVec2(x, y);
+}
+
 void BarDraw(CTwBar& bar, bool helpBar) {
     for (Entry& e : bar.entries)
         e.drawn = false;
     if (!bar.placementSent) {
         ImGui::SetNextWindowPos(ImVec2(float(bar.position[0]), float(bar.position[1])), ImGuiCond_Always);
         ImGui::SetNextWindowSize(ImVec2(float(bar.size[0]), float(bar.size[1])), ImGuiCond_Always);
-        ImGui::SetNextWindowCollapsed(bar.iconified, ImGuiCond_Always);
+        ImGui::SetNextWindowCollapsed(false, ImGuiCond_Always);
         bar.placementSent = true;
     }
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings;
@@ -159,13 +245,17 @@ void BarDraw(CTwBar& bar, bool helpBar) {
     }
     // What the user did to the window is the bar's state from now on.
     const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
-    bar.position[0] = static_cast<int>(p.x);
-    bar.position[1] = static_cast<int>(p.y);
     if (!ImGui::IsWindowCollapsed()) {
+        bar.position[0] = static_cast<int>(p.x);
+        bar.position[1] = static_cast<int>(p.y);
         bar.size[0] = static_cast<int>(s.x);
         bar.size[1] = static_cast<int>(s.y);
     }
-    bar.iconified = ImGui::IsWindowCollapsed();
+    // Folding the window iconifies the bar: from the next frame on it is an icon.
+    if (ImGui::IsWindowCollapsed()) {
+        bar.iconified = true;
+        bar.placementSent = false;
+    }
     ImGui::End();
     ImGui::PopStyleColor(3);
 }
@@ -230,13 +320,20 @@ int TwDraw() {
     tw::gLastDraw = now;
     io.FontGlobalScale = L.fontSize == 1 ? 0.85f : L.fontSize == 3 ? 1.3f : 1.0f;
     ImGui::NewFrame();
-    // Bars kept at the bottom first, those on top last, so each group draws over the one before.
+    const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
+    for (const auto& bar : L.bars)
+        if (bar->visible) tw::ValuesRead(*bar, seconds);
+    // Bars kept at the bottom first, those on top last, so each group draws over the one before;
+    // the icons of iconified bars, in bar order, over all of them.
     for (int layer = 0; layer < 3; ++layer)
         for (size_t i = 0; i < L.bars.size(); ++i) {
             CTwBar& bar = *L.bars[i];
             const int barLayer = bar.alwaysBottom ? 0 : bar.alwaysTop ? 2 : 1;
-            if (bar.visible && barLayer == layer) tw::BarDraw(bar, i == 0);
+            if (bar.visible && !bar.iconified && barLayer == layer) tw::BarDraw(bar, i == 0);
         }
+    int icons = 0;
+    for (const auto& bar : L.bars)
+        if (bar->visible && bar->iconified) tw::IconDraw(*bar, tw::IconPlace(L, icons++));
     ImGui::Render();
     if (tw::gRenderer) tw::gRenderer(ImGui::GetDrawData());
     return 1;

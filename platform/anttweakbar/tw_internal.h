@@ -21,6 +21,9 @@ struct Entry {
     double min = 0, max = 0, step = 0;
     int precision = -1;
     bool colorAlpha = false, showValue = false;
+    // The variable's bytes as last read: the widget shows and edits these, read again from the
+    // variable at the bar's refresh period and written back to it on an edit.
+    std::vector<unsigned char> shown;
     // Where the last draw put the widget.
     bool drawn = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -43,6 +46,9 @@ struct CTwBar {
     std::map<std::string, bool> groupOpened;
     // The placement went to the drawing; what the user does to the window after that is read back.
     bool placementSent = false;
+    // When the values were last read from their variables (seconds on the drawing's clock).
+    bool valuesRead = false;
+    double valuesReadAt = 0;
 };
 
 namespace tw {

@@ -275,4 +275,109 @@ TEST_F(TextGlTest, ATweakBarDrawsAndAClickThroughTheWindowReachesTheBoundVariabl
     EXPECT_EQ(count, 4);
 }
 
+// Iconified bars are squares of their colour in a row from the corner that IconPos names, IconMargin
+// in from its edges, along IconAlign; a click on one opens the bar again.
+TEST_F(TextGlTest, IconifiedBarsLineUpAtTheirCornerMarginAndAlignment) {
+    ASSERT_NO_FATAL_FAILURE(Begin("AntTweakBar=1\r\n"));
+    iAntTweakBarHelpAndShortcutsHide();
+    ANTTWEAKBAR* blue = iAntTweakBarCreate(Text("Blue"));
+    ANTTWEAKBAR* red = iAntTweakBarCreate(Text("Red"));
+    ASSERT_NE(blue, nullptr);
+    ASSERT_NE(red, nullptr);
+    iAntTweakBarColorSet(blue, 0, 0, 255, 255);
+    iAntTweakBarColorSet(red, 255, 0, 0, 255);
+    for (ANTTWEAKBAR* b : {blue, red}) {
+        iAntTweakBarShow(b);
+        iAntTweakBarIconifiedSet(b, true);
+    }
+    auto isBlue = [](const Rgb& p) { return p.b > 200 && p.r < 60 && p.g < 60; };
+    auto isRed = [](const Rgb& p) { return p.r > 200 && p.b < 60 && p.g < 60; };
+    const struct {
+        const char* position;
+        bool vertical;
+        int marginX, marginY;
+    } cases[] = {{"BottomRight", true, 10, 20}, {"TopLeft", false, 6, 12}, {"BottomLeft", false, 30, 4}};
+    for (const auto& c : cases) {
+        iAntTweakBarIconifiedPositionSet(Text(c.position));
+        iAntTweakBarIconifiedAlignSet(c.vertical);
+        iAntTweakBarIconifiedMarginSet(c.marginX, c.marginY);
+        const std::vector<Rgb> pixels = FramePixels();
+        const Box first = BoxOf(pixels, isBlue), second = BoxOf(pixels, isRed);
+        ASSERT_GT(first.count, 500) << c.position;
+        ASSERT_GT(second.count, 500) << c.position;
+        const std::string where = c.position;
+        // The first icon at the corner, the margin in from both edges.
+        if (where == "BottomRight") {
+            EXPECT_NEAR(first.x1, kWidth - 1 - c.marginX, 2);
+            EXPECT_NEAR(first.y1, kHeight - 1 - c.marginY, 2);
+        } else if (where == "TopLeft") {
+            EXPECT_NEAR(first.x0, c.marginX, 2);
+            EXPECT_NEAR(first.y0, c.marginY, 2);
+        } else {
+            EXPECT_NEAR(first.x0, c.marginX, 2);
+            EXPECT_NEAR(first.y1, kHeight - 1 - c.marginY, 2);
+        }
+        // The second beside it, away from the corner along the alignment.
+        if (c.vertical) {
+            EXPECT_NEAR(second.x0, first.x0, 2) << where;
+            EXPECT_LT(second.y1, first.y0) << where; // bottom corner: upward
+        } else {
+            EXPECT_NEAR(second.y0, first.y0, 2) << where;
+            EXPECT_GT(second.x0, first.x1) << where; // left corner: rightward
+        }
+        EXPECT_LT(first.x1 - first.x0, 40) << where;
+    }
+    // A click on the blue icon opens its bar.
+    const std::vector<Rgb> pixels = FramePixels();
+    const Box icon = BoxOf(pixels, isBlue);
+    const LPARAM where = MAKELPARAM(int(icon.CentreX()), int(icon.CentreY()));
+    PostMessageA(gWindow, WM_MOUSEMOVE, 0, where);
+    FramePixels();
+    PostMessageA(gWindow, WM_LBUTTONDOWN, 1, where);
+    FramePixels();
+    PostMessageA(gWindow, WM_LBUTTONUP, 0, where);
+    FramePixels();
+    EXPECT_FALSE(iAntTweakBarIsIconified(blue));
+    EXPECT_TRUE(iAntTweakBarIsIconified(red));
+}
+
+// A bar shows its variables as read at its refresh period: a change shows only once the period
+// has passed.
+TEST_F(TextGlTest, ABarShowsItsValuesAsReadAtItsRefreshPeriod) {
+    ASSERT_NO_FATAL_FAILURE(Begin("AntTweakBar=1\r\n"));
+    iAntTweakBarHelpAndShortcutsHide();
+    ANTTWEAKBAR* bar = iAntTweakBarCreate(Text("Values"));
+    ASSERT_NE(bar, nullptr);
+    iAntTweakBarShow(bar);
+    D3DXVECTOR2 at(-16, 12);
+    iAntTweakBarLocationSet(bar, &at);
+    iAntTweakBarSizeSet(bar, 16, 12);
+    iAntTweakBarRefreshRateSet(bar, 1000.0f);
+    int value = 1;
+    auto frame = [&] {
+        iAntTweakBarValueIntRW(bar, Text(""), Text("Value"), &value, 0, 0, Text(""), true, false);
+        return FramePixels();
+    };
+    frame();
+    const std::vector<Rgb> one = frame();
+    float x0, y0, x1, y1;
+    ASSERT_TRUE(tw::EntryRect(AntTweakBarLibraryBar(bar), "ValueInt_0", &x0, &y0, &x1, &y1));
+    auto region = [&](const std::vector<Rgb>& px) {
+        std::vector<int> out;
+        for (int y = int(y0); y < int(y1); ++y)
+            for (int x = int(x0); x < int(x1); ++x) {
+                const Rgb& p = px[size_t(y) * kWidth + x];
+                out.push_back(p.r + p.g + p.b);
+            }
+        return out;
+    };
+    value = 88888;
+    EXPECT_EQ(region(frame()), region(one)) << "read 1000 s ago at most: not yet";
+    iAntTweakBarRefreshRateSet(bar, 0.0f);
+    const std::vector<Rgb> now = frame();
+    EXPECT_NE(region(now), region(one)) << "read again";
+    // Read-only: the bar never writes the variable.
+    EXPECT_EQ(value, 88888);
+}
+
 } // namespace
