@@ -1,4 +1,5 @@
 #include "win32/message_box.h"
+#include "win32/message_box_x11.h"
 
 #include <SDL.h>
 
@@ -46,6 +47,10 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
         fprintf(stderr, "[Message Box] %s: %s\n", c, t);
         return yesNo ? IDNO : IDOK;
     }
+
+    // Our own X11 box first: SDL's cannot be ended by a termination request.
+    int answer = 0;
+    if (win32::X11MessageBox(c, t, yesNo, (type & MB_DEFBUTTON2) != 0, &answer)) return answer;
 
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;

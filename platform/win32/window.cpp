@@ -1,4 +1,5 @@
 #include "win32/window.h"
+#include "win32/message_box_x11.h"
 #include "win32/driver_libraries.h"
 #include "win32/message_box.h"
 
@@ -36,6 +37,7 @@ std::map<std::string, WindowClass> gClasses; // lower-case class name
 std::map<SDL_Window*, WindowInfo> gWindows;
 uint64_t gWindowOrder = 0;
 bool gVideoStarted = false;
+SDL_threadID gVideoThread = 0;
 int gCursorCount = 0;
 POINT gLayerCursor{0, 0}; // the cursor when headless
 
@@ -300,6 +302,10 @@ bool DesktopSize(int& width, int& height, int& refresh) {
 
 namespace win32 {
 
+bool OnVideoThread() {
+    return gVideoStarted && SDL_ThreadID() == gVideoThread;
+}
+
 bool VideoInit() {
     if (gVideoStarted) return true;
     if (!std::getenv("SDL_VIDEODRIVER") &&
@@ -309,6 +315,7 @@ bool VideoInit() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     gVideoStarted = true;
+    gVideoThread = SDL_ThreadID();
     if (SDL_GL_LoadLibrary(nullptr) == 0) {
         win32::DriverLibrariesPin();
         SDL_GL_UnloadLibrary();
