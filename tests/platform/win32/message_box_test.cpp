@@ -69,9 +69,11 @@ class InteractiveMessageBox : public ::testing::Test {
             if (!probe_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ASSERT_NE(probe_, nullptr) << "no X server on " << display_;
+        // Before the display is named: with one, SDL's D-Bus start would reach for a session bus
+        // through it, and keep what that allocates past the end of the process.
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0); // turns SIGTERM into a quit
         setenv("DISPLAY", display_.c_str(), 1);
         unsetenv("KESTRANE_HEADLESS");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0); // turns SIGTERM into a quit
     }
     void TearDown() override {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
