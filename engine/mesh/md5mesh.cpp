@@ -109,7 +109,8 @@ void Md5MeshBlockFinish(Md5MeshBlock& block, const std::vector<MeshJointRecord>&
     // Tangent space from the kit. Its split vertices and rewritten triangles are kept: with a crease
     // the file's shared corners cannot carry one normal per face, and a cube at smoothing 0 would
     // light as one smooth blob. A split copy takes copies of its source's weights, so that each
-    // copy keeps its own joint-space vectors.
+    // copy keeps its own joint-space vectors; past eight times the file's weights (a file whose
+    // heavily weighted vertex meets many faces) the copies share their source's weights instead.
     std::vector<meshmender::Vertex> list(n);
     for (size_t i = 0; i < n; ++i) {
         const MESHVERTEX& v = block.vertices[i];
@@ -128,12 +129,15 @@ void Md5MeshBlockFinish(Md5MeshBlock& block, const std::vector<MeshJointRecord>&
     options.weightNormalsByArea = 1.0f;
     std::vector<uint32_t> mapping;
     if (meshmender::Mend(list, indices, mapping, options) && indices.size() == block.faces.size() * 3) {
+        const size_t weightLimit = block.weights.size() * 9;
         for (size_t i = n; i < list.size(); ++i) {
             MeshWeightedVertexRecord wv = block.weightedVertices[mapping[i]];
-            const int first = static_cast<int>(block.weights.size());
-            for (int k = 0; k < wv.weightCount; ++k)
-                block.weights.push_back(block.weights[size_t(wv.firstWeight + k)]);
-            wv.firstWeight = first;
+            if (block.weights.size() + size_t(std::max(wv.weightCount, 0)) <= weightLimit) {
+                const int first = static_cast<int>(block.weights.size());
+                for (int k = 0; k < wv.weightCount; ++k)
+                    block.weights.push_back(block.weights[size_t(wv.firstWeight + k)]);
+                wv.firstWeight = first;
+            }
             block.weightedVertices.push_back(wv);
             block.vertices.push_back(block.vertices[mapping[i]]);
         }

@@ -183,6 +183,38 @@ TEST_F(Md5MeshTest, ACubeIsFacetedAtSmoothingZeroAndRoundAtOne) {
     }
 }
 
+// A faceted cone whose apex carries many weights: the apex splits once per side, and its copies take
+// their own weights only up to eight times the file's weights; the rest share the apex's.
+TEST_F(Md5MeshTest, SplitCopiesOfAHeavilyWeightedVertexStopCopyingItsWeights) {
+    constexpr int kSides = 30, kApexWeights = 20;
+    std::string block = "\tnumverts " + std::to_string(kSides + 1) + "\n";
+    block += "\tvert 0 ( 0 0 ) 0 " + std::to_string(kApexWeights) + "\n";
+    for (int i = 0; i < kSides; ++i)
+        block += "\tvert " + std::to_string(i + 1) + " ( 0 0 ) " + std::to_string(kApexWeights + i) + " 1\n";
+    block += "\tnumtris " + std::to_string(kSides) + "\n";
+    for (int i = 0; i < kSides; ++i)
+        block += "\ttri " + std::to_string(i) + " 0 " + std::to_string(i + 1) + " " +
+                 std::to_string((i + 1) % kSides + 1) + "\n";
+    block += "\tnumweights " + std::to_string(kApexWeights + kSides) + "\n";
+    for (int k = 0; k < kApexWeights; ++k)
+        block += "\tweight " + std::to_string(k) + " 0 0.05 ( 0 0 1 )\n";
+    for (int i = 0; i < kSides; ++i) {
+        const float a = 6.2831853f * float(i) / kSides;
+        block += "\tweight " + std::to_string(kApexWeights + i) + " 0 1 ( " + std::to_string(std::cos(a)) + " " +
+                 std::to_string(std::sin(a)) + " 0 )\n";
+    }
+    Md5MeshFile file;
+    ASSERT_TRUE(Md5MeshParse(md5test::OneBlockMesh("\t\"root\" -1 ( 0 0 0 ) ( 0 0 0 )\n", 1, block), file));
+    Md5MeshBlock& b = file.blocks[0];
+    Md5MeshBlockFinish(b, file.joints, Md5SmoothingCrease(0.0f));
+    EXPECT_EQ(b.vertices.size(), size_t(2 * kSides + kSides)); // apex and rim corners split per side
+    EXPECT_LE(b.weights.size(), size_t(9 * (kApexWeights + kSides)));
+    for (const MeshWeightedVertexRecord& wv : b.weightedVertices) {
+        EXPECT_GE(wv.firstWeight, 0);
+        EXPECT_LE(size_t(wv.firstWeight + wv.weightCount), b.weights.size());
+    }
+}
+
 TEST_F(Md5MeshTest, ARotatedJointTurnsTheWeightVectorsIntoItsSpace) {
     // 90 degrees about the engine's z axis (file qz is the engine's y): q = (0, 0, s, -s).
     const float s = std::sqrt(0.5f);
