@@ -408,4 +408,36 @@ TEST_F(ParticlesGlTest, ATrailDrawsBehindItsMovingEmitter) {
     EXPECT_TRUE(Background(px, 59, 20));    // above the ribbon
 }
 
+// Particles living 1 to 2.5 s die each at its own age: an emitter that keeps emitting keeps living
+// particles once it has started, and particles reach their end colour before they die.
+TEST_F(ParticlesGlTest, ParticlesDieEachAtItsOwnAgeAndReachTheirEndColour) {
+    constexpr int kCount = 400;
+    PARTICLE* p = StillSystem(kCount, {0, 0, 0});
+    iParticleLifeTimeSet(p, 1.0f, 2.5f, 1.0f / 60, true);
+    D3DXVECTOR3 at{0, 0, 0};
+    iParticleEmit(p, &at, 2, 1.0f, true);
+    D3DXVECTOR4 red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    iParticleColorSet(p, &red, &blue);
+    int fewestAlive = kCount, mostAlive = 0;
+    float bluest = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        ASSERT_NO_FATAL_FAILURE(Frame());
+        int alive = 0;
+        for (const ParticleStateRecord& s : States(p))
+            if (s.life.y == 1.0f) {
+                ++alive;
+                bluest = std::max(bluest, s.color.z);
+                EXPECT_GE(s.life.z, 1.0f);
+                EXPECT_LE(s.life.z, 2.5f);
+            }
+        if (frame >= 10) fewestAlive = std::min(fewestAlive, alive);
+        mostAlive = std::max(mostAlive, alive);
+    }
+    // Two a step, each living 60 to 150 steps: about 210 alive once the first have died.
+    EXPECT_GE(fewestAlive, 20);
+    EXPECT_GT(mostAlive, 150);
+    EXPECT_LT(mostAlive, 310);
+    EXPECT_GT(bluest, 0.95f);
+}
+
 } // namespace
