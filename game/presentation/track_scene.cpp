@@ -19,7 +19,6 @@ TrackSceneRecord gTrackScene;
 
 namespace {
 
-constexpr unsigned long kFilterAnisotropic = 85, kFilterLinearMinPointMagMip = 16, kAddressWrap = 1;
 constexpr unsigned long kCullNone = 1;
 // Subtract, source alpha, inverse source alpha.
 constexpr unsigned long kBlendOpSubtract = 2, kBlendSourceAlpha = 5, kBlendInverseSourceAlpha = 6;
@@ -416,17 +415,6 @@ void RezMeshesCreate(TrackSceneRecord& r) {
     });
 }
 
-void TrackTextureFilterSet(TEXTURE2D* texture) {
-    if (gAnisotropyEnable) {
-        iTexture2DMinMagMipFilterModeSet(texture, kFilterAnisotropic);
-        iTexture2DAnisotropicMaxLevelSet(texture, gAnisotropyLevel);
-    } else {
-        iTexture2DMinMagMipFilterModeSet(texture, kFilterLinearMinPointMagMip);
-    }
-    iTexture2DModeSet(texture, kAddressWrap);
-    iTexture2DLODSet(texture, 0.0f, 4.0f, 0.0f);
-}
-
 } // namespace
 
 int TrackMeshSlotCount(int track) {
@@ -553,12 +541,13 @@ void TrackMeshesCreate(TrackSceneRecord& r) {
     }
 }
 
+// The track's textures sample as the registry's tiling textures do.
 void TrackTexturesFilterSet(TrackSceneRecord& r) {
     for (TEXTURE2D* t : r.cloudTextures)
         TextureWrapFilterApply(t);
     for (int row = 0; row < kTrackTextureRows; ++row) {
         for (int cell = 0; cell < kTrackTextureCells; ++cell)
-            if (r.textures[row][cell]) TrackTextureFilterSet(r.textures[row][cell]);
+            if (r.textures[row][cell]) TextureWrapFilterApply(r.textures[row][cell]);
     }
 }
 
