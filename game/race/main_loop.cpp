@@ -13,6 +13,7 @@
 #include "race/exit_page.h"
 #include "race/game_input.h"
 #include "race/game_state.h"
+#include "race/logic_clock.h"
 #include "race/race_camera_standin.h"
 #include "race/race_state.h"
 
@@ -125,17 +126,7 @@ unsigned WorkerThreadMain(void*) {
 }
 
 int LogicClockAdvance(float reading) {
-    float d = static_cast<float>(static_cast<double>(reading) - gFrameTimeLast);
-    gFrameTimeLast = reading;
-    if (d > gFrameDeltaMax) d = gFrameDeltaMax;
-    gFrameDelta = d;
-    gLogicAccumulator += d;
-    int steps = 0;
-    while (static_cast<double>(gLogicAccumulator) >= static_cast<double>(0.1f)) {
-        gLogicAccumulator -= 0.1f;
-        ++steps;
-    }
-    return steps;
+    return LogicClockStep(reading, gFrameTimeLast, gFrameDelta, gLogicAccumulator, gFrameDeltaMax);
 }
 
 void GameProcessInit() {
@@ -202,7 +193,7 @@ bool GameFrame() {
     iKestraneEngine_GameLogic_Begin();
     const int steps = LogicClockAdvance(iTimeHighPrecision());
     for (int i = 0; i < steps; ++i)
-        iKestraneEngine_GameLogic_Update(6.0f);
+        iKestraneEngine_GameLogic_Update(kLogicStepFrames);
     iKestraneEngine_GameLogic_Interpolate(gFrameDelta, gLogicAccumulator, gLogicStep);
     if (gGameInitialised)
         GameStateUpdate();
