@@ -471,6 +471,7 @@ void TrackCollisionCreate(TrackSceneRecord& r) {
 }
 
 void CloudsCreate(TrackSceneRecord& r) {
+    if (TrackFolderIndex(gTrack) < 0) return; // no track, no sky below it
     const float base = gTrack == 2 ? 250.0f : gTrack == 3 ? 400.0f : 1.0f;
     std::string four = "drovane_res\\textures\\clouds\\4.dds", three = "drovane_res\\textures\\clouds\\3.dds";
     r.cloudTextures[0] = iTexture2DCreate(four.data());
@@ -555,6 +556,8 @@ void TrackDestroy() {
     TrackSceneRecord& r = gTrackScene;
     iPhysxActorDestroy(r.wallActor);
     iPhysxActorDestroy(r.floorActor);
+    // The physics destroy leaves the caller's handle as it was; a stale one would name the slot's next actor.
+    r.wallActor = r.floorActor = nullptr;
     for (MD5MESH*& m : r.clouds)
         iMeshDestroy(m);
     for (TEXTURE2D*& t : r.cloudTextures)
