@@ -25,10 +25,16 @@ DWORD gFrameElapsed = 0;
 
 // Test aid, KESTRANE_FIXED_FRAME_TIME=1: the clock takes 1/60 s a frame whatever the wall clock says,
 // so frame-counted logic runs the same on every machine. Off for players.
-bool gFixedFrameTime = [] {
-    const char* env = std::getenv("KESTRANE_FIXED_FRAME_TIME");
-    return env && *env && std::strcmp(env, "0") != 0;
-}();
+// Read at the first use, so a host may set it before it starts the engine.
+int gFixedFrameTime = -1; // -1: not read yet
+
+bool FixedFrameTimeOn() {
+    if (gFixedFrameTime < 0) {
+        const char* env = std::getenv("KESTRANE_FIXED_FRAME_TIME");
+        gFixedFrameTime = env && *env && std::strcmp(env, "0") != 0 ? 1 : 0;
+    }
+    return gFixedFrameTime == 1;
+}
 uint64_t gFixedFrames = 0; // frames begun
 bool gFixedStarted = false;
 uint64_t gFixedStart = 0;
@@ -66,7 +72,7 @@ struct FrameTimerAtLoad {
 
 void FrameRateCount() {
     ++gFrameCount;
-    if (gFixedFrameTime) {
+    if (FixedFrameTimeOn()) {
         ++gFixedFrames;
         gFrameCurrentTick = static_cast<DWORD>(gFixedFrames * 1000 / 60);
     } else {
@@ -110,11 +116,11 @@ int PhysicalProcessorCount(const char* root) {
 }
 
 void FixedFrameTimeSet(bool on) {
-    gFixedFrameTime = on;
+    gFixedFrameTime = on ? 1 : 0;
 }
 
 bool FixedFrameTime() {
-    return gFixedFrameTime;
+    return FixedFrameTimeOn();
 }
 
 unsigned RandomSeedAtStart(unsigned fallback) {
@@ -126,7 +132,7 @@ unsigned RandomSeedAtStart(unsigned fallback) {
 }
 
 float iTimeHighPrecision() {
-    if (gFixedFrameTime) {
+    if (FixedFrameTimeOn()) {
         // Like the real clock, the first reading starts it at 0.
         if (!gFixedStarted) {
             gFixedStarted = true;
