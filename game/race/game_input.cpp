@@ -126,14 +126,15 @@ float InputThrottleAxis() {
 }
 
 bool InputBrake() {
-    const bool pressed = iKeyDown(kKeyZ) || gPadBDown;
+    // A pad that went keeps its last poll's buttons: read only while one is connected.
+    const bool pressed = iKeyDown(kKeyZ) || (PadConnected() && gPadBDown);
     return pressed && !gInputLocked;
 }
 
 bool InputStart() {
     bool pressed = iKeyClick(kKeyEnter);
     if (!pressed) pressed = iKeyClick(kKeySpace);
-    if (!pressed) pressed = gPadStartClick != 0;
+    if (!pressed) pressed = PadConnected() && gPadStartClick;
     return pressed && !gInputLocked;
 }
 
