@@ -13,6 +13,9 @@ TEST_F(IntroVideo, StartsAtTheMenuLoadAndLoops) {
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(iTexture2DVideoIsPlaying(video));
     EXPECT_EQ(gTrackScene.textures[kIntroVideoRow][0], iTexture2DVideoHandleGet(video));
+    // Only the video matters here: the scene's drawing is left out to keep the test short.
+    for (MD5MESH* m : gTrackScene.meshes) iMeshHide(m, true);
+    for (MD5MESH* m : gTrackScene.clouds) iMeshHide(m, true);
     // Eight seconds of pictures at one a frame, then it starts again.
     int frames = 0;
     while (iTexture2DVideoPlayCount(video) < 1 && frames < 700) {
