@@ -7,6 +7,7 @@
 #include "game/race/game_fixture.h"
 #include "presentation/presentation_standin.h"
 #include "race/game_input.h"
+#include "race/engine_lock.h"
 #include "race/game_state.h"
 #include "race/main_loop.h"
 #include "race/race_state.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -24,7 +26,10 @@ namespace {
 using namespace drovane;
 using drovane_test::GameTest;
 
+// The test's own engine calls take the game's engine lock, as the main thread's frame does, so a
+// running worker's pass never overlaps them.
 void Key(SDL_Keycode key, bool down) {
+    std::lock_guard<FairLock> engine(gEngineLock);
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(iWindow()));
@@ -36,6 +41,7 @@ void Key(SDL_Keycode key, bool down) {
 }
 
 void LeftButton(bool down) {
+    std::lock_guard<FairLock> engine(gEngineLock);
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(iWindow()));
@@ -137,6 +143,7 @@ TEST_F(Input, MenuUpRepeatsAfterTheDelayThenAtTheRateAndHidesTheCursor) {
 // Which presses select, which sound answers, and what the chat entry blocks.
 TEST_F(Input, SelectAndBackWithTheirSoundsAndTheChatLock) {
     ToMenu();
+    WorkerThreadStop(); // no frames from here: the test's calls are the only ones
     SOUND* back = gMenuSounds[kMenuSoundBack].sound;
     SOUND* select = gMenuSounds[kMenuSoundSelect].sound;
     ASSERT_NE(back, nullptr);
