@@ -3,6 +3,7 @@
 #include "frontend/menus_standin.h"
 
 #include "KestraneEngine2.h"
+#include "frontend/master_server.h"
 #include "frontend/settings_file.h"
 
 namespace drovane {
@@ -14,7 +15,10 @@ int gOptimiserState[5] = {};
 
 void MenuSpritesCreate() {}
 void MenuSpritesDestroy() {}
-void MenuUpdate() {}
+// The menus apply what the master server's sessions found (the status check of every load).
+void MenuUpdate() {
+    MasterServerFrame();
+}
 void BikeNameTagsDraw() {}
 void OptimiserUpdate() {}
 
