@@ -222,6 +222,111 @@ TEST_F(Input, SelectAndBackWithTheirSoundsAndTheChatLock) {
     gMenuLabels[0] = gMenuLabels[1] = nullptr;
 }
 
+// One Xbox 360 pad on SDL's virtual game controllers, attached before the game starts.
+class PadInput : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = 6;
+        d.nbuttons = 15;
+        d.vendor_id = 0x045e;
+        d.product_id = 0x028e;
+        d.name = "Virtual Pad";
+        const int index = SDL_JoystickAttachVirtualEx(&d);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        pad_ = SDL_JoystickOpen(index);
+        ASSERT_NE(pad_, nullptr);
+        ToMenu();
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        if (pad_) {
+            const SDL_JoystickID id = SDL_JoystickInstanceID(pad_);
+            SDL_JoystickClose(pad_);
+            for (int i = 0; i < SDL_NumJoysticks(); ++i)
+                if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+        }
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+    void Release() {
+        for (int a = 0; a < 6; ++a)
+            SDL_JoystickSetVirtualAxis(pad_, a, a >= SDL_CONTROLLER_AXIS_TRIGGERLEFT ? -32768 : 0);
+        for (int b = 0; b < 15; ++b)
+            SDL_JoystickSetVirtualButton(pad_, b, 0);
+    }
+    // The queries of a menu screen after this frame's poll, under the engine lock.
+    template <class F>
+    static auto Locked(F f) {
+        std::lock_guard<FairLock> engine(gEngineLock);
+        return f();
+    }
+    SDL_Joystick* pad_ = nullptr;
+};
+
+TEST_F(PadInput, PollFillsTheRecordWithTheEngineButtonNumbers) {
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX, 20000);
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, -20000); // SDL's y points down
+    for (int b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
+                  SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_START})
+        SDL_JoystickSetVirtualButton(pad_, b, 1);
+    ASSERT_TRUE(Frames(1)); // the menu frame polls
+    EXPECT_EQ(gGamepadCount, 1);
+    EXPECT_EQ(gPadTriggerLeft, 255);
+    EXPECT_EQ(gPadLeftTriggerDown, 1);
+    EXPECT_EQ(gPadRightTriggerDown, 0);
+    EXPECT_EQ(gPadStickLeftX, 20000);
+    EXPECT_EQ(gPadStickLeftY, 20000);
+    EXPECT_EQ(gPadADown, 1);
+    EXPECT_EQ(gPadBDown, 0);
+    EXPECT_EQ(gPadXDown, 1);
+    EXPECT_EQ(gPadYClick, 1);
+    EXPECT_EQ(gPadRightShoulderDown, 1);
+    EXPECT_EQ(gPadLeftShoulderDown, 0);
+    EXPECT_EQ(gPadStartClick, 1);
+    EXPECT_EQ(gPadBackClick, 0);
+    EXPECT_GT(Locked([] { return InputSteerAxis(); }), 0.5f);
+    EXPECT_GT(Locked([] { return InputThrottleAxis(); }), 0.5f);
+}
+
+TEST_F(PadInput, MenuDirectionsFromTheStickThenTheDpad) {
+    struct Case {
+        const char* name;
+        int axis, value, button;
+        bool up, down, left, right;
+    };
+    const int none = -1;
+    const Case cases[] = {
+        {"stick up", SDL_CONTROLLER_AXIS_LEFTY, -23000, none, true, false, false, false},
+        {"stick short of the threshold", SDL_CONTROLLER_AXIS_LEFTY, -22000, none, false, false, false, false},
+        {"stick down", SDL_CONTROLLER_AXIS_LEFTY, 23000, none, false, true, false, false},
+        {"stick left", SDL_CONTROLLER_AXIS_LEFTX, -23000, none, false, false, true, false},
+        {"stick right", SDL_CONTROLLER_AXIS_LEFTX, 23000, none, false, false, false, true},
+        {"d-pad up", none, 0, SDL_CONTROLLER_BUTTON_DPAD_UP, true, false, false, false},
+        {"d-pad down", none, 0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false, true, false, false},
+        {"d-pad left", none, 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, false, true, false},
+        {"d-pad right", none, 0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Release();
+        ASSERT_TRUE(Frames(1));
+        if (c.axis != none) SDL_JoystickSetVirtualAxis(pad_, c.axis, static_cast<Sint16>(c.value));
+        if (c.button != none) SDL_JoystickSetVirtualButton(pad_, c.button, 1);
+        ASSERT_TRUE(Frames(1));
+        gMouseCursorHidden = 0;
+        EXPECT_EQ(Locked([] { return InputMenuUp(); }), c.up) << c.name;
+        EXPECT_EQ(Locked([] { return InputMenuDown(); }), c.down) << c.name;
+        EXPECT_EQ(Locked([] { return InputMenuLeft(); }), c.left) << c.name;
+        EXPECT_EQ(Locked([] { return InputMenuRight(); }), c.right) << c.name;
+        EXPECT_EQ(gMouseCursorHidden, c.up || c.down) << c.name;
+    }
+}
+
 class Frame : public GameTest {};
 
 TEST_F(Frame, PauseKeyOnlyWhileRacingAndNotWhileChatting) {
