@@ -85,38 +85,34 @@ int Source(const void* handle) {
 } // namespace
 
 // The game's file loads and frees, recorded while gRecording is set and passed on to the engine.
-TEXTURE2D* iTexture2DCreate(char* path) {
-    static auto real = Real<TEXTURE2D* (*)(char*)>("_Z16iTexture2DCreatePc");
+namespace {
+// The engine's own call, then the record of a top-level one.
+template <class R, class... A, class Record> R Spied(R (*real)(A...), Record record, A... args) {
     const bool top = Top();
-    TEXTURE2D* t;
+    R made;
     {
         Inner inner;
-        t = real(path);
+        made = real(args...);
     }
-    if (top) Made(Op::Texture, t, path);
-    return t;
+    if (top) record(made);
+    return made;
+}
+} // namespace
+
+TEXTURE2D* iTexture2DCreate(char* path) {
+    static auto real = Real<TEXTURE2D* (*)(char*)>("_Z16iTexture2DCreatePc");
+    return Spied(
+        real, [&](TEXTURE2D* t) { Made(Op::Texture, t, path); }, path);
 }
 TEXTURECUBE* iTextureCubeCreate(char* path) {
     static auto real = Real<TEXTURECUBE* (*)(char*)>("_Z18iTextureCubeCreatePc");
-    const bool top = Top();
-    TEXTURECUBE* t;
-    {
-        Inner inner;
-        t = real(path);
-    }
-    if (top) Made(Op::Cube, t, path);
-    return t;
+    return Spied(
+        real, [&](TEXTURECUBE* t) { Made(Op::Cube, t, path); }, path);
 }
 MD5MESH* iMeshCreate(char* path, float smoothing) {
     static auto real = Real<MD5MESH* (*)(char*, float)>("_Z11iMeshCreatePcf");
-    const bool top = Top();
-    MD5MESH* m;
-    {
-        Inner inner;
-        m = real(path, smoothing);
-    }
-    if (top) Made(Op::Mesh, m, path, smoothing);
-    return m;
+    return Spied(
+        real, [&](MD5MESH* m) { Made(Op::Mesh, m, path, smoothing); }, path, smoothing);
 }
 PHYSXACTOR* iPhysxActorTriangleMeshCreate(char* path, bool packed, D3DXVECTOR3* location,
                                           D3DXQUATERNION* orientation, PHYSXMATERIAL* material,
@@ -125,48 +121,25 @@ PHYSXACTOR* iPhysxActorTriangleMeshCreate(char* path, bool packed, D3DXVECTOR3* 
         Real<PHYSXACTOR* (*)(char*, bool, D3DXVECTOR3*, D3DXQUATERNION*, PHYSXMATERIAL*, PHYSXCOLLISIONMASK*,
                              bool)>("_Z29iPhysxActorTriangleMeshCreatePcbP11D3DXVECTOR3P14D3DXQUATERNIONP13PH"
                                     "YSXMATERIALP18PHYSXCOLLISIONMASKb");
-    const bool top = Top();
-    PHYSXACTOR* a;
-    {
-        Inner inner;
-        a = real(path, packed, location, orientation, material, mask, visual);
-    }
-    if (top) Made(Op::Actor, a, path, 0, packed);
-    return a;
+    return Spied(
+        real, [&](PHYSXACTOR* a) { Made(Op::Actor, a, path, 0, packed); }, path, packed, location,
+        orientation, material, mask, visual);
 }
 SKYDOME* iSkyDomeCreate(TEXTURE2D* texture) {
     static auto real = Real<SKYDOME* (*)(TEXTURE2D*)>("_Z14iSkyDomeCreateP9TEXTURE2D");
-    const bool top = Top();
     const int source = Source(texture);
-    SKYDOME* d;
-    {
-        Inner inner;
-        d = real(texture);
-    }
-    if (top) Made(Op::SkyDome, d, {}, 0, false, source);
-    return d;
+    return Spied(
+        real, [&](SKYDOME* d) { Made(Op::SkyDome, d, {}, 0, false, source); }, texture);
 }
 SOUND* iSoundCreate(char* path, bool threeD) {
     static auto real = Real<SOUND* (*)(char*, bool)>("_Z12iSoundCreatePcb");
-    const bool top = Top();
-    SOUND* s;
-    {
-        Inner inner;
-        s = real(path, threeD);
-    }
-    if (top) Made(Op::Sound, s, path, 0, threeD);
-    return s;
+    return Spied(
+        real, [&](SOUND* s) { Made(Op::Sound, s, path, 0, threeD); }, path, threeD);
 }
 SPRITE* iSpriteCreate(TEXTURE2D* texture, CAMERA* camera) {
     static auto real = Real<SPRITE* (*)(TEXTURE2D*, CAMERA*)>("_Z13iSpriteCreateP9TEXTURE2DP6CAMERA");
-    const bool top = Top();
-    SPRITE* s;
-    {
-        Inner inner;
-        s = real(texture, camera);
-    }
-    if (top) Made(Op::Sprite, s);
-    return s;
+    return Spied(
+        real, [&](SPRITE* s) { Made(Op::Sprite, s); }, texture, camera);
 }
 #define FREE(Type, Name, Mangled, FreeOp)                                                                    \
     bool Name(Type*& handle) {                                                                               \
