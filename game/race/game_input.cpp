@@ -14,8 +14,8 @@ namespace drovane {
 int gGamepadCount = 0;
 int gPadTriggerLeft = 0, gPadTriggerRight = 0;
 int gPadStickLeftX = 0, gPadStickLeftY = 0, gPadStickRightX = 0, gPadStickRightY = 0;
-uint8_t gPadADown = 0, gPadBDown = 0, gPadXDown = 0, gPadYClick = 0, gPadRightShoulderDown = 0, gPadStartClick = 0,
-        gPadBackClick = 0;
+uint8_t gPadADown = 0, gPadBDown = 0, gPadXDown = 0, gPadYClick = 0, gPadRightShoulderDown = 0,
+        gPadStartClick = 0, gPadBackClick = 0;
 uint8_t gPadRightTriggerDown = 0, gPadLeftTriggerDown = 0, gPadLeftShoulderDown = 0;
 
 uint8_t gInputLocked = 0;
@@ -45,11 +45,10 @@ float Approach(float value, float target, double divisor) {
 bool MenuDirection(int key, bool stickY, int threshold, bool atOrAbove, unsigned long button) {
     if (iKeyDown(key)) return iKeyClickAutoRepeat(key, gMenuRepeatDelay, gMenuRepeatRate);
     if (!PadConnected()) return false;
-    const bool stick =
-        stickY ? iGamepadXbox360ThumbStickLeftYAutoRepeat(gGamepad, threshold, atOrAbove, gMenuRepeatDelay,
-                                                          gMenuRepeatRate)
-               : iGamepadXbox360ThumbStickLeftXAutoRepeat(gGamepad, threshold, atOrAbove, gMenuRepeatDelay,
-                                                          gMenuRepeatRate);
+    const bool stick = stickY ? iGamepadXbox360ThumbStickLeftYAutoRepeat(gGamepad, threshold, atOrAbove,
+                                                                         gMenuRepeatDelay, gMenuRepeatRate)
+                              : iGamepadXbox360ThumbStickLeftXAutoRepeat(gGamepad, threshold, atOrAbove,
+                                                                         gMenuRepeatDelay, gMenuRepeatRate);
     if (stick) return true;
     return iGamepadXbox360ButtonClickAutoRepeat(gGamepad, button, gMenuRepeatDelay, gMenuRepeatRate);
 }
@@ -72,7 +71,8 @@ void GamepadStateReset() {
     gGamepadCount = 0;
     gPadTriggerLeft = gPadTriggerRight = 0;
     gPadStickLeftX = gPadStickLeftY = gPadStickRightX = gPadStickRightY = 0;
-    gPadADown = gPadBDown = gPadXDown = gPadYClick = gPadRightShoulderDown = gPadStartClick = gPadBackClick = 0;
+    gPadADown = gPadBDown = gPadXDown = gPadYClick = gPadRightShoulderDown = gPadStartClick = gPadBackClick =
+        0;
     gPadRightTriggerDown = gPadLeftTriggerDown = gPadLeftShoulderDown = 0;
 }
 
@@ -112,7 +112,8 @@ float InputSteerAxis() {
         return gSteerKeyLevel;
     }
     if (PadConnected() && std::abs(gPadStickLeftX) >= 5000) {
-        const float r = iFloatInterpolate(static_cast<float>(std::abs(gPadStickLeftX)), 5000.0f, 32768.0f, 0.0f, 1.0f);
+        const float r =
+            iFloatInterpolate(static_cast<float>(std::abs(gPadStickLeftX)), 5000.0f, 32768.0f, 0.0f, 1.0f);
         return gPadStickLeftX > 0 ? r : -r;
     }
     return 0.0f;
@@ -165,7 +166,8 @@ bool InputMenuSelect() {
     if (gInputLocked) return false;
     if (selected) {
         MenuSoundsVolumeApply();
-        MenuSoundRestart(FocusedLabelIs("Back") || FocusedLabelIs("Apply") ? kMenuSoundBack : kMenuSoundSelect);
+        MenuSoundRestart(FocusedLabelIs("Back") || FocusedLabelIs("Apply") ? kMenuSoundBack
+                                                                           : kMenuSoundSelect);
     }
     return selected;
 }

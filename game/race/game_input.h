@@ -9,7 +9,8 @@ namespace drovane {
 extern int gGamepadCount;
 extern int gPadTriggerLeft, gPadTriggerRight;
 extern int gPadStickLeftX, gPadStickLeftY, gPadStickRightX, gPadStickRightY;
-extern uint8_t gPadADown, gPadBDown, gPadXDown, gPadYClick, gPadRightShoulderDown, gPadStartClick, gPadBackClick;
+extern uint8_t gPadADown, gPadBDown, gPadXDown, gPadYClick, gPadRightShoulderDown, gPadStartClick,
+    gPadBackClick;
 extern uint8_t gPadRightTriggerDown, gPadLeftTriggerDown, gPadLeftShoulderDown;
 
 extern uint8_t gInputLocked; // the chat entry is open (the menus call it gMenuTextEntry)

@@ -34,8 +34,8 @@ namespace {
 constexpr const char* kSkyTexture = "drovane_res\\textures\\skydome_map\\sky_dome_Blue_Sky_Clouded.dds";
 constexpr const char* kMenuSoundFolder = "drovane_res\\sound\\menu_set\\";
 constexpr const char* kMenuSoundFiles[kMenuSoundCount] = {
-    "menu_select_up.wav", "menu_select_down.wav",   "menu_change_value.wav", "menu_select.wav",
-    "menu_select_back.wav", "menu_select.wav", "chat_recieve.wav"};
+    "menu_select_up.wav",   "menu_select_down.wav", "menu_change_value.wav", "menu_select.wav",
+    "menu_select_back.wav", "menu_select.wav",      "chat_recieve.wav"};
 constexpr const char* kScreenShotBase = "drovane_res\\#screenshots\\SS.jpg";
 constexpr const char* kScreenShotPattern = "drovane_res\\#screenshots\\SS_%d.jpg";
 
@@ -200,8 +200,8 @@ void TrackFrame(bool race, void (*animate)()) {
     iCameraFOVSet(gCamera, gCameraState.fov);
     D3DXVECTOR3 location(gCameraState.location[0], gCameraState.location[1], gCameraState.location[2]);
     iCameraLocationSet(gCamera, &location);
-    D3DXQUATERNION orientation(gCameraState.orientation[0], gCameraState.orientation[1], gCameraState.orientation[2],
-                               gCameraState.orientation[3]);
+    D3DXQUATERNION orientation(gCameraState.orientation[0], gCameraState.orientation[1],
+                               gCameraState.orientation[2], gCameraState.orientation[3]);
     iCameraOrientationSet(gCamera, &orientation);
     gWorkerWorkRequest = 1;
     if (!MultiThreading) EffectUpdates();
@@ -319,8 +319,9 @@ void GameFirstFrameInit() {
     char neuropol[] = "Neuropol";
     gFontUbuntu = iFontCreate(ubuntu, static_cast<DWRITE_FONT_WEIGHT>(100), static_cast<DWRITE_FONT_STYLE>(0),
                               static_cast<DWRITE_FONT_STRETCH>(1), gCamera);
-    gFontNeuropol = iFontCreate(neuropol, static_cast<DWRITE_FONT_WEIGHT>(400), static_cast<DWRITE_FONT_STYLE>(0),
-                                static_cast<DWRITE_FONT_STRETCH>(5), gCamera);
+    gFontNeuropol =
+        iFontCreate(neuropol, static_cast<DWRITE_FONT_WEIGHT>(400), static_cast<DWRITE_FONT_STYLE>(0),
+                    static_cast<DWRITE_FONT_STRETCH>(5), gCamera);
     gGamepad = iGamepadXbox360Create();
     gTrackPhysxMaterial = iPhysxMaterialCreate(0.5f, 0.5f, 0.5f);
     gTrackCollisionMask = iPhysxCollisionMaskCreate(1, 1, 1, 1);
@@ -351,8 +352,8 @@ std::string FpsWarningText(int frameRate) {
 void WarningsPrint() {
     if (!iDeviceWindowIsFullscreen()) {
         const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-        TextPrintShadowed(0.0f, 0.0f, true, "Window Mode Not Currently Supported (ALPHA)", MessageTextSize(), red,
-                          gFontUbuntu);
+        TextPrintShadowed(0.0f, 0.0f, true, "Window Mode Not Currently Supported (ALPHA)", MessageTextSize(),
+                          red, gFontUbuntu);
         TextPrintShadowed(0.0f, -2.0f, true, "Press ALT+ENTER", MessageTextSize(), red, gFontUbuntu);
     }
     const std::string fps = FpsWarningText(gFrameRateLast);

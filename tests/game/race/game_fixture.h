@@ -47,6 +47,7 @@ class GameTest : public ::testing::Test {
         started_ = drovane::GameStart();
         return started_;
     }
+
   public:
     // n passes of the frame loop; false when the loop would have ended.
     static bool Frames(int n = 1) {
@@ -54,6 +55,7 @@ class GameTest : public ::testing::Test {
             if (!drovane::GameFrame()) return false;
         return true;
     }
+
   protected:
     // First frame, then the menu track's load: the game stands on the menu.
     void ToMenu() {

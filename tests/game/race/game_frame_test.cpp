@@ -259,8 +259,7 @@ class PadInput : public GameTest {
             SDL_JoystickSetVirtualButton(pad_, b, 0);
     }
     // The queries of a menu screen after this frame's poll, under the engine lock.
-    template <class F>
-    static auto Locked(F f) {
+    template <class F> static auto Locked(F f) {
         std::lock_guard<FairLock> engine(gEngineLock);
         return f();
     }
@@ -381,7 +380,8 @@ TEST_F(Frame, BikeVariantsForLevelFifteenOnTheMenuOrTheFastClasses) {
         int track, level, speedClass;
         uint8_t want;
     };
-    const Case cases[] = {{0, 15, 0, 1}, {0, 14, 0, 0}, {1, 15, 0, 0}, {1, 1, 2, 1}, {2, 1, 3, 1}, {0, 1, 1, 0}};
+    const Case cases[] = {{0, 15, 0, 1}, {0, 14, 0, 0}, {1, 15, 0, 0},
+                          {1, 1, 2, 1},  {2, 1, 3, 1},  {0, 1, 1, 0}};
     std::error_code ec;
     for (const Case& c : cases) {
         // The profile is read from its file at every load: write the level there.

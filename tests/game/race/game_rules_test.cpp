@@ -41,7 +41,8 @@ TEST(LogicClock, EdgeCases) {
     const Case cases[] = {
         {"a 0.35 s frame counts as 0.25 s", 0.0f, {0.35f}, {2}, 0.05f},
         {"a stall of seconds too", 0.0f, {3.0f}, {2}, 0.05f},
-        {"a second of 1/60 s frames steps on every sixth", 0.0f, std::vector<float>(60, sixtieth), everySixth, 0.0f},
+        {"a second of 1/60 s frames steps on every sixth", 0.0f, std::vector<float>(60, sixtieth), everySixth,
+         0.0f},
         {"just under 0.1 plus a clamped frame", 0.0999f, {0.4f}, {3}, 0.0499f},
     };
     for (const Case& c : cases) {
@@ -66,10 +67,10 @@ TEST(RaceSession, TableIndexingValuesAreClampedWhoeverSetThem) {
         int wantTrack, wantMode, wantClass, wantDifficulty, wantAI, wantReverse;
     };
     const Case cases[] = {
-        {10, 5, 3, 4, 39, 1, 10, 5, 3, 4, 39, 1},      // the largest valid values stay
-        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},          // and the smallest
-        {4, 6, 4, 5, 40, 2, 0, 5, 3, 4, 39, 1},        // one past each end
-        {-1, -7, -1, -1, -3, -1, 0, 0, 0, 0, 0, 1},    // negative, as a network host could send
+        {10, 5, 3, 4, 39, 1, 10, 5, 3, 4, 39, 1},   // the largest valid values stay
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},       // and the smallest
+        {4, 6, 4, 5, 40, 2, 0, 5, 3, 4, 39, 1},     // one past each end
+        {-1, -7, -1, -1, -3, -1, 0, 0, 0, 0, 0, 1}, // negative, as a network host could send
         {9, 1 << 30, 99, 99, 1000, 0, 0, 5, 3, 4, 39, 0},
     };
     for (const Case& c : cases) {
@@ -166,9 +167,9 @@ TEST_F(Rumble, LeftMotorFollowsWallImpactThenPushThenHit) {
         float want;
     };
     const Case cases[] = {
-        {10.0f, 0.0f, 0, 15000.0f},  {400.0f, 0.0f, 0, 35000.0f}, {205.0f, 0.0f, 0, 25000.0f},
+        {10.0f, 0.0f, 0, 15000.0f},    {400.0f, 0.0f, 0, 35000.0f}, {205.0f, 0.0f, 0, 25000.0f},
         {-1000.0f, 0.5f, 1, 35000.0f}, // the magnitude counts, clamped; the wall wins
-        {0.0f, 0.4f, 1, 7500.0f},      {0.0f, -0.7f, 0, 15000.0f}, {0.0f, 0.0f, 1, 7500.0f},
+        {0.0f, 0.4f, 1, 7500.0f},      {0.0f, -0.7f, 0, 15000.0f},  {0.0f, 0.0f, 1, 7500.0f},
         {0.0f, 0.005f, 0, 0.0f}, // below the threshold: only the decay
     };
     for (const Case& c : cases) {
@@ -222,7 +223,8 @@ TEST(PadSteering, StickDeadZoneAndScale) {
         int x;
         float want;
     };
-    const Case cases[] = {{4999, 0.0f}, {5000, 0.0f}, {18884, 0.5f}, {-32768, -1.0f}, {32767, 1.0f}, {-5000, 0.0f}};
+    const Case cases[] = {{4999, 0.0f},    {5000, 0.0f},  {18884, 0.5f},
+                          {-32768, -1.0f}, {32767, 1.0f}, {-5000, 0.0f}};
     for (const Case& c : cases) {
         gPadStickLeftX = c.x;
         EXPECT_NEAR(InputSteerAxis(), c.want, 1e-3f) << c.x;

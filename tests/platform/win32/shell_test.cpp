@@ -19,8 +19,9 @@ class ShellOpen : public ke2test::TempDirTest {
     void SetUp() override {
         TempDirTest::SetUp();
         // A stand-in opener that writes its argument count and arguments, one a line.
-        WriteFile("bin/xdg-open", "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" + dir_ +
-                                      "/opened.tmp\"\nmv \"" + dir_ + "/opened.tmp\" \"" + dir_ + "/opened\"\n");
+        WriteFile("bin/xdg-open", "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" +
+                                      dir_ + "/opened.tmp\"\nmv \"" + dir_ + "/opened.tmp\" \"" + dir_ +
+                                      "/opened\"\n");
         chmod((dir_ + "/bin/xdg-open").c_str(), 0755);
         oldPath_ = getenv("PATH") ? getenv("PATH") : "";
         setenv("PATH", (dir_ + "/bin:" + oldPath_).c_str(), 1);
@@ -54,10 +55,14 @@ TEST_F(ShellOpen, AddressIsOneArgumentAndNoShellReadsIt) {
 TEST_F(ShellOpen, NothingStartsHeadlessOrForAnEmptyAddressOrAnotherVerb) {
     setenv("DISPLAY", ":99", 1);
     setenv("KESTRANE_HEADLESS", "1", 1);
-    EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", "https://x.invalid", nullptr, nullptr, 1)), 2);
+    EXPECT_EQ(
+        reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", "https://x.invalid", nullptr, nullptr, 1)),
+        2);
     setenv("KESTRANE_HEADLESS", "0", 1);
     EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", "", nullptr, nullptr, 1)), 2);
-    EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "print", "https://x.invalid", nullptr, nullptr, 1)), 2);
+    EXPECT_EQ(
+        reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "print", "https://x.invalid", nullptr, nullptr, 1)),
+        2);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/opened"));
 }

@@ -13,9 +13,9 @@
 
 namespace ke2 {
 void PrintTo(const LiveObjectCounts& c, std::ostream* os) {
-    *os << "meshes " << c.meshes << ", textures " << c.textures << ", sounds " << c.sounds << ", particle systems "
-        << c.particleSystems << ", actors " << c.physicsActors << ", cameras " << c.cameras << ", sprites "
-        << c.sprites << ", sky domes " << c.skyDomes << ", fonts " << c.fonts;
+    *os << "meshes " << c.meshes << ", textures " << c.textures << ", sounds " << c.sounds
+        << ", particle systems " << c.particleSystems << ", actors " << c.physicsActors << ", cameras "
+        << c.cameras << ", sprites " << c.sprites << ", sky domes " << c.skyDomes << ", fonts " << c.fonts;
 }
 } // namespace ke2
 

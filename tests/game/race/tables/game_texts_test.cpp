@@ -69,8 +69,9 @@ TEST_F(GameTexts, WindowModeNoticeAndTheFrameRateWarning) {
         uint8_t hold;
         const char* warning; // null: none
     };
-    const Case cases[] = {{true, 49, 0, "Fps Drop 11"}, {true, 50, 0, nullptr}, {false, 60, 0, nullptr},
-                          {false, 12, 0, "Fps Drop 48"}, {true, 20, 1, nullptr}, {false, 49, 0, "Fps Drop 11"}};
+    const Case cases[] = {{true, 49, 0, "Fps Drop 11"}, {true, 50, 0, nullptr},
+                          {false, 60, 0, nullptr},      {false, 12, 0, "Fps Drop 48"},
+                          {true, 20, 1, nullptr},       {false, 49, 0, "Fps Drop 11"}};
     for (const Case& c : cases) {
         gDXGISwapChain->SetFullscreenState(c.windowed ? FALSE : TRUE, nullptr);
         ASSERT_TRUE(Frames(1)); // the engine takes the change in its frame
@@ -81,8 +82,8 @@ TEST_F(GameTexts, WindowModeNoticeAndTheFrameRateWarning) {
         const std::vector<Printed> q = Queue(gFontUbuntu);
         std::vector<std::string> want;
         if (c.windowed)
-            want = {"Window Mode Not Currently Supported (ALPHA)", "Window Mode Not Currently Supported (ALPHA)",
-                    "Press ALT+ENTER", "Press ALT+ENTER"};
+            want = {"Window Mode Not Currently Supported (ALPHA)",
+                    "Window Mode Not Currently Supported (ALPHA)", "Press ALT+ENTER", "Press ALT+ENTER"};
         if (c.warning) {
             want.push_back(c.warning);
             want.push_back(c.warning);
