@@ -418,6 +418,28 @@ TEST_F(Frame, OnlyARaceUnloadCountsARaceAndAnExitSavesThenEnds) {
     EXPECT_FALSE(Frames(1));
 }
 
+// The window closing during a race ends the loop with the worker still running; the shut-down
+// stops and joins it before the game's objects and the network library go.
+TEST_F(Frame, QuitDuringARaceStopsTheWorkerBeforeTheExit) {
+    MultiThreading = 1;
+    ToMenu();
+    Switch(2);
+    ASSERT_TRUE(Frames(3));
+    ASSERT_EQ(gWorkerRunning, 1);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(Frames(1));
+    EXPECT_EQ(gWorkerRunning, 1);
+    GameShutdown();
+    started_ = false;
+    EXPECT_EQ(gWorkerRunning, 0);
+    EXPECT_EQ(WorkerHandleGiven(), nullptr);
+    EXPECT_EQ(gCamera, nullptr); // the game's exit ran
+    EXPECT_EQ(gFontUbuntu, nullptr);
+    MultiThreading = 0;
+}
+
 TEST_F(Frame, F12SavesTheNextScreenshot) {
     ToMenu();
     const std::filesystem::path folder = "drovane_res/#screenshots";
