@@ -8,14 +8,14 @@ using namespace drovane;
 class IntroVideo : public presentationtest::PresentationTest {};
 
 TEST_F(IntroVideo, StartsAtTheMenuLoadAndLoops) {
-    TrackLoad(0);
+    // The textures' step makes the video; the meshes, whose reflections are costly to draw for 480
+    // frames, are left out.
+    gTrack = 0;
+    TrackTexturesCreate(gTrackScene);
     TEXTURE2DVIDEO* video = gTrackScene.introVideo;
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(iTexture2DVideoIsPlaying(video));
     EXPECT_EQ(gTrackScene.textures[kIntroVideoRow][0], iTexture2DVideoHandleGet(video));
-    // Only the video matters here: the scene's drawing is left out to keep the test short.
-    for (MD5MESH* m : gTrackScene.meshes) iMeshHide(m, true);
-    for (MD5MESH* m : gTrackScene.clouds) iMeshHide(m, true);
     // Eight seconds of pictures at one a frame, then it starts again.
     int frames = 0;
     while (iTexture2DVideoPlayCount(video) < 1 && frames < 700) {
