@@ -8,6 +8,7 @@
 #include "ke2_files.h"
 #include "ke2_sound.h"
 #include "win32/files.h"
+#include "core/live_objects.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -286,4 +287,8 @@ void iSoundEnginePause(bool pause) {
         if (!gSoundEngineRunning) gXAudio2->StartEngine();
         gSoundEngineRunning = true;
     }
+}
+
+int ke2::SoundLiveCount() {
+    return gSoundTable.LiveCount();
 }

@@ -14,6 +14,11 @@
 #include "mesh/scene_queries.h"
 #include "render/texture_tables.h"
 #include "win32/files.h"
+#include "win32/message_box.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 #include <algorithm>
 #include <cstdio>
@@ -180,8 +185,11 @@ bool Texture2DVideoStepWait(intptr_t video) {
     return true;
 }
 
-// FFmpeg 5 registers its formats and codecs itself; nothing to call.
-void VideoCodecsRegister() {}
+// FFmpeg 5 registers its formats and codecs itself. Headless, its log keeps to warnings and errors:
+// the stream list each opened video prints is for a player's console, not a test's stderr.
+void VideoCodecsRegister() {
+    if (win32::IsHeadless()) av_log_set_level(AV_LOG_WARNING);
+}
 
 TEXTURE2DVIDEO* iTexture2DVideoCreate(char* path) {
     const std::string p = path ? path : "";

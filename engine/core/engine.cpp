@@ -42,7 +42,7 @@ bool EngineStartAfterWindow() {
     KE2_STEP(FontFactoriesCreate);
     KE2_STEP(PhysxSceneCreate);
     if (gDisplaySettings.AntTweakBar) KE2_STEP(TweakBarLibraryStart);
-    win32::CrtSrand(static_cast<unsigned>(std::time(nullptr)));
+    win32::CrtSrand(RandomSeedAtStart(static_cast<unsigned>(std::time(nullptr))));
     return gDeviceCreated;
 }
 

@@ -13,6 +13,7 @@
 #include "render/camera_record.h"
 #include "render/draw.h"
 #include "render/overlay_pipeline.h"
+#include "core/live_objects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -345,4 +346,8 @@ void iPrintsHide() {
             f.texts[i].clear();
         gFontPrintCount[slot] = 0;
     }
+}
+
+int ke2::FontLiveCount() {
+    return gFontTable.LiveCount();
 }

@@ -86,6 +86,14 @@ class ObjectTable {
         return Get(reinterpret_cast<intptr_t>(handle));
     }
 
+    // Live objects of the kind now.
+    int LiveCount() const {
+        int n = 0;
+        for (int i = 1; i < highWater_ && i < Limit(); ++i)
+            if (records_[i].inUse && !records_[i].freed) ++n;
+        return n;
+    }
+
     // The record of any slot inside the table, live or not (for module loops and teardown).
     Record& Slot(int slot) { return records_[slot]; }
 

@@ -23,6 +23,22 @@ DWORD gFrameLastTick = 0;
 DWORD gFrameCurrentTick = 0;
 DWORD gFrameElapsed = 0;
 
+// Test aid, KESTRANE_FIXED_FRAME_TIME=1: the clock takes 1/60 s a frame whatever the wall clock says,
+// so frame-counted logic runs the same on every machine. Off for players.
+// Read at the first use, so a host may set it before it starts the engine.
+int gFixedFrameTime = -1; // -1: not read yet
+
+bool FixedFrameTimeOn() {
+    if (gFixedFrameTime < 0) {
+        const char* env = std::getenv("KESTRANE_FIXED_FRAME_TIME");
+        gFixedFrameTime = env && *env && std::strcmp(env, "0") != 0 ? 1 : 0;
+    }
+    return gFixedFrameTime == 1;
+}
+uint64_t gFixedFrames = 0; // frames begun
+bool gFixedStarted = false;
+uint64_t gFixedStart = 0;
+
 // High-precision clock.
 bool gHighPrecisionStarted = false;
 int64_t gHighPrecisionStart = 0;
@@ -56,7 +72,12 @@ struct FrameTimerAtLoad {
 
 void FrameRateCount() {
     ++gFrameCount;
-    gFrameCurrentTick = GetTickCount();
+    if (FixedFrameTimeOn()) {
+        ++gFixedFrames;
+        gFrameCurrentTick = static_cast<DWORD>(gFixedFrames * 1000 / 60);
+    } else {
+        gFrameCurrentTick = GetTickCount();
+    }
     gFrameElapsed = gFrameCurrentTick - gFrameLastTick;
     if (gFrameElapsed >= 1000) {
         gFrameRate = static_cast<int>(static_cast<uint64_t>(gFrameCount) * 1000 / gFrameElapsed);
@@ -94,7 +115,32 @@ int PhysicalProcessorCount(const char* root) {
     return static_cast<int>(cores.size());
 }
 
+void FixedFrameTimeSet(bool on) {
+    gFixedFrameTime = on ? 1 : 0;
+}
+
+bool FixedFrameTime() {
+    return FixedFrameTimeOn();
+}
+
+unsigned RandomSeedAtStart(unsigned fallback) {
+    const char* env = std::getenv("KESTRANE_RANDOM_SEED");
+    if (!env || !*env) return fallback;
+    char* end = nullptr;
+    const unsigned long long seed = std::strtoull(env, &end, 10);
+    return *end ? fallback : static_cast<unsigned>(seed);
+}
+
 float iTimeHighPrecision() {
+    if (FixedFrameTimeOn()) {
+        // Like the real clock, the first reading starts it at 0.
+        if (!gFixedStarted) {
+            gFixedStarted = true;
+            gFixedStart = gFixedFrames;
+            return 0.0f;
+        }
+        return static_cast<float>(static_cast<double>(gFixedFrames - gFixedStart) / 60.0);
+    }
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     if (!gHighPrecisionStarted) {

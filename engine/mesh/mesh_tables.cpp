@@ -8,6 +8,7 @@
 #include "mesh/mesh_bones.h"
 #include "mesh/mesh_record.h"
 #include "mesh/services.h"
+#include "core/live_objects.h"
 
 #include <algorithm>
 #include <atomic>
@@ -309,3 +310,7 @@ void MeshInstancesPreviousTransformsStore() {
 }
 
 void DefaultBoxMeshTexturesRefresh() {}
+
+int ke2::MeshLiveCount() {
+    return gMeshTable.LiveCount();
+}

@@ -17,6 +17,7 @@
 #include "render/camera_record.h"
 #include "render/mesh_draw.h"
 #include "render/texture_lists.h"
+#include "core/live_objects.h"
 
 #include <cstdio>
 
@@ -367,4 +368,8 @@ bool SkyBoxLive(SKYBOX* box) {
 }
 bool SkyDomeLive(SKYDOME* dome) {
     return gSkyDomeTable.Get(dome) != nullptr;
+}
+
+int ke2::SkyDomeLiveCount() {
+    return gSkyDomeTable.LiveCount();
 }

@@ -16,6 +16,7 @@
 #include "render/camera_record.h"
 #include "render/mesh_draw.h"
 #include "render/texture_lists.h"
+#include "core/live_objects.h"
 
 namespace {
 
@@ -353,4 +354,8 @@ bool SpriteMeshDrawnBy(int mesh, int camera) {
 
 void SpritesRender(int camera) {
     SpriteMeshesRender(camera);
+}
+
+int ke2::SpriteLiveCount() {
+    return gSpriteTable.LiveCount();
 }

@@ -10,6 +10,7 @@
 #include "particles/particle_records.h"
 #include "particles/services.h"
 #include "win32/crt_rand.h"
+#include "core/live_objects.h"
 
 #include <cmath>
 #include <cstdio>
@@ -309,4 +310,8 @@ bool iParticleDestroy(PARTICLE*& particle) {
 
 void iParticleReset(PARTICLE* particle) {
     if (ParticleRecord* p = gParticleTable.Get(particle)) p->compute.resetRequest = 1;
+}
+
+int ke2::ParticleSystemLiveCount() {
+    return gParticleTable.LiveCount();
 }

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "physics/physx_internal.h"
 #include "physics/services.h"
+#include "core/live_objects.h"
 
 namespace {
 ke2::ObjectTable<PhysxActorRecord> gPhysxActorTable(nullptr);
@@ -340,4 +341,8 @@ NxMat34 PhysxPoseOf(const D3DXVECTOR3* location, const D3DXQUATERNION* orientati
     const NxQuat q = orientation ? NxQuat(orientation->x, orientation->y, orientation->z, orientation->w)
                                  : NxQuat(0, 0, 0, 1);
     return NxMat34(NxMat33(q), location ? ToNx(*location) : NxVec3(0, 0, 0));
+}
+
+int ke2::PhysxActorLiveCount() {
+    return gPhysxActorTable.LiveCount();
 }

@@ -11,6 +11,7 @@
 #include "postprocess/postprocess_pipelines.h"
 #include "render/camera_record.h"
 #include "render/services.h"
+#include "core/live_objects.h"
 
 #include <algorithm>
 
@@ -219,4 +220,8 @@ bool CameraFrameInfoGet(int camera, CameraFrameInfo* info) {
     info->objectGlow = r.postProcess.objectGlow;
     info->motionBlur = r.postProcess.motionBlur;
     return true;
+}
+
+int ke2::CameraLiveCount() {
+    return gCameraTable.LiveCount();
 }

@@ -16,6 +16,7 @@
 #include "render/draw.h"
 #include "render/services.h"
 #include "render/texture_lists.h"
+#include "core/live_objects.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -545,4 +546,8 @@ void iTexture3DFilePath(TEXTURE3D* texture, char* out) {
 
 bool Texture3DBinding(intptr_t texture, ID3D11ShaderResourceView** view, ID3D11SamplerState** sampler) {
     return ViewBinding(gTexture3DTable, texture, view, sampler);
+}
+
+int ke2::TextureLiveCount() {
+    return gTexture2DTable.LiveCount() + gTextureCubeTable.LiveCount();
 }

@@ -119,7 +119,7 @@ StatsSnapshot TakeStatsSnapshot() {
           {"gBlurEnable", b(gBlurEnable)},
           {"gFxaaEnable", b(gFxaaEnable)},
           {"OptimiserBypass", b(gOptimiserBypass)},
-          {"MultiThreading", b(DROVANE_MULTITHREADING != 0)}}},
+          {"MultiThreading", b(MultiThreading != 0)}}},
         {"SOUND", {{"gVolumeFx", f("%0.2f", gVolumeFx)}, {"gVolumeMusic", f("%0.2f", gVolumeMusic)}}},
     };
     return s;

@@ -2,14 +2,40 @@
 
 #include "KestraneEngine2.h"
 #include "KestraneEngine2_RakNet.h"
+#include "frontend/display_modes.h"
+#include "frontend/master_server.h"
+#include "frontend/network_game_standin.h"
+#include "presentation/game_textures.h"
+#include "presentation/post_process.h"
+#include "presentation/presentation_standin.h"
+#include "presentation/track_scene.h"
+#include "race/engine_lock.h"
+#include "race/exit_page.h"
+#include "race/game_input.h"
+#include "race/game_state.h"
+#include "race/logic_clock.h"
+#include "race/race_camera_standin.h"
+#include "race/race_state.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace drovane {
+
+FairLock gEngineLock;
 
 namespace {
 
 constexpr int kShowNormal = 1; // SW_SHOWNORMAL
+
+std::thread gWorkerThread;
+std::atomic<int> gWorkerStarts{0};
+void* gWorkerHandle = nullptr;
+
+void SleepOneMillisecond() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // Test hook: DROVANE_TEST_FRAMES=N ends the program by itself after N frames (0 or unset: never).
 long TestFrameLimit() {
@@ -17,40 +43,182 @@ long TestFrameLimit() {
     return text ? std::strtol(text, nullptr, 10) : 0;
 }
 
+// The send step of a work pass.
+void NetSendStep() {
+    if (gNetServerState == 2)
+        NetServerSend(gNetServer);
+    else if (gNetClientState == 2)
+        NetClientSend();
+}
+
+// The effect updates that MultiThreading moves onto the worker; the sound part is the work of
+// GameSoundsUpdate, split.
+void WorkerEffectUpdates() {
+    BikeVisualsUpdate();
+    AnnouncerUpdate();
+    SoundBarrierUpdate();
+    MusicFadeStep();
+    BikeSoundsUpdate();
+    if (GameModeHasWeapons()) WeaponSoundsUpdate();
+    BikeImpostersCull();
+    BikeParticleCollisionUpdate();
+    BikeShapeParticlesUpdate();
+    if (GameModeHasWeapons()) BikeSphereParticlesUpdate();
+}
+
+// One pass; false when the worker was stopped while it waited for its turn.
+bool WorkerPass(bool multiThreading) {
+    std::lock_guard<FairLock> engine(gEngineLock);
+    if (!gWorkerRunning) return false;
+    iKestraneEngine2_Raknet_Update();
+    iKestraneEngine_LightPointSearch();
+    if (!gWorkerWorkRequest) return true;
+    ++gNetTick;
+    NetSendStep();
+    NetStateUpdate();
+    if (multiThreading)
+        WorkerEffectUpdates();
+    else
+        iKestraneEngine2_Raknet_Update();
+    gWorkerWorkRequest = 0;
+    return true;
+}
+
 } // namespace
 
-int MainLoopRun() {
-    if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return 1;
+int WorkerStartCount() {
+    return gWorkerStarts;
+}
+
+void* WorkerHandleGiven() {
+    return gWorkerHandle;
+}
+
+void WorkerThreadStart() {
+    if (gWorkerRunning) return;
+    gWorkerRunning = 1;
+    gWorkerThread = std::thread(WorkerThreadMain, nullptr);
+    ++gWorkerStarts;
+    gWorkerThreadId = static_cast<uint32_t>(gWorkerStarts);
+    gWorkerHandle = reinterpret_cast<void*>(gWorkerThread.native_handle());
+    // The engine holds the light search back through its own gate, not through this handle; it is
+    // always the running worker's all the same. No raised priority: a normal user may not raise it.
+    iKestraneEngine_LightPointSearch_ThreadHandleSet(gWorkerHandle);
+}
+
+void WorkerThreadStop() {
+    gWorkerRunning = 0;
+    if (gWorkerThread.joinable()) gWorkerThread.join();
+    gWorkerHandle = nullptr;
+}
+
+unsigned WorkerThreadMain(void*) {
+    while (gWorkerRunning) {
+        const bool multiThreading = MultiThreading != 0;
+        if (gTrackLoadRequest || gTrackUnloadRequest) {
+            SleepOneMillisecond();
+            continue;
+        }
+        if (!WorkerPass(multiThreading)) break;
+        if (!multiThreading) SleepOneMillisecond();
+    }
+    return 0;
+}
+
+int LogicClockAdvance(float reading) {
+    return LogicClockStep(reading, gFrameTimeLast, gFrameDelta, gLogicAccumulator, gFrameDeltaMax);
+}
+
+void GameProcessInit() {
+    // Screen blanking: SDL keeps the screen saver off while the game's window is open.
+    iEscEnable(false);
+    iPhysxGlobalDirectionalLightEnableSet(false, false, false, false);
+    D3DXVECTOR4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    iBackgroundColorSet(&black);
+    iWindowsMouseHide(true);
+    gMouseCursorHidden = 1;
+    D3DXVECTOR2 centre(gMenuMousePosition[0], gMenuMousePosition[1]);
+    iMouseReset(&centre);
+}
+
+void GameExit() {
+    iPhysxPause(false);
+    GameTexturesDestroy();
+    if (gTrackCollisionMask) iPhysxCollisionMaskDestroy(gTrackCollisionMask);
+    gTrackCollisionMask = nullptr;
+    if (gTrackPhysxMaterial) iPhysxMaterialDestroy(gTrackPhysxMaterial);
+    gTrackPhysxMaterial = nullptr;
+    gDisplayModes.list = nullptr; // the engine owns the list it gave
+    gDisplayModes.widths.clear();
+    gDisplayModes.heights.clear();
+    iFontDestroy(gFontUbuntu);
+    iFontDestroy(gFontNeuropol);
+    CameraStateReset();
+    iCameraDestroy(gCamera);
+    NetServerStop(gNetServer);
+    NetClientStop();
+    MasterServerShutdown();
+}
+
+bool GameStart() {
+    // Load-time values of the game's globals.
+    GamepadStateReset();
+    TrackSceneGlobalsInit();
+    TextureGlobalsInit();
+    PostProcessGlobalsInit();
+    if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
-
     iKestraneEngine2_Raknet_Init(iWindow());
-    // The game's own process set-up goes here.
+    GameProcessInit();
+    const float reading = iTimeHighPrecision();
+    gFrameDelta = static_cast<float>(static_cast<double>(reading) - gFrameTimeLast);
+    gFrameTimeLast = reading;
+    return true;
+}
 
+bool GameFrame() {
+    {
+        std::lock_guard<FairLock> engine(gEngineLock);
+        if (!iKestraneEngine_HandleMessages()) return false;
+    }
+    // Outside the lock: a stop waits for a worker that may be waiting for it.
+    if (gGameInitialised && !gTrackLoadRequest && !gTrackUnloadRequest) {
+        std::lock_guard<FairLock> engine(gEngineLock);
+        WorkerThreadStart();
+    } else if (gWorkerRunning) {
+        WorkerThreadStop();
+    }
+
+    std::lock_guard<FairLock> engine(gEngineLock);
+    iKestraneEngine_GameLogic_Begin();
+    const int steps = LogicClockAdvance(iTimeHighPrecision());
+    for (int i = 0; i < steps; ++i)
+        iKestraneEngine_GameLogic_Update(kLogicStepFrames);
+    iKestraneEngine_GameLogic_Interpolate(gFrameDelta, gLogicAccumulator, gLogicStep);
+    if (gGameInitialised)
+        GameStateUpdate();
+    else
+        GameFirstFrameInit();
+    iKestraneEngine_GameLogic_End();
+    iKestraneEngine_Render();
+    return true;
+}
+
+void GameShutdown() {
+    if (gWorkerRunning) WorkerThreadStop();
+    if (iKestraneEngine_IsExiting()) GameExit();
+    iKestraneEngine2_Raknet_Exit();
+    ExitPageOpen();
+    iKestraneEngine_Exit();
+}
+
+int MainLoopRun() {
+    if (!GameStart()) return 0;
     const long frameLimit = TestFrameLimit();
     long frames = 0;
-    LogicStepClock clock;
-    float last = iTimeHighPrecision();
-    while (iKestraneEngine_HandleMessages()) {
-        // The worker thread starts here once the game is set up and no track load or unload is
-        // pending, and stops otherwise.
-        iKestraneEngine_GameLogic_Begin();
-        float now = iTimeHighPrecision();
-        int steps = clock.Advance(now - last);
-        last = now;
-        for (int i = 0; i < steps; ++i)
-            iKestraneEngine_GameLogic_Update(kLogicStepFrames);
-        iKestraneEngine_GameLogic_Interpolate(clock.lastFrameSeconds, clock.accumulator, kLogicStepSeconds);
-        // The game's state machine runs its frame here (menus or race).
-        iKestraneEngine_GameLogic_End();
-        iKestraneEngine_Render();
+    while (GameFrame())
         if (frameLimit > 0 && ++frames >= frameLimit) iExit();
-    }
-    iKestraneEngine_IsExiting();
-
-    // Shut-down: the game releases its objects and stops its worker thread (here), the network
-    // library ends, the game's web page opens (here; never headless), then the engine goes.
-    iKestraneEngine2_Raknet_Exit();
-    iKestraneEngine_Exit();
+    GameShutdown();
     return 0;
 }
 

@@ -1,37 +1,35 @@
-// Drovane's main loop: the engine's frame calls around the game's own frame, with the logic
-// running in fixed steps of 0.1 s (six engine frames of 1/60 s) and drawing interpolated between them.
+// Drovane's main loop: the engine's frame calls around the game's own frame, a fixed-step logic
+// clock (0.1 s steps of six engine frames) over a variable render rate, and the worker thread that
+// runs the network update, the network value exchange, the closest-light search and, with
+// MultiThreading 1, the effect updates.
 #pragma once
+#include <cstdint>
 
 namespace drovane {
 
-constexpr float kLogicStepSeconds = 0.1f;
-constexpr float kLogicStepFrames = 6.0f; // engine frames of 1/60 s in one logic step
-constexpr float kFrameClampSeconds = 0.25f;
-
-// The fixed-step accumulator. A long frame (a stall, a breakpoint) adds at most 0.25 s, so the
-// logic never tries to catch up more than a few steps at once.
-struct LogicStepClock {
-    float accumulator = 0.0f;
-
-    // Adds one frame's time (clamped) and returns how many whole logic steps are due; those steps'
-    // time leaves the accumulator.
-    int Advance(float frameSeconds) {
-        if (frameSeconds < 0.0f) frameSeconds = 0.0f;
-        if (frameSeconds > kFrameClampSeconds) frameSeconds = kFrameClampSeconds;
-        lastFrameSeconds = frameSeconds;
-        accumulator += frameSeconds;
-        int steps = 0;
-        while (accumulator >= kLogicStepSeconds) {
-            accumulator -= kLogicStepSeconds;
-            ++steps;
-        }
-        return steps;
-    }
-    float lastFrameSeconds = 0.0f; // the clamped time of the last frame
-};
-
-// Starts the engine, runs the loop until the window is closed or Escape is pressed, shuts down.
-// Returns the program's exit code.
+// Start-up: the engine, the network library, the game's process set-up and the first clock
+// reading. False when the engine could not start (nothing else was done).
+bool GameStart();
+// One pass of the frame loop; false at the quit message (nothing else was done).
+bool GameFrame();
+// Shut-down after the loop: the worker, the game's objects, the network library, the web page,
+// the engine.
+void GameShutdown();
+// The whole program: start-up, frames until the window closes, shut-down. Always 0.
 int MainLoopRun();
+
+// The logic clock, from the engine's time reading at this frame: updates gFrameDelta, gFrameTimeLast
+// and gLogicAccumulator and returns how many logic steps are due (at most three).
+int LogicClockAdvance(float reading);
+
+void WorkerThreadStart();
+void WorkerThreadStop();
+unsigned WorkerThreadMain(void* unused);
+// Worker threads started so far (each start makes a new one), and the handle the engine was given last.
+int WorkerStartCount();
+void* WorkerHandleGiven();
+
+void GameProcessInit();
+void GameExit();
 
 } // namespace drovane

@@ -45,6 +45,9 @@ struct RecordedCall {
 std::vector<RecordedCall> RecordedCalls();
 std::vector<std::string> RecordedCallNames();
 void ClearRecordedCalls();
+// Keeps only the last `limit` calls (0: all). The environment variable KESTRANE_RECORD_LOG_MAX sets it at
+// start, so that a long headless run does not grow the log without bound.
+void RecordedCallLimitSet(size_t limit);
 
 // A stable number for any object of the layer (both back ends), 0 for null.
 unsigned ObjectId(IUnknown* object);

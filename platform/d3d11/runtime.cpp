@@ -17,8 +17,14 @@ struct Shared {
     std::mutex mutex;
     std::map<std::string, int> refusals; // call -> remaining (-1 always)
     std::vector<RecordedCall> log;
+    size_t logLimit = 0; // 0: unbounded
     RecordingMachine machine;
-    Shared() { machine = Defaults(); }
+    Shared() {
+        machine = Defaults();
+        // Test aid: KESTRANE_RECORD_LOG_MAX=N keeps only the last N calls, for long headless runs.
+        if (const char* env = std::getenv("KESTRANE_RECORD_LOG_MAX"))
+            logLimit = static_cast<size_t>(std::strtoull(env, nullptr, 10));
+    }
     static RecordingMachine Defaults() {
         RecordingMachine m;
         const UINT sizes[][2] = {{640, 480},  {800, 600},   {1024, 768},
@@ -79,6 +85,15 @@ void Log(std::string name, std::string args) {
     Shared& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log.push_back(RecordedCall{std::move(name), std::move(args)});
+    // Trimmed in halves, so a bounded log costs no more per call than an unbounded one.
+    if (s.logLimit > 0 && s.log.size() >= 2 * s.logLimit)
+        s.log.erase(s.log.begin(), s.log.end() - static_cast<std::ptrdiff_t>(s.logLimit));
+}
+
+// The last `limit` entries of the log (all when unbounded).
+static std::vector<RecordedCall>::const_iterator LogBegin(const Shared& s) {
+    if (s.logLimit == 0 || s.log.size() <= s.logLimit) return s.log.begin();
+    return s.log.end() - static_cast<std::ptrdiff_t>(s.logLimit);
 }
 
 static void Sep(std::string& s) {
@@ -181,16 +196,21 @@ int LiveObjectCount() {
 std::vector<RecordedCall> RecordedCalls() {
     Shared& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.log;
+    return std::vector<RecordedCall>(LogBegin(s), s.log.cend());
+}
+
+void RecordedCallLimitSet(size_t limit) {
+    Shared& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.logLimit = limit;
 }
 
 std::vector<std::string> RecordedCallNames() {
     Shared& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     std::vector<std::string> names;
-    names.reserve(s.log.size());
-    for (const RecordedCall& c : s.log)
-        names.push_back(c.name);
+    for (auto it = LogBegin(s); it != s.log.cend(); ++it)
+        names.push_back(it->name);
     return names;
 }
 

@@ -1,6 +1,7 @@
 #include "win32/file_dialog.h"
 #include "win32/files.h"
 #include "win32/message_box.h"
+#include "win32/shell.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,23 +17,6 @@
 extern char** environ;
 
 namespace {
-
-std::string FindOnPath(const char* program) {
-    const char* path = getenv("PATH");
-    if (!path) return {};
-    std::string all(path);
-    size_t i = 0;
-    while (i <= all.size()) {
-        size_t j = all.find(':', i);
-        if (j == std::string::npos) j = all.size();
-        std::string dir = all.substr(i, j - i);
-        i = j + 1;
-        if (dir.empty()) continue; // an empty entry would mean the working directory: never trusted
-        std::string candidate = dir + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
 
 // Windows patterns are separated by ';' and "*.*" means every file; zenity takes blanks and "*".
 std::string FilterArgument(const std::string& description, const std::string& patterns) {
@@ -96,7 +80,7 @@ bool RunAndRead(const std::string& program, const std::vector<std::string>& args
 BOOL FileDialog(OPENFILENAMEA* ofn, bool save) {
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return 0;
     if (win32::IsHeadless()) return 0;
-    const std::string zenity = FindOnPath("zenity");
+    const std::string zenity = win32::ProgramOnPath("zenity");
     if (zenity.empty()) return 0;
 
     std::vector<std::string> args{"--file-selection"};

@@ -69,6 +69,33 @@ TEST_F(ClockTest, FrameRateAcrossTheTickWrap) {
     EXPECT_EQ(iFrameRate(), 60);
 }
 
+// The test aid's clock: 1/60 s per frame begin, whatever the wall clock does; the frame rate reads 60.
+TEST_F(ClockTest, FixedFrameTimeFollowsFramesNotTheWallClock) {
+    win32::ClockOverride(5 * win32::kNanosecondsPerSecond);
+    FixedFrameTimeSet(true);
+    FrameRateCounterClear();
+    FrameRateCount();
+    const float start = iTimeHighPrecision();
+    EXPECT_EQ(start, 0.0f);
+    for (int k = 1; k <= 130; ++k) {
+        win32::ClockAdvanceMilliseconds(k % 3 == 0 ? 400 : 1); // stalls and bursts
+        FrameRateCount();
+        ASSERT_FLOAT_EQ(iTimeHighPrecision(), static_cast<float>(k / 60.0)) << k;
+    }
+    EXPECT_EQ(gFrameRate, 60);
+    FixedFrameTimeSet(false);
+}
+
+TEST(RandomSeed, FromTheEnvironmentWhenSet) {
+    unsetenv("KESTRANE_RANDOM_SEED");
+    EXPECT_EQ(RandomSeedAtStart(77), 77u);
+    setenv("KESTRANE_RANDOM_SEED", "12345", 1);
+    EXPECT_EQ(RandomSeedAtStart(77), 12345u);
+    setenv("KESTRANE_RANDOM_SEED", "12x", 1); // not a number: the time as before
+    EXPECT_EQ(RandomSeedAtStart(77), 77u);
+    unsetenv("KESTRANE_RANDOM_SEED");
+}
+
 TEST_F(ClockTest, SystemTimeFields) {
     win32::SystemTimeOverride(1672576496789LL); // Sunday 2023-01-01 12:34:56.789 UTC
     const int expected[] = {2023, 1, 0, 1, 12, 34, 56, 789, 0};

@@ -240,11 +240,12 @@ inline std::vector<std::string> GameTextures() {
     return s;
 }
 
-// The models the game loads: the particles' bike hull, and the craft, pickups and weapons of the race
-// presentation.
+// The models the game loads: the cloud layer, the particles' bike hull, and the craft, pickups and
+// weapons of the race presentation.
 inline std::vector<std::string> GameModels() {
     std::vector<std::string> s;
-    for (const char* model : {"particle\\bike.md5mesh",
+    for (const char* model : {"clouds\\clouds.md5mesh",
+                              "particle\\bike.md5mesh",
                               "bikes\\bike_arvo\\bike.md5mesh",
                               "bikes\\bike_tesk\\bike.md5mesh",
                               "bikes\\wheel.md5mesh",

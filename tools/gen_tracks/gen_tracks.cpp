@@ -1,8 +1,9 @@
 // Builds the courses from the race tables: collision files, visual meshes, a report and a picture
-// per track. Fails when a course breaks a rule the race code depends on.
+// per track, and the cloud layer under them. Fails when a course breaks a rule the race code depends on.
 //
 // Usage: ke2_gen_tracks <run folder> <report folder>
 #include "arena.h"
+#include "clouds.h"
 #include "course.h"
 #include "picture.h"
 #include "scenery.h"
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
             valid = false;
             std::fprintf(stderr, "%s", report.c_str());
         }
+    }
+    // The cloud layer, the same under every track.
+    {
+        const Mesh clouds = CloudLayer();
+        ok = WriteMd5Mesh(run / "md5mesh" / "clouds" / "clouds.md5mesh", {&clouds}) && ok;
     }
     if (!ok) std::fprintf(stderr, "%s: writing a file failed\n", argv[0]);
     return ok && valid ? 0 : 1;

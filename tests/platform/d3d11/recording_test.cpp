@@ -58,6 +58,20 @@ class Recording : public ::testing::Test {
     Owned<ID3D11DeviceContext> context_;
 };
 
+// A bounded log keeps the most recent calls, in order, however many were made.
+TEST_F(Recording, BoundedLogKeepsTheLastCalls) {
+    d3d11::RecordedCallLimitSet(3);
+    d3d11::ClearRecordedCalls();
+    for (UINT i = 0; i < 50; ++i) {
+        context_->OMSetRenderTargets(0, nullptr, nullptr);
+        context_->Flush();
+    }
+    context_->ClearState();
+    auto names = d3d11::RecordedCallNames();
+    d3d11::RecordedCallLimitSet(0);
+    EXPECT_EQ(names, (std::vector<std::string>{"OMSetRenderTargets", "Flush", "ClearState"}));
+}
+
 TEST_F(Recording, AFrameIsRecordedAndClearsReadBack) {
     Owned<IDXGIFactory1> factory = Factory();
     DXGI_SWAP_CHAIN_DESC sd = SwapDesc(40, 30);

@@ -1,0 +1,10 @@
+// Stand-in for the race HUD; the front-end issue replaces it in place.
+#include "frontend/hud_standin.h"
+
+namespace drovane {
+
+void HudCreate() {}
+void HudUpdate() {}
+void HudDestroy() {}
+
+} // namespace drovane

@@ -1,0 +1,21 @@
+// The front end's formatted text: the shared text buffer and the shadowed print.
+#pragma once
+#include <cstddef>
+
+struct FONT;
+
+namespace drovane {
+
+constexpr size_t kTextBufferSize = 1024;
+constexpr size_t kTextShortSize = 16;
+extern char gTextBuffer[kTextBufferSize];
+
+// printf into a buffer of kTextBufferSize characters, truncated.
+void TextFormat(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// printf into a buffer of 16 characters: at most 15 characters and the terminator.
+void TextFormatShort(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A black shadow at (+0.025, -0.025), then the text.
+void TextPrintShadowed(float x, float y, bool centred, const char* text, float size, const float colour[4],
+                       FONT* font);
+
+} // namespace drovane

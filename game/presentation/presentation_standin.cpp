@@ -1,0 +1,37 @@
+#include "presentation/presentation_standin.h"
+
+namespace drovane {
+
+uint8_t gBikeVariantSwitchA = 0;
+uint8_t gBikeVariantSwitchB = 0;
+
+void BikeVisualsCreate() {}
+void BikeVisualsUpdate() {}
+void BikeVisualsDestroy() {}
+void BikeImpostersCull() {}
+void BikeHitEffectsReset() {}
+
+void BikeShapeParticlesCreate() {}
+void BikeShapeParticlesUpdate() {}
+void BikeShapeParticlesDestroy() {}
+void BikeParticleCollisionCreate() {}
+void BikeParticleCollisionUpdate() {}
+void BikeParticleCollisionDestroy() {}
+void BikeSphereParticlesCreate() {}
+void BikeSphereParticlesUpdate() {}
+void BikeSphereParticlesDestroy() {}
+
+void SoundBarrierSoundsCreate() {}
+void MusicCreate() {}
+void BikeSoundsCreate() {}
+void WeaponSoundsCreate() {}
+void AnnouncerSoundsCreate() {}
+void GameSoundsUpdate() {}
+void GameSoundsDestroy() {}
+void AnnouncerUpdate() {}
+void SoundBarrierUpdate() {}
+void MusicFadeStep() {}
+void BikeSoundsUpdate() {}
+void WeaponSoundsUpdate() {}
+
+} // namespace drovane
