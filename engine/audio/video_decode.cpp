@@ -143,6 +143,11 @@ void Free(VideoDecodePipeline& p) {
 
 } // namespace
 
+bool VideoPictureSizeFits(int width, int height) {
+    return width > 0 && height > 0 && width <= kVideoLargestSide && height <= kVideoLargestSide &&
+           int64_t(width) * height * 4 <= kVideoLargestPictureBytes;
+}
+
 std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop) {
     auto p = std::make_unique<VideoDecodePipeline>();
     p->path = path ? path : "";
@@ -155,8 +160,8 @@ std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop
     if (p->videoStream >= 0) p->codecContext = VideoDecoderOpen(p->formatContext->streams[p->videoStream]);
     p->frame = av_frame_alloc();
     p->packet = av_packet_alloc();
-    if (!p->codecContext || !p->frame || !p->packet || p->codecContext->width <= 0 ||
-        p->codecContext->height <= 0) {
+    if (!p->codecContext || !p->frame || !p->packet || !VideoPictureSizeFits(p->codecContext->width,
+                                                                             p->codecContext->height)) {
         Free(*p);
         return nullptr;
     }

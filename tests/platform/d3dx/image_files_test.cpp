@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,21 @@ TEST(ImageFiles, DamagedOrHugeFilesAreRefused) {
         Image img;
         EXPECT_EQ(d3dx::ReadImageFile(file.data(), file.size(), &img, nullptr), D3DX11_ERR_INVALID_DATA)
             << file.size() << " bytes";
+    }
+}
+
+// Headers of every kind asking for pictures of up to 16,000 a side that their few bytes cannot hold
+// (kept in the fuzz corpus): each is refused, as its header alone says it must be.
+TEST(ImageFiles, HeadersAskingForMoreThanTheirFileHoldsAreRefused) {
+    const std::string folder = std::string(KE2_SOURCE_DIR) + "/fuzz/corpus/image/";
+    for (const char* name : {"tga_header_10309x10793.tga", "png_16000x16000_short.png",
+                             "bmp_header_16000x16000.bmp", "gif_screen_16000x16000.gif"}) {
+        std::ifstream in(folder + name, std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(file.empty()) << name;
+        Image img;
+        EXPECT_EQ(d3dx::ReadImageFile(file.data(), file.size(), &img, nullptr), D3DX11_ERR_INVALID_DATA) << name;
+        EXPECT_TRUE(img.pixels.empty()) << name;
     }
 }
 
