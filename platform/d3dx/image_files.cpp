@@ -72,7 +72,10 @@ HRESULT ReadImageFile(const void* data, size_t size, Image* out, D3DX11_IMAGE_FI
     Image img;
     img.width = static_cast<uint32_t>(w);
     img.height = static_cast<uint32_t>(h);
-    const bool hdr = stbi_is_hdr_from_memory(bytes, n), wide = !hdr && stbi_is_16_bit_from_memory(bytes, n);
+    // Only PNG keeps 16 bits: stb's 16-bit reading of a PNM whose header is damaged gives a buffer
+    // smaller than its sizes, so every other 16-bit file is read as 8 bits.
+    const bool png = Sniff(bytes, size) == D3DX11_IFF_PNG;
+    const bool hdr = stbi_is_hdr_from_memory(bytes, n), wide = !hdr && png && stbi_is_16_bit_from_memory(bytes, n);
     img.format = hdr    ? DXGI_FORMAT_R32G32B32A32_FLOAT
                  : wide ? DXGI_FORMAT_R16G16B16A16_UNORM
                         : DXGI_FORMAT_R8G8B8A8_UNORM;
