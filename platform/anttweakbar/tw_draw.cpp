@@ -26,18 +26,6 @@ constexpr unsigned kMouseMove = 0x0200, kLeftDown = 0x0201, kLeftUp = 0x0202, kR
                    kRightUp = 0x0205, kMiddleDown = 0x0207, kMiddleUp = 0x0208, kWheel = 0x020A,
                    kKeyDown = 0x0100, kKeyUp = 0x0101, kChar = 0x0102;
 
-// A definition's number (any double, NaN included) as a widget's int or float: saturated, never a
-// cast of a value outside the type. Ints keep to half the range, as ImGui's drags subtract the ends
-// in the value's own type.
-int IntOf(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int>(std::clamp(v, double(INT_MIN / 2), double(INT_MAX / 2)));
-}
-float FloatOf(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<float>(std::clamp(v, double(-FLT_MAX), double(FLT_MAX)));
-}
-
 ImVec4 Colour(int r, int g, int b, int a) {
     return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
 }
@@ -58,7 +46,7 @@ void Widget(Entry& e) {
             e.callback(e.clientData);
     } else {
         if (e.readOnly) ImGui::BeginDisabled();
-        const float lo = FloatOf(e.min), hi = FloatOf(e.max);
+        const float lo = WidgetFloat(e.min), hi = WidgetFloat(e.max);
         const bool clamp = e.hasMin && e.hasMax && lo < hi;
         switch (e.type) {
         case TW_TYPE_BOOLCPP: {
@@ -74,13 +62,13 @@ void Widget(Entry& e) {
             break;
         }
         case TW_TYPE_INT32:
-            ImGui::DragInt(label, static_cast<int*>(e.var), 1.0f, clamp ? IntOf(e.min) : 0,
-                           clamp ? IntOf(e.max) : 0, "%d", clamp ? ImGuiSliderFlags_AlwaysClamp : 0);
+            ImGui::DragInt(label, static_cast<int*>(e.var), 1.0f, clamp ? WidgetInt(e.min) : 0,
+                           clamp ? WidgetInt(e.max) : 0, "%d", clamp ? ImGuiSliderFlags_AlwaysClamp : 0);
             break;
         case TW_TYPE_FLOAT: {
             char format[16];
             std::snprintf(format, sizeof format, "%%.%df", e.precision >= 0 ? std::min(e.precision, 9) : 3);
-            ImGui::DragFloat(label, static_cast<float*>(e.var), e.step > 0 ? FloatOf(e.step) : 0.01f,
+            ImGui::DragFloat(label, static_cast<float*>(e.var), e.step > 0 ? WidgetFloat(e.step) : 0.01f,
                              clamp ? lo : 0, clamp ? hi : 0, format,
                              clamp ? ImGuiSliderFlags_AlwaysClamp : 0);
             break;
@@ -185,6 +173,16 @@ void BarDraw(CTwBar& bar, bool helpBar) {
 }
 
 } // namespace
+
+int WidgetInt(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, double(INT_MIN / 2), double(INT_MAX / 2)));
+}
+
+float WidgetFloat(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<float>(std::clamp(v, double(-FLT_MAX), double(FLT_MAX)));
+}
 
 void RendererSet(Renderer renderer) {
     gRenderer = renderer;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -156,4 +157,40 @@ TEST_F(ProfileFiles, ATrackUnloadAddsTheRaceAndWritesEveryFile) {
     for (const char* file : {"settings.bin", "upgrades.bin", "playerstats.bin", "laprecords_v2.bin"})
         EXPECT_TRUE(std::filesystem::exists(std::string("drovane_res/settings/") + file)) << file;
     MasterServerShutdown();
+}
+
+TEST_F(ProfileFiles, ASavedGameWithEveryCountAtItsLimitPlaysARaceAndSavesWithoutOverflow) {
+    WriteFile("drovane_res/settings/playerstats.bin",
+              ke2test::FileBytes(std::string(KE2_SOURCE_DIR) + "/fuzz/corpus/saves/every_count_at_limit.bin")
+                  .substr(0, sizeof(PlayerStatsFileRecord)));
+    ProfileTrackLoad();
+    EXPECT_EQ(gPlayerProfile.level, kMaxLevel);
+    gTrack = 1, gGameMode = 2, gRaceCompleted = 1, gWeaponsEnabled = 1;
+    gRacePlayTime = INT32_MAX, gRaceKills = 1000, gRaceDeaths = INT32_MAX;
+    RaceXPAward(gPlayerProfile);
+    ProfileTrackUnload();
+    gRaceCompleted = 0; // a loss too
+    ProfileTrackUnload();
+    PlayerProfileReset(gPlayerProfile);
+    PlayerStatsLoad(gPlayerProfile);
+    const PlayerProfileRecord& p = gPlayerProfile;
+    for (int32_t v : {p.playTime, p.kills, p.deaths, p.wins, p.losses, p.pointsEarned, p.points})
+        EXPECT_EQ(v, INT32_MAX);
+    EXPECT_EQ(p.level, kMaxLevel);
+    MasterServerShutdown();
+}
+
+TEST_F(ProfileFiles, RaceXPAndLevelPointsStopAtTheTopOfTheirType) {
+    PlayerProfileReset(gPlayerProfile);
+    gPlayerProfile.level = 3;
+    gPlayerProfile.xp = INT32_MAX - 10;
+    gPlayerProfile.points = gPlayerProfile.pointsEarned = INT32_MAX - 2;
+    gGameMode = 1, gRaceCompleted = 1;
+    for (int& position : gBikePosition)
+        position = 1;
+    RaceXPAward(gPlayerProfile);
+    EXPECT_GT(gPlayerProfile.raceXP, 10);
+    EXPECT_EQ(gPlayerProfile.points, INT32_MAX);
+    EXPECT_EQ(gPlayerProfile.pointsEarned, INT32_MAX);
+    EXPECT_GE(gPlayerProfile.xp, 0);
 }
