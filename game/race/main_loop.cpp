@@ -2,6 +2,7 @@
 
 #include "KestraneEngine2.h"
 #include "KestraneEngine2_RakNet.h"
+#include "frontend/game_files.h"
 
 #include <cstdlib>
 
@@ -25,6 +26,7 @@ int MainLoopRun() {
 
     iKestraneEngine2_Raknet_Init(iWindow());
     // The game's own process set-up goes here.
+    GameFilesLeftoversRemove();
 
     const long frameLimit = TestFrameLimit();
     long frames = 0;

@@ -265,6 +265,11 @@ bool FtpClient::Retrieve(const std::string& remotePath, const std::string& local
     if (!loggedIn_ || localPath.empty() || !PathIsSafe(remotePath)) return false;
     static std::atomic<unsigned> counter{0};
     const std::string target = win32::NativePath(localPath.c_str());
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        win32::LeftoversRemove("", target); // what killed downloads of this file left
+    else
+        win32::LeftoversRemove(target.substr(0, slash + 1), target.substr(slash + 1));
     const std::string part = target + ".part" + std::to_string(getpid()) + "_" + std::to_string(++counter);
     Sink sink;
     sink.limit = maxBytes;

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -193,4 +197,35 @@ TEST_F(ProfileFiles, RaceXPAndLevelPointsStopAtTheTopOfTheirType) {
     EXPECT_EQ(gPlayerProfile.points, INT32_MAX);
     EXPECT_EQ(gPlayerProfile.pointsEarned, INT32_MAX);
     EXPECT_GE(gPlayerProfile.xp, 0);
+}
+
+// A writer killed in the middle of its write (here by its file-size limit) leaves its temporary
+// file, and the old file whole; the next start removes the temporary, and a killed download's.
+TEST_F(ProfileFiles, AWriterKilledMidWriteLeavesNoTemporaryFileAfterTheNextStart) {
+    gPlayerProfile.kills = 12;
+    PlayerStatsSave(gPlayerProfile);
+    const std::string before = ReadFile("drovane_res/settings/playerstats.bin");
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit); // the write past 16 bytes kills the writer (SIGXFSZ)
+        const std::string big(4096, 'x');
+        GameFileWrite(kPlayerStatsFile, big.data(), big.size());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string settings = "drovane_res/settings/", network = settings + "#Network/";
+    const std::string tmp = settings + "playerstats.bin.tmp" + std::to_string(writer);
+    ASSERT_TRUE(std::filesystem::exists(tmp));
+    EXPECT_EQ(ReadFile(settings + "playerstats.bin"), before);
+    std::filesystem::create_directories(network);
+    const std::string part = network + "#MOTD.ini.part" + std::to_string(writer) + "_1";
+    WriteFile(part, "");
+
+    GameFilesLeftoversRemove(); // the next start
+    EXPECT_FALSE(std::filesystem::exists(tmp));
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_EQ(ReadFile(settings + "playerstats.bin"), before);
 }
