@@ -11,6 +11,10 @@ extern "C" {
 
 namespace {
 
+// swscale's vector code writes a few bytes past the last row of a small picture (2 texels wide,
+// say): every picture buffer has this much room after its rows.
+constexpr size_t kPictureTail = 64;
+
 int Interrupted(void* pipeline) {
     return static_cast<VideoDecodePipeline*>(pipeline)->quit.load() ? 1 : 0;
 }
@@ -169,7 +173,7 @@ std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop
     p->height = p->codecContext->height;
     p->pictures.resize(kVideoQueuedSteps + 1);
     for (int i = 0; i < static_cast<int>(p->pictures.size()); ++i) {
-        p->pictures[i].resize(size_t(p->width) * p->height * 4);
+        p->pictures[i].resize(size_t(p->width) * p->height * 4 + kPictureTail);
         p->freePictures.push_back(i);
     }
     p->worker = std::thread(DecodeWork, p.get());
