@@ -175,6 +175,23 @@ TEST(ImageFiles, HeadersAskingForMoreThanTheirFileHoldsAreRefused) {
     }
 }
 
+// Only PNG keeps 16 bits: a 16-bit PGM reads as 8 bits, and one whose data is short (the input
+// on which stb's 16-bit reading overran its buffer) reads no further than its pixels.
+TEST(ImageFiles, SixteenBitFilesOtherThanPngReadAsEightBits) {
+    std::string pgm = "P5\n2 1\n65535\n";
+    pgm += std::string("\xff\xff\x80\x00", 4);
+    Image img;
+    ASSERT_EQ(d3dx::ReadImageFile(pgm.data(), pgm.size(), &img, nullptr), S_OK);
+    EXPECT_EQ(img.format, DXGI_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(img.pixels.size(), 8u);
+    std::ifstream in(std::string(KE2_SOURCE_DIR) + "/fuzz/corpus/image/pgm_maxval_355_short.pgm", std::ios::binary);
+    const std::vector<uint8_t> shortFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(shortFile.empty());
+    Image other;
+    if (d3dx::ReadImageFile(shortFile.data(), shortFile.size(), &other, nullptr) == S_OK)
+        EXPECT_EQ(other.format, DXGI_FORMAT_R8G8B8A8_UNORM);
+}
+
 Image TwoByTwo(DXGI_FORMAT f) {
     Image img;
     img.format = f;
