@@ -11,6 +11,10 @@ extern "C" {
 
 namespace {
 
+// swscale's vector code writes a few bytes past the last row of a small picture (2 texels wide,
+// say): every picture buffer has this much room after its rows.
+constexpr size_t kPictureTail = 64;
+
 int Interrupted(void* pipeline) {
     return static_cast<VideoDecodePipeline*>(pipeline)->quit.load() ? 1 : 0;
 }
@@ -143,6 +147,11 @@ void Free(VideoDecodePipeline& p) {
 
 } // namespace
 
+bool VideoPictureSizeFits(int width, int height) {
+    return width > 0 && height > 0 && width <= kVideoLargestSide && height <= kVideoLargestSide &&
+           int64_t(width) * height * 4 <= kVideoLargestPictureBytes;
+}
+
 std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop) {
     auto p = std::make_unique<VideoDecodePipeline>();
     p->path = path ? path : "";
@@ -155,8 +164,8 @@ std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop
     if (p->videoStream >= 0) p->codecContext = VideoDecoderOpen(p->formatContext->streams[p->videoStream]);
     p->frame = av_frame_alloc();
     p->packet = av_packet_alloc();
-    if (!p->codecContext || !p->frame || !p->packet || p->codecContext->width <= 0 ||
-        p->codecContext->height <= 0) {
+    if (!p->codecContext || !p->frame || !p->packet || !VideoPictureSizeFits(p->codecContext->width,
+                                                                             p->codecContext->height)) {
         Free(*p);
         return nullptr;
     }
@@ -164,7 +173,7 @@ std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop
     p->height = p->codecContext->height;
     p->pictures.resize(kVideoQueuedSteps + 1);
     for (int i = 0; i < static_cast<int>(p->pictures.size()); ++i) {
-        p->pictures[i].resize(size_t(p->width) * p->height * 4);
+        p->pictures[i].resize(size_t(p->width) * p->height * 4 + kPictureTail);
         p->freePictures.push_back(i);
     }
     p->worker = std::thread(DecodeWork, p.get());

@@ -62,9 +62,15 @@ struct VideoDecodePipeline {
 };
 
 constexpr int kVideoQueuedSteps = 4;
+// The largest picture a video texture takes: D3D11's largest texture side, and as RGBA no more
+// than the 128 MiB every D3D11 device must accept for one resource (8K UHD fits). A file asking
+// for more is refused before its pictures are allocated.
+constexpr int kVideoLargestSide = 16384;
+constexpr int64_t kVideoLargestPictureBytes = int64_t(128) << 20;
+bool VideoPictureSizeFits(int width, int height);
 
 // Opens the file's first video stream, its decoder and the worker; null when the file has no
-// decodable video stream.
+// decodable video stream or its pictures do not fit.
 std::unique_ptr<VideoDecodePipeline> VideoDecodeOpen(const char* path, bool loop);
 // The next step when the worker has it ready; false when it has not (the step stays due). A
 // step's picture stays valid until VideoDecodePictureReturn.

@@ -1,8 +1,10 @@
 // FFmpeg inputs and decoders shared by the video textures and the video player.
 #include "audio/video_input.h"
+#include "audio/video_decode.h"
 #include "win32/files.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,7 +31,14 @@ AVFormatContext* VideoInputOpen(const char* path, const AVIOInterruptCB* interru
     const int opened = avformat_open_input(&input, FileUrl(path).c_str(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) return nullptr; // avformat_open_input freed the context
-    if (avformat_find_stream_info(input, nullptr) < 0) {
+    // The probing decoders keep to the largest picture too.
+    std::vector<AVDictionary*> probe(input->nb_streams, nullptr);
+    for (AVDictionary*& d : probe)
+        av_dict_set_int(&d, "max_pixels", kVideoLargestPictureBytes / 4, 0);
+    const int found = avformat_find_stream_info(input, probe.empty() ? nullptr : probe.data());
+    for (AVDictionary*& d : probe)
+        av_dict_free(&d);
+    if (found < 0) {
         avformat_close_input(&input);
         return nullptr;
     }
@@ -55,6 +64,9 @@ AVCodecContext* VideoDecoderOpen(const AVStream* stream) {
         return nullptr;
     }
     codec->pkt_timebase = stream->time_base;
+    // A picture larger than the largest video texture (a size change inside the stream) is refused
+    // by the decoder itself, before it allocates the picture.
+    codec->max_pixels = kVideoLargestPictureBytes / 4;
     if (avcodec_open2(codec, decoder, nullptr) < 0) avcodec_free_context(&codec);
     return codec;
 }

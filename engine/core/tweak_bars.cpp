@@ -17,6 +17,7 @@
 #include "win32/window.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,15 @@ void DefineHelp(const std::string& text) {
 
 const char* TrueFalse(bool on) {
     return on ? "'true' " : "'false' ";
+}
+
+// A float limit written into an int definition: saturated at the int range (NaN as 0), as a plain
+// cast of a value outside it is undefined.
+int SaturatedInt(float v) {
+    if (!(v == v)) return 0;
+    if (v <= -2147483648.0f) return INT_MIN;
+    if (v >= 2147483648.0f) return INT_MAX;
+    return static_cast<int>(v);
 }
 
 std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -710,8 +720,8 @@ void iAntTweakBarValueIntRW(ANTTWEAKBAR* bar, char* group, char* label, int* val
 void iAntTweakBarValueFloatRW(ANTTWEAKBAR* bar, char* group, char* label, float* value, float min, float max,
                               float step, int precision, char* help, bool readOnly, bool separator) {
     const std::string tail = "' " +
-                             Formatted("Min=%d Max=%d step=%0.7f precision=%d", static_cast<int>(min),
-                                       static_cast<int>(max), static_cast<double>(step), precision) +
+                             Formatted("Min=%d Max=%d step=%0.7f precision=%d", SaturatedInt(min), SaturatedInt(max),
+                                       static_cast<double>(step), precision) +
                              " ";
     Bind(bar, "ValueFloat_%d", TW_TYPE_FLOAT, value, group, label, help, tail, readOnly, separator);
 }

@@ -63,4 +63,11 @@ bool GameFileWrite(const char* relative, const void* data, size_t size) {
     return win32::ReplaceFile(path.c_str(), data, size);
 }
 
+void GameFilesLeftoversRemove() {
+    for (const char* folder : {"drovane_res\\settings\\", "drovane_res\\settings\\#Network\\"}) {
+        const std::string path = GameFilePath(folder);
+        if (!path.empty()) win32::LeftoversRemove(path);
+    }
+}
+
 } // namespace drovane

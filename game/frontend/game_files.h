@@ -29,4 +29,8 @@ bool GameFileWrite(const char* relative, const void* data, size_t size);
 // The native path of a game file (for the profile functions and transfers), "" when it does not fit.
 std::string GameFilePath(const char* relative);
 
+// Start-up: removes what writers and downloads killed in earlier runs left in the settings and
+// #Network folders (their temporary files).
+void GameFilesLeftoversRemove();
+
 } // namespace drovane

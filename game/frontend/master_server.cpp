@@ -213,6 +213,8 @@ StatusResult StatusSession(ftp::FtpClient& client, const MasterServerSettings& s
         r.version = text;
         r.versionRead = true;
         if (r.version != kProgramVersion) r.online = false;
+    } else {
+        r.online = false; // a server that cannot give its message of the day is not taken as online
     }
     if (r.online)
         for (const RankingFile& f : AllRankings())

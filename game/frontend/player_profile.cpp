@@ -5,6 +5,7 @@
 #include "frontend/game_files.h"
 #include "frontend/settings_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace drovane {
@@ -36,6 +37,11 @@ void PlayerProfileReset(PlayerProfileRecord& profile) {
     profile.difficultyXPFactor = iFloatInterpolate(static_cast<float>(gAIDifficulty), 0, 4, 0.5f, 2);
     for (float& t : profile.lapRecords)
         t = kNoLapRecord;
+}
+
+void CounterAdd(int32_t& counter, int64_t amount) {
+    const int64_t sum = int64_t(counter) + std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX);
+    counter = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 void PlayerStatsLoad(PlayerProfileRecord& profile) {

@@ -57,6 +57,9 @@ int LapTrackSlot(int trackId);
 // lap record or the speed class is out of range. Every lap-record access goes through it.
 int LapRecordIndex(int trackId, int speedClass, int reverse);
 
+// Adds to a saved counter, stopping at the ends of its type: the files may hold any value.
+void CounterAdd(int32_t& counter, int64_t amount);
+
 void PlayerProfileReset(PlayerProfileRecord& profile);
 // Each reads as far as its file goes (a missing file keeps the values) and then brings the level
 // into 0 to 30.

@@ -20,17 +20,16 @@ void ProfileTrackLoadUpgrades() {
     UpgradesApply();
 }
 
+void ProfileRaceAdd(PlayerProfileRecord& p) {
+    CounterAdd(p.playTime, gRacePlayTime);
+    CounterAdd(p.kills, gRaceKills);
+    CounterAdd(p.deaths, gRaceDeaths);
+    if (gTrack > 0) CounterAdd(gRaceCompleted ? p.wins : p.losses, 1);
+}
+
 void ProfileTrackUnload() {
     PlayerProfileRecord& p = gPlayerProfile;
-    p.playTime += gRacePlayTime;
-    p.kills += gRaceKills;
-    p.deaths += gRaceDeaths;
-    if (gTrack > 0) {
-        if (gRaceCompleted)
-            p.wins += 1;
-        else
-            p.losses += 1;
-    }
+    ProfileRaceAdd(p);
     PlayerStatsSave(p);
     if (MasterServerStatsUploadDue()) MasterServerStatsUpload();
     RaceNamesUpdate();

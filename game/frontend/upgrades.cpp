@@ -162,15 +162,15 @@ void RaceXPAward(PlayerProfileRecord& profile) {
     auto required = [](int level) {
         return static_cast<int32_t>(I(static_cast<float>(level), 0, 30, 50, 3000));
     };
-    profile.xp += profile.raceXP;
+    CounterAdd(profile.xp, profile.raceXP);
     profile.xpRequired = required(profile.level);
     if (profile.level >= kMaxLevel) profile.xp = 1337;
     while (profile.level < kMaxLevel &&
            static_cast<uint32_t>(profile.xp) >= static_cast<uint32_t>(profile.xpRequired)) {
         profile.xp -= profile.xpRequired;
         profile.level += 1;
-        profile.pointsEarned += 4;
-        profile.points += 4;
+        CounterAdd(profile.pointsEarned, 4);
+        CounterAdd(profile.points, 4);
         profile.levelGained = 1;
         profile.xpRequired = required(profile.level);
     }

@@ -3,6 +3,7 @@
 #include "KestraneEngine2.h"
 #include "KestraneEngine2_RakNet.h"
 #include "frontend/display_modes.h"
+#include "frontend/game_files.h"
 #include "frontend/master_server.h"
 #include "frontend/network_game_standin.h"
 #include "presentation/game_textures.h"
@@ -169,6 +170,7 @@ bool GameStart() {
     if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
     iKestraneEngine2_Raknet_Init(iWindow());
+    GameFilesLeftoversRemove();
     GameProcessInit();
     const float reading = iTimeHighPrecision();
     gFrameDelta = static_cast<float>(static_cast<double>(reading) - gFrameTimeLast);
@@ -213,7 +215,8 @@ void GameShutdown() {
 }
 
 int MainLoopRun() {
-    if (!GameStart()) return 0;
+    // A start the engine refused (no display, no device) ends with a failing status.
+    if (!GameStart()) return 1;
     const long frameLimit = TestFrameLimit();
     long frames = 0;
     while (GameFrame())

@@ -6,7 +6,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -86,7 +88,7 @@ void Widget(Entry& e) {
         ImGui::TextUnformatted(label);
     } else {
         if (e.readOnly) ImGui::BeginDisabled();
-        const float lo = static_cast<float>(e.min), hi = static_cast<float>(e.max);
+        const float lo = WidgetFloat(e.min), hi = WidgetFloat(e.max);
         const bool clamp = e.hasMin && e.hasMax && lo < hi;
         switch (e.type) {
         case TW_TYPE_BOOLCPP: {
@@ -102,13 +104,13 @@ void Widget(Entry& e) {
             break;
         }
         case TW_TYPE_INT32:
-            changed = ImGui::DragInt(label, static_cast<int*>(value), 1.0f, clamp ? int(e.min) : 0,
-                           clamp ? int(e.max) : 0, "%d", clamp ? ImGuiSliderFlags_AlwaysClamp : 0);
+            changed = ImGui::DragInt(label, static_cast<int*>(value), 1.0f, clamp ? WidgetInt(e.min) : 0,
+                           clamp ? WidgetInt(e.max) : 0, "%d", clamp ? ImGuiSliderFlags_AlwaysClamp : 0);
             break;
         case TW_TYPE_FLOAT: {
             char format[16];
             std::snprintf(format, sizeof format, "%%.%df", e.precision >= 0 ? std::min(e.precision, 9) : 3);
-            changed = ImGui::DragFloat(label, static_cast<float*>(value), e.step > 0 ? float(e.step) : 0.01f,
+            changed = ImGui::DragFloat(label, static_cast<float*>(value), e.step > 0 ? WidgetFloat(e.step) : 0.01f,
                              clamp ? lo : 0, clamp ? hi : 0, format,
                              clamp ? ImGuiSliderFlags_AlwaysClamp : 0);
             break;
@@ -261,6 +263,16 @@ void BarDraw(CTwBar& bar, bool helpBar) {
 }
 
 } // namespace
+
+int WidgetInt(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, double(INT_MIN / 2), double(INT_MAX / 2)));
+}
+
+float WidgetFloat(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<float>(std::clamp(v, double(-FLT_MAX), double(FLT_MAX)));
+}
 
 void RendererSet(Renderer renderer) {
     gRenderer = renderer;

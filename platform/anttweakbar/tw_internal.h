@@ -67,6 +67,12 @@ Library& Lib();
 bool BarLive(const TwBar* bar);
 void Fail(const char* message);
 
+// A definition's number (any double, NaN included) as a widget's int or float limit: saturated,
+// never a cast of a value outside the type (NaN is 0). Ints keep to half their range, as ImGui's
+// drags subtract the ends in the value's own type.
+int WidgetInt(double v);
+float WidgetFloat(double v);
+
 // The drawing's own state, made by TwInit and dropped by TwTerminate.
 void DrawStart();
 void DrawStop();

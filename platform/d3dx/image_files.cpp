@@ -26,6 +26,23 @@ D3DX11_IMAGE_FILE_FORMAT Sniff(const uint8_t* b, size_t n) {
 
 constexpr size_t kPad = 256;
 
+// The most texels a file of this kind can describe per byte of it, at its densest coding: 1-bit
+// PNG through deflate's longest match (1,032:1), a JPEG block in one bit, 1-bit BMP, LZW codes of
+// 4,096 texels in 12 bits (GIF), run-length packets (TGA, PSD, Radiance, Softimage PIC), and one
+// byte a texel for PNM. A header asking for more is refused before anything is decoded.
+uint64_t MostTexelsPerByte(const uint8_t* b, size_t n) {
+    auto starts = [&](const char* m, size_t len) { return n >= len && std::memcmp(b, m, len) == 0; };
+    if (starts("\x89PNG", 4)) return 8 * 1032;
+    if (starts("\xff\xd8", 2)) return 512;
+    if (starts("BM", 2)) return 8;
+    if (starts("GIF8", 4)) return 2731;
+    if (starts("#?", 2)) return 16;
+    if (starts("8BPS", 4)) return 64;
+    if (starts("\x53\x80\xf6\x34", 4)) return 16384;
+    if (starts("P5", 2) || starts("P6", 2)) return 1;
+    return 64; // TGA: 128 one-byte texels in a two-byte packet
+}
+
 struct StbFree {
     void operator()(void* p) const { stbi_image_free(p); }
 };
@@ -50,12 +67,16 @@ HRESULT ReadImageFile(const void* data, size_t size, Image* out, D3DX11_IMAGE_FI
     const int n = static_cast<int>(size);
     int w = 0, h = 0, comp = 0;
     // Sizes first, so a header that claims a huge picture costs nothing.
-    if (!stbi_info_from_memory(bytes, n, &w, &h, &comp) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+    if (!stbi_info_from_memory(bytes, n, &w, &h, &comp) || w <= 0 || h <= 0 || w > 16384 || h > 16384 ||
+        uint64_t(w) * uint64_t(h) > uint64_t(size) * MostTexelsPerByte(bytes, size))
         return D3DX11_ERR_INVALID_DATA;
     Image img;
     img.width = static_cast<uint32_t>(w);
     img.height = static_cast<uint32_t>(h);
-    const bool hdr = stbi_is_hdr_from_memory(bytes, n), wide = !hdr && stbi_is_16_bit_from_memory(bytes, n);
+    // Only PNG keeps 16 bits: stb's 16-bit reading of a PNM whose header is damaged gives a buffer
+    // smaller than its sizes, so every other 16-bit file is read as 8 bits.
+    const bool png = Sniff(bytes, size) == D3DX11_IFF_PNG;
+    const bool hdr = stbi_is_hdr_from_memory(bytes, n), wide = !hdr && png && stbi_is_16_bit_from_memory(bytes, n);
     img.format = hdr    ? DXGI_FORMAT_R32G32B32A32_FLOAT
                  : wide ? DXGI_FORMAT_R16G16B16A16_UNORM
                         : DXGI_FORMAT_R8G8B8A8_UNORM;

@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
@@ -25,6 +26,9 @@ bool gFontconfigUsed = false;
 // Sizes are rasterised at whole pixels up to this; larger text scales the largest glyphs up.
 constexpr int kLargestRasterSize = 256;
 constexpr int kSheetWidth = 1024, kSheetFirstHeight = 256, kSheetLargestHeight = 4096;
+// No glyph of sane text is wider or taller than four times its size: a larger outline (a hostile
+// font's) is skipped before FreeType allocates its bitmap.
+constexpr int kLargestGlyphSide = 4 * kLargestRasterSize;
 
 struct Glyph {
     bool loaded = false;
@@ -123,15 +127,23 @@ const Glyph& GlyphOf(Font& f, SizeTable*& table, uint8_t byte) {
     g.loaded = true;
     const int pixels = table->pixels;
     FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(pixels));
-    if (FT_Load_Char(f.face, Cp1252ToUnicode(byte), FT_LOAD_DEFAULT) != 0) return g;
+    // Outlines only: embedded bitmaps may be 1 bit a texel, which the sheet does not hold.
+    if (FT_Load_Char(f.face, Cp1252ToUnicode(byte), FT_LOAD_NO_BITMAP) != 0) return g;
     FT_GlyphSlot slot = f.face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return g;
     if (f.embolden) FT_GlyphSlot_Embolden(slot);
     if (f.slant) FT_GlyphSlot_Oblique(slot);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const long long boxW = (static_cast<long long>(box.xMax) - box.xMin) / 64,
+                    boxH = (static_cast<long long>(box.yMax) - box.yMin) / 64;
+    if (boxW > kLargestGlyphSide || boxH > kLargestGlyphSide) return g;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
     g.advance = static_cast<float>(slot->advance.x) / 64.0f;
     const FT_Bitmap& b = slot->bitmap;
     const int w = static_cast<int>(b.width), h = static_cast<int>(b.rows);
     if (w <= 0 || h <= 0) return g;
+    if (b.pixel_mode != FT_PIXEL_MODE_GRAY || b.pitch < w) return g;
     const unsigned generation = f.generation;
     int x = 0, y = 0;
     if (!SheetPlace(f, w, h, &x, &y)) return g;
@@ -253,6 +265,11 @@ Font* FontCreate(const char* family, int weight, int style, int stretch) {
     if (path.empty()) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(gLibrary, path.c_str(), 0, &face) != 0) return nullptr;
+    // The text layer draws outlines; a bitmap-only font (BDF, PCF, ...) is refused whatever its name.
+    if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
     if (!face->charmap && face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     auto* f = new Font;

@@ -65,8 +65,10 @@ static_assert(sizeof(GlyphQuad) == 32);
 
 struct Font;
 
-// Null when no file was found or FreeType cannot open it. A weight of 600 or more on a face that is
-// not bold is emboldened, and an italic or oblique style on an upright face is slanted.
+// Null when no file was found, FreeType cannot open it or it holds no outlines (a bitmap font). A
+// glyph wider or taller than 1,024 pixels (four times the largest raster size) stays blank. A
+// weight of 600 or more on a face that is not bold is emboldened, and an italic or oblique style
+// on an upright face is slanted.
 Font* FontCreate(const char* family, int weight, int style, int stretch);
 void FontRelease(Font* font);
 const std::string& FontFilePath(const Font* font);

@@ -4,10 +4,14 @@
 #include "win32/files.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace ftp {
 
@@ -163,6 +167,40 @@ void FtpClient::Reset() {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancelled_);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, IgnoreHeaders);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, SocketOpen);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, SocketClose);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
+}
+
+curl_socket_t FtpClient::SocketOpen(void* client, curlsocktype, curl_sockaddr* address) {
+    FtpClient* self = static_cast<FtpClient*>(client);
+    std::lock_guard<std::mutex> lock(self->socketsMutex_);
+    if (self->cancelled_) return CURL_SOCKET_BAD;
+    const curl_socket_t s = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (s != CURL_SOCKET_BAD) self->sockets_.push_back(s);
+    return s;
+}
+
+int FtpClient::SocketClose(void* client, curl_socket_t s) {
+    FtpClient* self = static_cast<FtpClient*>(client);
+    {
+        std::lock_guard<std::mutex> lock(self->socketsMutex_);
+        self->sockets_.erase(std::remove(self->sockets_.begin(), self->sockets_.end(), s), self->sockets_.end());
+    }
+    return close(s);
+}
+
+// Whatever waits on these sockets sees them end: libcurl then gives up at once.
+void FtpClient::SocketsShutdown() {
+    std::lock_guard<std::mutex> lock(socketsMutex_);
+    for (curl_socket_t s : sockets_)
+        shutdown(s, SHUT_RDWR);
+}
+
+void FtpClient::Cancel() {
+    cancelled_ = true;
+    SocketsShutdown();
 }
 
 // Runs the prepared request on remotePath (a file, or a folder when directory is set; empty for
@@ -227,6 +265,11 @@ bool FtpClient::Retrieve(const std::string& remotePath, const std::string& local
     if (!loggedIn_ || localPath.empty() || !PathIsSafe(remotePath)) return false;
     static std::atomic<unsigned> counter{0};
     const std::string target = win32::NativePath(localPath.c_str());
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        win32::LeftoversRemove("", target); // what killed downloads of this file left
+    else
+        win32::LeftoversRemove(target.substr(0, slash + 1), target.substr(slash + 1));
     const std::string part = target + ".part" + std::to_string(getpid()) + "_" + std::to_string(++counter);
     Sink sink;
     sink.limit = maxBytes;
@@ -293,7 +336,35 @@ bool FtpClient::List(const std::string& folder, std::string& names) {
 }
 
 void FtpClient::Quit() {
-    if (curl_) curl_easy_cleanup(Handle(curl_)); // sends QUIT on a live connection
+    if (curl_) {
+        // The clean-up sends QUIT on a live connection and waits for the reply by libcurl's own
+        // clock (two minutes unless told); a watchdog cuts the connection off at the session's bound.
+        const long bound = cancelled_ ? 0 : RemainingMs();
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::thread watchdog;
+        if (bound <= 0) {
+            SocketsShutdown();
+        } else {
+            curl_easy_setopt(Handle(curl_), CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, (bound + 999) / 1000));
+            watchdog = std::thread([&] {
+                std::unique_lock<std::mutex> lock(m);
+                if (!cv.wait_for(lock, std::chrono::milliseconds(bound), [&] { return done; })) SocketsShutdown();
+            });
+        }
+        curl_easy_cleanup(Handle(curl_));
+        if (watchdog.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                done = true;
+            }
+            cv.notify_one();
+            watchdog.join();
+        }
+        std::lock_guard<std::mutex> lock(socketsMutex_);
+        sockets_.clear();
+    }
     curl_ = nullptr;
     loggedIn_ = false;
 }

@@ -6,7 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include <curl/curl.h>
 
 namespace ftp {
 
@@ -36,8 +40,9 @@ class FtpClient {
     // after which every operation fails at once.
     void TimeoutSet(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     void DeadlineSet(Clock::time_point deadline) { deadline_ = deadline; }
-    // Makes a running and every later operation fail quickly (from any thread).
-    void Cancel() { cancelled_ = true; }
+    // Makes a running and every later operation fail quickly, and Quit end at once (from any
+    // thread): the session's connections are shut down under it.
+    void Cancel();
 
     // Remote paths are absolute ("/folder/name"). False on any failure.
     bool Size(const std::string& remotePath, int64_t& size);
@@ -51,6 +56,9 @@ class FtpClient {
     bool Rename(const std::string& fromPath, const std::string& toPath);
     // The names in a folder, one a line (NLST).
     bool List(const std::string& folder, std::string& names);
+    // Sends QUIT and closes the session. Its reply is awaited no longer than the session's
+    // deadline and the operation time-out allow (not at all once cancelled or past the deadline):
+    // a server that never answers, or answers with endless lines, is cut off.
     void Quit();
 
     // The last reply code the server gave (0 when none).
@@ -60,6 +68,9 @@ class FtpClient {
     bool Perform(const std::string& remotePath, bool directory);
     void Reset();
     long RemainingMs() const;
+    void SocketsShutdown();
+    static curl_socket_t SocketOpen(void* client, curlsocktype purpose, struct curl_sockaddr* address);
+    static int SocketClose(void* client, curl_socket_t socket);
 
     void* curl_ = nullptr;
     std::string host_;
@@ -72,6 +83,9 @@ class FtpClient {
     Clock::time_point deadline_ = Clock::time_point::max();
     std::atomic<bool> cancelled_{false};
     long lastReply_ = 0;
+    // The session's open sockets (control and data), for Cancel and a cut-off Quit.
+    std::mutex socketsMutex_;
+    std::vector<curl_socket_t> sockets_;
 };
 
 } // namespace ftp

@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace win32 {
@@ -34,7 +36,50 @@ std::string MatchInDirectory(const std::string& dir, const std::string& name) {
     return found;
 }
 
+// The writer's pid in a leftover's name ("<name>.tmp<pid>" or "<name>.part<pid>_<n>"), with the
+// name it was written for; 0 when the file is no leftover.
+pid_t LeftoverWriter(const std::string& file, std::string* name) {
+    auto digits = [](const std::string& s, size_t from, size_t to) {
+        if (from >= to || to - from > 9) return false;
+        for (size_t i = from; i < to; ++i)
+            if (s[i] < '0' || s[i] > '9') return false;
+        return true;
+    };
+    size_t at = file.rfind(".tmp");
+    if (at != std::string::npos && at > 0 && digits(file, at + 4, file.size())) {
+        *name = file.substr(0, at);
+        return static_cast<pid_t>(std::atol(file.c_str() + at + 4));
+    }
+    at = file.rfind(".part");
+    const size_t under = file.rfind('_');
+    if (at != std::string::npos && at > 0 && under != std::string::npos && under > at &&
+        digits(file, at + 5, under) && digits(file, under + 1, file.size())) {
+        *name = file.substr(0, at);
+        return static_cast<pid_t>(std::atol(file.c_str() + at + 5));
+    }
+    return 0;
+}
+
+bool ProcessRuns(pid_t pid) {
+    return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+void LeftoversRemove(const std::string& folder, const std::string& name) {
+    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return;
+    std::vector<std::string> dead;
+    while (dirent* e = readdir(d)) {
+        std::string of;
+        const pid_t pid = LeftoverWriter(e->d_name, &of);
+        if (pid > 0 && (name.empty() || of == name) && !ProcessRuns(pid)) dead.push_back(e->d_name);
+    }
+    closedir(d);
+    const std::string prefix = folder.empty() ? "" : folder.back() == '/' ? folder : folder + "/";
+    for (const std::string& file : dead)
+        unlink((prefix + file).c_str());
+}
 
 std::string NativePath(const char* path) {
     if (!path) return {};
@@ -74,6 +119,11 @@ std::string NativePath(const char* path) {
 bool ReplaceFile(const char* path, const void* data, size_t size) {
     std::string target = NativePath(path);
     if (target.empty()) return false;
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        LeftoversRemove("", target);
+    else
+        LeftoversRemove(target.substr(0, slash + 1), target.substr(slash + 1));
     std::string tmp = target + ".tmp" + std::to_string(getpid());
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;

@@ -8,6 +8,9 @@
 #include "core/window.h"
 #include "input/services.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -276,6 +279,49 @@ TEST(TweakBarLibraryTest, DefinitionsParseQuotesAndNamesWithBlanks) {
     EXPECT_STREQ(text, "horizontal");
     EXPECT_EQ(TwDefine(" My Bar Label='unterminated "), 0);
     EXPECT_EQ(TwGetBarCount(), 2);
+    EXPECT_EQ(TwTerminate(), 1);
+}
+
+// Limits beyond the int range: the float entry's definition writes them saturated, and the
+// library's widgets take any number a definition holds.
+TEST_F(TweakBarsTest, FloatLimitsOutsideTheIntRangeAreWrittenSaturated) {
+    StartWith(true);
+    ANTTWEAKBAR* bar = iAntTweakBarCreate(Text("Far"));
+    iAntTweakBarShow(bar);
+    float f = 0;
+    iAntTweakBarValueFloatRW(bar, Text("G"), Text("F"), &f, -1e10f, 1e10f, 0.5f, 2, Text(""), false, false);
+    iAntTweakBarValueFloatRW(bar, Text("G"), Text("N"), &f, std::nanf(""), 3e9f, 0.5f, 2, Text(""), false,
+                             false);
+    const tw::Entry* far = Entry(bar, "ValueFloat_0");
+    const tw::Entry* nan = Entry(bar, "ValueFloat_1");
+    ASSERT_TRUE(far && nan);
+    EXPECT_EQ(far->min, INT_MIN);
+    EXPECT_EQ(far->max, INT_MAX);
+    EXPECT_EQ(nan->min, 0);
+    EXPECT_EQ(nan->max, INT_MAX);
+}
+
+TEST(TweakBarLibraryTest, WidgetLimitsSaturateWhateverTheDefinitionHolds) {
+    const struct {
+        double v;
+        int i;
+        float f;
+    } cases[] = {
+        {5.9, 5, 5.9f},           {-3e9, INT_MIN / 2, -3e9f}, {3e9, INT_MAX / 2, 3e9f},
+        {1e300, INT_MAX / 2, FLT_MAX}, {-HUGE_VAL, INT_MIN / 2, -FLT_MAX}, {std::nan(""), 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tw::WidgetInt(c.v), c.i) << c.v;
+        EXPECT_EQ(tw::WidgetFloat(c.v), c.f) << c.v;
+    }
+    // An int entry defined far outside the int range draws, and its value stays.
+    ASSERT_EQ(TwInit(TW_DIRECT3D11, nullptr), 1);
+    TwWindowSize(640, 480);
+    TwBar* bar = TwNewBar("Far");
+    int v = 7;
+    EXPECT_EQ(TwAddVarRW(bar, "v", TW_TYPE_INT32, &v, " min=-3e9 max=3e9 "), 1);
+    EXPECT_EQ(TwDraw(), 1);
+    EXPECT_EQ(v, 7);
     EXPECT_EQ(TwTerminate(), 1);
 }
 

@@ -7,6 +7,7 @@
 #include "game/frontend/frontend_fixture.h"
 #include "network/echo_server.h"
 #include "support/ftp_server.h"
+#include "support/script_server.h"
 
 #include <gtest/gtest.h>
 
@@ -145,10 +146,14 @@ TEST_F(MasterServer, OfflineOutOfDateAndARejectedLogin) {
         {"no host set", "", server_->Port(), kPassword, "v0.71", "Master Server Offline"},
         {"older server version", "127.0.0.1", server_->Port(), kPassword, "v0.70",
          "This version of Drovane is out of Date. Please update https://download.example"},
+        {"no message of the day", "127.0.0.1", server_->Port(), kPassword, nullptr, "Master Server Offline"},
     };
     for (const auto& c : cases) {
         Settings(c.host, c.port, c.password);
-        Motd(c.version);
+        if (c.version)
+            Motd(c.version);
+        else
+            fs::remove(std::string(kRoot) + "/#MOTD.ini");
         gMasterServerOnline = 1;
         Check();
         EXPECT_EQ(gMasterServerOnline, 0) << c.name;
@@ -292,6 +297,33 @@ TEST_F(MasterServer, ASilentServerCostsNoMoreThanTheSessionTimeAndShutdownCutsIt
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(MasterServerBusy());
     close(silent);
+}
+
+// Servers that log in but never answer QUIT, answer it with endless "221-" lines, or drip every
+// reply: each status check ends within its session time (and is offline: no message of the day
+// arrives), the next one as well, and a shut-down in the middle of a session ends it at once.
+TEST_F(MasterServer, HostileServersCostNoMoreThanTheSessionTimeAndShutdownEndsThemAtOnce) {
+    for (const char* mode : {"noquit", "quitlines", "drip"}) {
+        ke2test::ScriptServer hostile("support/hostile_ftp_server.py", {mode});
+        ASSERT_NE(hostile.Port(), 0);
+        const std::string settings = "[MASTER SERVER]\nHost=127.0.0.1\nPort=" + std::to_string(hostile.Port());
+        WriteFile("drovane_res/settings/masterserver.ini", settings + "\nSessionSeconds=2\n");
+        for (int session = 0; session < 2; ++session) {
+            gMasterServerOnline = 1;
+            const auto start = std::chrono::steady_clock::now();
+            Check();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500)) << mode;
+            EXPECT_EQ(gMasterServerOnline, 0) << mode;
+            EXPECT_EQ(gMasterServerMessage, "Master Server Offline") << mode;
+        }
+        WriteFile("drovane_res/settings/masterserver.ini", settings + "\nSessionSeconds=60\n");
+        MasterServerStatusCheck();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto start = std::chrono::steady_clock::now();
+        MasterServerShutdown();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500)) << mode;
+        EXPECT_FALSE(MasterServerBusy());
+    }
 }
 
 TEST_F(MasterServer, HostedGamesAreCheckedFoundAndNeverDelistedByAnotherPlayer) {

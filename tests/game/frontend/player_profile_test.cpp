@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -156,4 +161,71 @@ TEST_F(ProfileFiles, ATrackUnloadAddsTheRaceAndWritesEveryFile) {
     for (const char* file : {"settings.bin", "upgrades.bin", "playerstats.bin", "laprecords_v2.bin"})
         EXPECT_TRUE(std::filesystem::exists(std::string("drovane_res/settings/") + file)) << file;
     MasterServerShutdown();
+}
+
+TEST_F(ProfileFiles, ASavedGameWithEveryCountAtItsLimitPlaysARaceAndSavesWithoutOverflow) {
+    WriteFile("drovane_res/settings/playerstats.bin",
+              ke2test::FileBytes(std::string(KE2_SOURCE_DIR) + "/fuzz/corpus/saves/every_count_at_limit.bin")
+                  .substr(0, sizeof(PlayerStatsFileRecord)));
+    ProfileTrackLoad();
+    EXPECT_EQ(gPlayerProfile.level, kMaxLevel);
+    gTrack = 1, gGameMode = 2, gRaceCompleted = 1, gWeaponsEnabled = 1;
+    gRacePlayTime = INT32_MAX, gRaceKills = 1000, gRaceDeaths = INT32_MAX;
+    RaceXPAward(gPlayerProfile);
+    ProfileTrackUnload();
+    gRaceCompleted = 0; // a loss too
+    ProfileTrackUnload();
+    PlayerProfileReset(gPlayerProfile);
+    PlayerStatsLoad(gPlayerProfile);
+    const PlayerProfileRecord& p = gPlayerProfile;
+    for (int32_t v : {p.playTime, p.kills, p.deaths, p.wins, p.losses, p.pointsEarned, p.points})
+        EXPECT_EQ(v, INT32_MAX);
+    EXPECT_EQ(p.level, kMaxLevel);
+    MasterServerShutdown();
+}
+
+TEST_F(ProfileFiles, RaceXPAndLevelPointsStopAtTheTopOfTheirType) {
+    PlayerProfileReset(gPlayerProfile);
+    gPlayerProfile.level = 3;
+    gPlayerProfile.xp = INT32_MAX - 10;
+    gPlayerProfile.points = gPlayerProfile.pointsEarned = INT32_MAX - 2;
+    gGameMode = 1, gRaceCompleted = 1;
+    for (int& position : gBikePosition)
+        position = 1;
+    RaceXPAward(gPlayerProfile);
+    EXPECT_GT(gPlayerProfile.raceXP, 10);
+    EXPECT_EQ(gPlayerProfile.points, INT32_MAX);
+    EXPECT_EQ(gPlayerProfile.pointsEarned, INT32_MAX);
+    EXPECT_GE(gPlayerProfile.xp, 0);
+}
+
+// A writer killed in the middle of its write (here by its file-size limit) leaves its temporary
+// file, and the old file whole; the next start removes the temporary, and a killed download's.
+TEST_F(ProfileFiles, AWriterKilledMidWriteLeavesNoTemporaryFileAfterTheNextStart) {
+    gPlayerProfile.kills = 12;
+    PlayerStatsSave(gPlayerProfile);
+    const std::string before = ReadFile("drovane_res/settings/playerstats.bin");
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit); // the write past 16 bytes kills the writer (SIGXFSZ)
+        const std::string big(4096, 'x');
+        GameFileWrite(kPlayerStatsFile, big.data(), big.size());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string settings = "drovane_res/settings/", network = settings + "#Network/";
+    const std::string tmp = settings + "playerstats.bin.tmp" + std::to_string(writer);
+    ASSERT_TRUE(std::filesystem::exists(tmp));
+    EXPECT_EQ(ReadFile(settings + "playerstats.bin"), before);
+    std::filesystem::create_directories(network);
+    const std::string part = network + "#MOTD.ini.part" + std::to_string(writer) + "_1";
+    WriteFile(part, "");
+
+    GameFilesLeftoversRemove(); // the next start
+    EXPECT_FALSE(std::filesystem::exists(tmp));
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_EQ(ReadFile(settings + "playerstats.bin"), before);
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,38 @@ TEST(ImageFiles, DamagedOrHugeFilesAreRefused) {
         EXPECT_EQ(d3dx::ReadImageFile(file.data(), file.size(), &img, nullptr), D3DX11_ERR_INVALID_DATA)
             << file.size() << " bytes";
     }
+}
+
+// Headers of every kind asking for pictures of up to 16,000 a side that their few bytes cannot hold
+// (kept in the fuzz corpus): each is refused, as its header alone says it must be.
+TEST(ImageFiles, HeadersAskingForMoreThanTheirFileHoldsAreRefused) {
+    const std::string folder = std::string(KE2_SOURCE_DIR) + "/fuzz/corpus/image/";
+    for (const char* name : {"tga_header_10309x10793.tga", "png_16000x16000_short.png",
+                             "bmp_header_16000x16000.bmp", "gif_screen_16000x16000.gif"}) {
+        std::ifstream in(folder + name, std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(file.empty()) << name;
+        Image img;
+        EXPECT_EQ(d3dx::ReadImageFile(file.data(), file.size(), &img, nullptr), D3DX11_ERR_INVALID_DATA) << name;
+        EXPECT_TRUE(img.pixels.empty()) << name;
+    }
+}
+
+// Only PNG keeps 16 bits: a 16-bit PGM reads as 8 bits, and one whose data is short (the input
+// on which stb's 16-bit reading overran its buffer) reads no further than its pixels.
+TEST(ImageFiles, SixteenBitFilesOtherThanPngReadAsEightBits) {
+    std::string pgm = "P5\n2 1\n65535\n";
+    pgm += std::string("\xff\xff\x80\x00", 4);
+    Image img;
+    ASSERT_EQ(d3dx::ReadImageFile(pgm.data(), pgm.size(), &img, nullptr), S_OK);
+    EXPECT_EQ(img.format, DXGI_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(img.pixels.size(), 8u);
+    std::ifstream in(std::string(KE2_SOURCE_DIR) + "/fuzz/corpus/image/pgm_maxval_355_short.pgm", std::ios::binary);
+    const std::vector<uint8_t> shortFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(shortFile.empty());
+    Image other;
+    if (d3dx::ReadImageFile(shortFile.data(), shortFile.size(), &other, nullptr) == S_OK)
+        EXPECT_EQ(other.format, DXGI_FORMAT_R8G8B8A8_UNORM);
 }
 
 Image TwoByTwo(DXGI_FORMAT f) {

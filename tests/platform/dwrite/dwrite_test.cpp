@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dwrite/dwrite.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -88,6 +89,49 @@ TEST_F(DwriteTest, TheSheetGrowsThenStartsAgainAndQuadsPointInsideIt) {
     dwrite::SheetClean(font_);
     const dwrite::Sheet clean = dwrite::FontSheet(font_);
     EXPECT_EQ(clean.dirtyTop, clean.dirtyBottom);
+}
+
+// Fonts that once broke the text layer, kept in the fuzz corpus, as the fonts of a run tree.
+class HostileFontTest : public ke2test::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(dwrite::FactoryCreate());
+    }
+    void TearDown() override {
+        dwrite::FactoryRelease();
+        TempDirTest::TearDown();
+    }
+    // A file of fuzz/corpus/font (or fuzz/seeds/font).
+    dwrite::Font* Open(const char* file, const char* folder = "corpus") {
+        WriteFile("_res/fonts/Hostile.ttf", ke2test::FileBytes(std::string(KE2_SOURCE_DIR) + "/fuzz/" + folder +
+                                                              "/font/" + file));
+        return dwrite::FontCreate("Hostile", DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STYLE_NORMAL,
+                                  DWRITE_FONT_STRETCH_NORMAL);
+    }
+};
+
+TEST_F(HostileFontTest, ABitmapFontUnderAnOutlineNameIsRefused) {
+    EXPECT_EQ(Open("bdf_named_ttf.ttf"), nullptr);
+}
+
+TEST_F(HostileFontTest, AGlyphFarLargerThanAnyTextStaysBlankAndTheFontStillLaysOut) {
+    // The same one-triangle font at a sane size draws its glyph.
+    dwrite::Font* sane = Open("triangle.ttf", "seeds");
+    ASSERT_NE(sane, nullptr);
+    std::vector<dwrite::GlyphQuad> drawn;
+    EXPECT_EQ(dwrite::StringLayout(sane, "AA", 256, 0, 0, 0, FW1_TOP, drawn), 2);
+    dwrite::FontRelease(sane);
+
+    dwrite::Font* font = Open("huge_glyph.ttf");
+    ASSERT_NE(font, nullptr);
+    std::vector<dwrite::GlyphQuad> quads;
+    for (float size : {12.0f, 256.0f})
+        EXPECT_EQ(dwrite::StringLayout(font, "AAA", size, 0, 0, 0, FW1_TOP, quads), 0) << size;
+    float w = 0, h = 0;
+    dwrite::StringMeasure(font, "A", 12, &w, &h);
+    EXPECT_GT(h, 0); // the line metrics still hold
+    dwrite::FontRelease(font);
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include "ftp/ftp_client.h"
 
 #include "support/ftp_server.h"
+#include "support/script_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -112,3 +115,65 @@ TEST_F(FtpClientTest, ArgumentsWithLineBreaksOrNulNeverReachTheServer) {
     EXPECT_FALSE(c.Login("tester\r\nDELE /#dir/victim.bin", "pw-1", ""));
     EXPECT_EQ(ReadFile("served/#dir/victim.bin"), "victim");
 }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Against a server that never answers QUIT, or answers it with "221-" lines without end, the quit
+// waits no longer than the session's deadline or the operation time-out, and not at all once the
+// session is cancelled.
+TEST(FtpHostileServerTest, QuitEndsWithinTheSessionsBoundWhateverTheServerDoes) {
+    for (const char* mode : {"noquit", "quitlines"}) {
+        ke2test::ScriptServer server("support/hostile_ftp_server.py", {mode});
+        ASSERT_NE(server.Port(), 0);
+        const struct {
+            const char* name;
+            bool deadline, cancel;
+            std::chrono::milliseconds most;
+        } cases[] = {{"deadline in 2 s", true, false, std::chrono::milliseconds(3000)},
+                     {"1.5 s time-out", false, false, std::chrono::milliseconds(2500)},
+                     {"cancelled", false, true, std::chrono::milliseconds(500)}};
+        for (const auto& c : cases) {
+            ftp::FtpClient client;
+            client.TimeoutSet(std::chrono::milliseconds(1500));
+            if (c.deadline) client.DeadlineSet(Clock::now() + std::chrono::seconds(2));
+            ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+            ASSERT_TRUE(client.Login("anyone", "any", "")) << mode << ", " << c.name;
+            if (c.cancel) client.Cancel();
+            const auto start = Clock::now();
+            client.Quit();
+            EXPECT_LT(Clock::now() - start, c.most) << mode << ", " << c.name;
+        }
+    }
+}
+
+// A server that drips its replies a byte at a time: the login fails at the deadline, the quit
+// after it costs nothing more, and a cancel from another thread ends a login at once.
+TEST(FtpHostileServerTest, ADrippingServerCostsNoMoreThanTheDeadline) {
+    ke2test::ScriptServer server("support/hostile_ftp_server.py", {"drip"});
+    ASSERT_NE(server.Port(), 0);
+    auto start = Clock::now();
+    {
+        ftp::FtpClient client;
+        client.DeadlineSet(start + std::chrono::seconds(2));
+        ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+        EXPECT_FALSE(client.Login("anyone", "any", ""));
+        client.Quit();
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3500));
+
+    ftp::FtpClient client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    std::thread cancel([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        client.Cancel();
+    });
+    start = Clock::now();
+    EXPECT_FALSE(client.Login("anyone", "any", ""));
+    client.Quit();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    cancel.join();
+}
+
+} // namespace
