@@ -8,12 +8,26 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace drovane {
 
 namespace {
 
 std::string gFolderOverride;
+
+// The regular file at path is exactly these bytes.
+bool FileHolds(const std::string& path, const void* data, size_t size) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != size)
+        return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<unsigned char> held(size);
+    const bool same = std::fread(held.data(), 1, size, f) == size && std::memcmp(held.data(), data, size) == 0;
+    std::fclose(f);
+    return same;
+}
 
 } // namespace
 
@@ -58,6 +72,9 @@ long long GameFileRead(const char* relative, void* data, size_t size) {
 bool GameFileWrite(const char* relative, const void* data, size_t size) {
     const std::string path = GameFilePath(relative);
     if (path.empty()) return false;
+    // Every unload saves four files; one that already holds these bytes is left alone, so an
+    // unchanged save costs a read rather than a flushed write and a rename.
+    if (FileHolds(path, data, size)) return true;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     return win32::ReplaceFile(path.c_str(), data, size);
