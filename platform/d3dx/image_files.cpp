@@ -43,6 +43,20 @@ uint64_t MostTexelsPerByte(const uint8_t* b, size_t n) {
     return 64; // TGA: 128 one-byte texels in a two-byte packet
 }
 
+// Every chunk of a PNG lies inside the file, up to its IEND. stb grows its compressed-data buffer
+// to a chunk's stated length before reading it, so a 100-byte file claiming a 1 GB chunk would
+// cost a gigabyte; such a file is refused first.
+bool PngChunksFit(const uint8_t* b, size_t n) {
+    size_t at = 8;
+    while (at + 12 <= n) {
+        const uint32_t length = uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+        if (length > n - at - 12) return false;
+        if (std::memcmp(b + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
 struct StbFree {
     void operator()(void* p) const { stbi_image_free(p); }
 };
@@ -67,6 +81,7 @@ HRESULT ReadImageFile(const void* data, size_t size, Image* out, D3DX11_IMAGE_FI
     const int n = static_cast<int>(size);
     int w = 0, h = 0, comp = 0;
     // Sizes first, so a header that claims a huge picture costs nothing.
+    if (Sniff(bytes, size) == D3DX11_IFF_PNG && !PngChunksFit(bytes, size)) return D3DX11_ERR_INVALID_DATA;
     if (!stbi_info_from_memory(bytes, n, &w, &h, &comp) || w <= 0 || h <= 0 || w > 16384 || h > 16384 ||
         uint64_t(w) * uint64_t(h) > uint64_t(size) * MostTexelsPerByte(bytes, size))
         return D3DX11_ERR_INVALID_DATA;

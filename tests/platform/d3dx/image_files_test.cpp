@@ -165,7 +165,8 @@ TEST(ImageFiles, DamagedOrHugeFilesAreRefused) {
 TEST(ImageFiles, HeadersAskingForMoreThanTheirFileHoldsAreRefused) {
     const std::string folder = std::string(KE2_SOURCE_DIR) + "/fuzz/corpus/image/";
     for (const char* name : {"tga_header_10309x10793.tga", "png_16000x16000_short.png",
-                             "bmp_header_16000x16000.bmp", "gif_screen_16000x16000.gif"}) {
+                             "bmp_header_16000x16000.bmp", "gif_screen_16000x16000.gif",
+                             "png_chunk_longer_than_file.png"}) {
         std::ifstream in(folder + name, std::ios::binary);
         const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(file.empty()) << name;
