@@ -1,4 +1,4 @@
-// The game program itself, run headless from the run tree.
+// The game program itself, run from the run tree: headless, and without a display or the headless switch.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
