@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "win32/driver_libraries.h"
+#include "win32/window.h"
 #include "d3d11/gl_draw.h"
 #include "d3d11/gl_queries.h"
 #include "d3d11/internal.h"
@@ -84,6 +85,7 @@ class GlGpu final : public Gpu {
     bool Init() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         video_ = true;
+        if (!win32::VideoDriverShows()) return false; // no display: no device either
         SetContextAttributes();
         hidden_ = SDL_CreateWindow("ke2 d3d11", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

@@ -15,9 +15,13 @@ std::mutex gLogLock;
 std::vector<MessageBoxRecord> gLog;
 } // namespace
 
-bool IsHeadless() {
+bool HeadlessRequested() {
     const char* h = getenv("KESTRANE_HEADLESS");
-    if (h && *h && strcmp(h, "0") != 0) return true;
+    return h && *h && strcmp(h, "0") != 0;
+}
+
+bool IsHeadless() {
+    if (HeadlessRequested()) return true;
     const char* x = getenv("DISPLAY");
     const char* w = getenv("WAYLAND_DISPLAY");
     return !(x && *x) && !(w && *w);

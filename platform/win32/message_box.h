@@ -17,6 +17,9 @@ struct MessageBoxRecord {
     UINT type;
 };
 
+// KESTRANE_HEADLESS is set (and not 0): windows go off-screen.
+bool HeadlessRequested();
+// Headless requested, or no display to show anything on.
 bool IsHeadless();
 std::vector<MessageBoxRecord> MessageBoxLog();
 void MessageBoxLogClear();

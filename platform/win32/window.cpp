@@ -308,12 +308,16 @@ bool OnVideoThread() {
 
 bool VideoInit() {
     if (gVideoStarted) return true;
-    if (!std::getenv("SDL_VIDEODRIVER") &&
-        (IsHeadless() || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))))
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Only a headless run goes off-screen: with no display, start-up fails where it can be seen
+    // rather than running an invisible game.
+    if (!std::getenv("SDL_VIDEODRIVER") && HeadlessRequested()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // Closing a window is a message for the engine, not the end of the program.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!VideoDriverShows()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
     gVideoStarted = true;
     gVideoThread = SDL_ThreadID();
     if (SDL_GL_LoadLibrary(nullptr) == 0) {
@@ -321,6 +325,12 @@ bool VideoInit() {
         SDL_GL_UnloadLibrary();
     }
     return true;
+}
+
+bool VideoDriverShows() {
+    if (HeadlessRequested() || std::getenv("SDL_VIDEODRIVER")) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 void VideoShutdown() {

@@ -130,8 +130,12 @@ BOOL EnumDisplaySettingsA(const char* deviceName, DWORD modeNumber, DEVMODEA* mo
 namespace win32 {
 
 // Starts SDL's video and event subsystems once (headless: the offscreen driver); false when no
-// video driver can start. The window calls start it themselves.
+// video driver can start or, not headless, none but SDL's off-screen fallback (no display). The
+// window calls start it themselves.
 bool VideoInit();
+// False when SDL's video runs on its off-screen or dummy driver, its last resort with no display,
+// unless the run is headless or SDL_VIDEODRIVER chose it.
+bool VideoDriverShows();
 // Closes every layer window and stops the video subsystem.
 void VideoShutdown();
 

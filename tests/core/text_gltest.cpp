@@ -232,11 +232,6 @@ TEST_F(TextGlTest, ACameraTextureSavesWithATallSourcesSquareInside) {
 }
 
 TEST_F(TextGlTest, ATweakBarDrawsAndAClickThroughTheWindowReachesTheBoundVariable) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Its assertions hold under the sanitizers, but LeakSanitizer's own tracer often crashes at this
-    // process's exit; the release run keeps the test.
-    GTEST_SKIP() << "LeakSanitizer's tracer crashes at this test's exit";
-#endif
     ASSERT_NO_FATAL_FAILURE(Begin("AntTweakBar=1\r\n"));
     iAntTweakBarHelpAndShortcutsHide();
     ANTTWEAKBAR* bar = iAntTweakBarCreate(Text("Tuning"));
