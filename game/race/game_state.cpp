@@ -19,7 +19,8 @@
 #include "presentation/presentation_standin.h"
 #include "presentation/track_animation.h"
 #include "presentation/track_scene.h"
-#include "race/bikes_standin.h"
+#include "race/ai_bikes.h"
+#include "race/bike_movement.h"
 #include "race/game_input.h"
 #include "race/race_camera_standin.h"
 #include "race/race_rules_standin.h"
@@ -67,15 +68,15 @@ void BikesOnGrid() {
     // The server gives a client its slot: only a slot of the grid is taken.
     if (gNetClientState == 2 && gNetMachineId >= 0 && gNetMachineId < kMaxBikes) slot = gNetMachineId;
     for (int i = 0; i < 3; ++i)
-        gPlayerBike.location[i] = gStartGrid[slot][i];
+        gPlayerBike.spawnLocation[i] = gStartGrid[slot][i];
     for (int i = 0; i < 4; ++i)
-        gPlayerBike.orientation[i] = gStartGridOrientation[i];
+        gPlayerBike.spawnOrientation[i] = gStartGridOrientation[i];
     PlayerBikeLoad();
     for (int k = 0; k < gAICount && k < kMaxBikes - 1; ++k) {
         for (int i = 0; i < 3; ++i)
             gAIBikes[k].spawnLocation[i] = gStartGrid[k][i];
         for (int i = 0; i < 4; ++i)
-            gAIBikes[k].orientation[i] = gStartGridOrientation[i];
+            gAIBikes[k].spawnOrientation[i] = gStartGridOrientation[i];
         AIBikeLoad(k);
     }
 }
@@ -147,13 +148,8 @@ void TrackUnload(bool race) {
     if (GameModeHasWeapons()) BikeSphereParticlesDestroy();
     GameSoundsDestroy();
     MenuSoundsDestroy();
-    for (int k = 0; k < gAICount && k < kMaxBikes - 1; ++k) {
-        WeaponsReset(k);
-        EnergyReset(k);
-        BikeVisualReset(k);
-        BikeStateReset(k);
-        AIBikeReset(k);
-    }
+    for (int k = 0; k < gAICount && k < kMaxBikes - 1; ++k)
+        AIBikeUnload(k);
     PlayerBikeUnload();
     TrackDestroy();
     iSkyDomeDestroy(gSkyDome);

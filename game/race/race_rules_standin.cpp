@@ -9,7 +9,6 @@ namespace drovane {
 
 float gStartGrid[40][3] = {};
 float gStartGridOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-unsigned char gEnergyPickupsEnabled = 0;
 
 // Modes 0..5; until the rules land, the weapons follow the race's weapons switch.
 bool GameModeHasWeapons() {

@@ -6,7 +6,6 @@ namespace drovane {
 
 extern float gStartGrid[40][3];
 extern float gStartGridOrientation[4];
-extern unsigned char gEnergyPickupsEnabled;
 
 // The race's session: gTrack from gTrackSelected, the mode and the race globals. The values that
 // index tables are brought into range first (RaceSessionValuesClamp).
