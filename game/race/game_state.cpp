@@ -22,8 +22,11 @@
 #include "race/ai_bikes.h"
 #include "race/bike_movement.h"
 #include "race/game_input.h"
-#include "race/race_camera_standin.h"
-#include "race/race_rules_standin.h"
+#include "race/checkpoints.h"
+#include "race/pickups.h"
+#include "race/race_camera.h"
+#include "race/race_rules.h"
+#include "race/start_grid.h"
 #include "race/race_state.h"
 
 #include <cstdio>
@@ -107,10 +110,10 @@ void TrackLoad(bool race, bool collisionFirst) {
     TrackMeshesCreate(gTrackScene);
     TrackTexturesFilterSet(gTrackScene);
     if (collisionFirst) BikeVisualsCreate();
-    StartGridFill();
+    StartGridSetUp();
     if (!collisionFirst) BikeVisualsCreate();
     BikesOnGrid();
-    CheckpointsSetup();
+    CheckpointsSetUp();
     MenuSpritesCreate();
     if (race) HudCreate();
     BikeHitEffectsReset();
@@ -126,7 +129,7 @@ void TrackLoad(bool race, bool collisionFirst) {
     if (gTrack > 0) BikeSoundsCreate();
     if (GameModeHasWeapons()) WeaponSoundsCreate();
     AnnouncerSoundsCreate();
-    RaceRulesReset();
+    RaceRulesLoad();
     gSecondFrameCounter = 0;
     gRaceSecondTick = 0;
     gTrackPlaySeconds = 0;
@@ -202,7 +205,7 @@ void TrackFrame(bool race, void (*animate)()) {
     gWorkerWorkRequest = 1;
     if (!MultiThreading) EffectUpdates();
     if (race) {
-        CheckpointsUpdate();
+        RaceProgressUpdate();
         RaceRulesUpdate();
     }
     if (gGamepadCount > 0) GamepadRumbleUpdate();
