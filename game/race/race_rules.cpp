@@ -268,10 +268,15 @@ void RaceRulesLoad() {
         gWeaponsDelay = {0, 600};
         WeaponPickupsPlace();
         UtilityPickupsPlace();
+    } else {
+        WeaponPickupsReset();
+        UtilityPickupsReset();
     }
     if (gEnergyPickupsEnabled) {
         gBoostDelay = {0, 1200};
         EnergyPickupsPlace();
+    } else {
+        EnergyPickupsReset();
     }
 }
 
