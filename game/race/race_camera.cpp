@@ -182,10 +182,13 @@ void CameraChase() {
         Ease(c.pitch, p.pitch, s);
         Ease(c.yaw, c.followSteer, s);
         Ease(c.roll, c.followYawInput * 0.25f, s);
-        Ease(c.fov,
-             p.fov + iFloatInterpolate(std::fabs(c.followSpeed), 0, c.followTopSpeed2, 0, 15) + c.fovExtra +
-                 (barrier ? 15.0f : 0.0f),
-             c.fovSmoothing);
+        {
+            // A bike not yet given a top speed would make the speed's share 0 / 0.
+            const float speedShare = c.followTopSpeed2 > 0.0f
+                                         ? iFloatInterpolate(std::fabs(c.followSpeed), 0, c.followTopSpeed2, 0, 15)
+                                         : 0.0f;
+            Ease(c.fov, p.fov + speedShare + c.fovExtra + (barrier ? 15.0f : 0.0f), c.fovSmoothing);
+        }
         break;
     default:
         Ease(c.offset.x, c.followYawInput / 5, s);
