@@ -69,7 +69,7 @@ void TrackSky() {
 void BikesOnGrid() {
     int slot = gAICount;
     // The server gives a client its slot: only a slot of the grid is taken.
-    if (gNetClientState == 2 && gNetMachineId >= 0 && gNetMachineId < kMaxBikes) slot = gNetMachineId;
+    if (gNetClientState == 2 && StartGridClientSlot(gNetMachineId) >= 0) slot = gNetMachineId;
     for (int i = 0; i < 3; ++i)
         gPlayerBike.spawnLocation[i] = gStartGrid[slot][i];
     for (int i = 0; i < 4; ++i)
