@@ -99,7 +99,8 @@ void EnergyReset(BikeEnergyRecord& energy, int index) {
     energy = BikeEnergyRecord();
     energy.bikeIndex = index;
     energy.energy = 0.5f * BikeMaxEnergy(index);
-    energy.regenRate = index == gAICount ? 0.25f : kRegenByDifficulty[std::clamp(gAIDifficulty, 0, 4)];
+    const bool player = &energy == static_cast<BikeEnergyRecord*>(&gPlayerBike);
+    energy.regenRate = player ? 0.25f : kRegenByDifficulty[std::clamp(gAIDifficulty, 0, 4)];
 }
 
 void WeaponsConstruct(BikeWeaponsRecord& weapons) {
