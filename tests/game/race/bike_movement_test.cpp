@@ -512,3 +512,46 @@ TEST_F(BikeRulesTest, DroppedPlayerTurnsGreyAndTheNetworkPullIsOneTenth) {
 
 } // namespace
 } // namespace drovane_test
+
+namespace drovane_test {
+namespace {
+
+using namespace drovane;
+
+TEST(BikeRespawnTest, DestroyedComputerBikeRespawnsAfter420RacingFrames) {
+    RaceStateReset();
+    UpgradeTablesInit();
+    gAICount = 3;
+    gRaceRunning = 1;
+    gRacePhase = 1;
+    gRespawnEnabled = 1;
+    AIBikeLoad(1);
+    AIBikeRecord& r = gAIBikes[1];
+    const float respawnAt[3] = {50.0f, 6.0f, 70.0f};
+    for (int i = 0; i < 3; ++i)
+        gBikeRespawnLocation[1][i] = respawnAt[i];
+    r.energy = -1.0f; // off course
+    gBikeNextCheckpoint[1] = 0;
+    gBikeLap[1] = 1;
+    int frames = 0;
+    while (!r.alive || r.energy < 0) {
+        AIBikeFrame(1);
+        ASSERT_LT(++frames, 500);
+        if (frames == 2) EXPECT_EQ(r.respawning, 1);
+    }
+    EXPECT_EQ(frames, 421) << "destroyed on the first frame, back on the 420th after";
+    EXPECT_FLOAT_EQ(r.energy, 0.5f * BikeMaxEnergy(1));
+    EXPECT_NEAR(r.location[0], 50.0f, 0.1f); // at its respawn point, one frame's drive on
+    EXPECT_NEAR(r.location[2], 70.0f, 0.1f);
+    EXPECT_EQ(r.respawning, 0);
+    EXPECT_EQ(gBikeLap[1], 0) << "crossed the line without reaching checkpoint 0: the lap is taken back";
+    // Without respawns the bike stays destroyed.
+    gRespawnEnabled = 0;
+    r.energy = -1.0f;
+    for (int i = 0; i < 500; ++i)
+        AIBikeFrame(1);
+    EXPECT_EQ(r.alive, 0);
+}
+
+} // namespace
+} // namespace drovane_test
