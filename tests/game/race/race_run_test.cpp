@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct RaceCase {
     int track, reverse, multiThreading;
     bool twice; // run it again and compare (one track per build, to keep the suite's time down)
 };
+
+void PrintTo(const RaceCase& c, std::ostream* os) {
+    *os << "track " << c.track << (c.reverse ? " reversed" : "") << ", MultiThreading " << c.multiThreading;
+}
 
 bool Tracing() {
     return std::getenv("DROVANE_RACE_TRACE") != nullptr;
@@ -174,12 +179,10 @@ std::string CaseName(const testing::TestParamInfo<RaceCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RaceRun,
-                         ::testing::Values(RaceCase{2, 0, 0, true}, RaceCase{2, 0, 1, true}, RaceCase{3, 0, 0, false},
+                         ::testing::Values(RaceCase{1, 0, 0, false}, RaceCase{2, 0, 0, true}, RaceCase{2, 0, 1, true},
+                                           RaceCase{3, 0, 0, false},
                                            RaceCase{1, 1, 0, false}, RaceCase{2, 1, 0, false},
                                            RaceCase{3, 1, 0, false}),
                          CaseName);
-// Zezev Peaks forward: bikes stall on the climb off the straight, turn round there, and leave the
-// wall ride after checkpoint 1; its course needs mending before this case can run.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Tracks, RaceRun, ::testing::Values(RaceCase{1, 0, 0, true}), CaseName);
 
 } // namespace
