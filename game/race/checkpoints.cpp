@@ -72,8 +72,8 @@ void CheckpointsSetUp() {
             gBikeRespawnOrientation[b][k] = gStartGridOrientation[k];
         // Off the race tracks there is no checkpoint 0: the limit is measured from the origin.
         const float origin[3] = {0.0f, 0.0f, 0.0f};
-        gBikeDistanceLimit[b] = Distance(gStartGrid[b], gCheckpointCount ? gCheckpoints[0] : origin) +
-                                kGridDistanceMargin;
+        gBikeDistanceLimit[b] =
+            Distance(gStartGrid[b], gCheckpointCount ? gCheckpoints[0] : origin) + kGridDistanceMargin;
     }
 }
 
@@ -154,7 +154,8 @@ void RankByProgress() {
         if (gBikeInRace[b]) order[n++] = b;
     std::stable_sort(order, order + n, [](int a, int b) {
         if (gBikeLap[a] != gBikeLap[b]) return gBikeLap[a] > gBikeLap[b];
-        if (gBikeNextCheckpoint[a] != gBikeNextCheckpoint[b]) return gBikeNextCheckpoint[a] > gBikeNextCheckpoint[b];
+        if (gBikeNextCheckpoint[a] != gBikeNextCheckpoint[b])
+            return gBikeNextCheckpoint[a] > gBikeNextCheckpoint[b];
         return gBikeCheckpointDistance[a] < gBikeCheckpointDistance[b];
     });
     for (int i = 0; i < n; ++i, ++position) {
@@ -189,7 +190,8 @@ void RaceProgressUpdate() {
     if (++gRankingFrame >= kRankingPeriod) gRankingFrame = 0;
     for (int b = 0; b <= last; ++b) {
         BikeRecord& record = BikeAt(b);
-        if (gRaceTimeRemaining == 0) gBikeInRace[b] = 0;
+        if (gRaceTimeRemaining == 0)
+            gBikeInRace[b] = 0;
         else if (gGameMode == kAnnihilation) {
             if (gBikeRankedKills[b] >= gAnnihilation.killTarget) gBikeInRace[b] = 0;
         } else if (gBikeLap[b] > gLapCount) {

@@ -45,8 +45,8 @@ void Place(PickupSet& set, int count, PickupKind kind, MD5MESH* mesh) {
         iQuaternionFromEulerAngles(&q, spot.euler.x, spot.euler.y, spot.euler.z);
         D3DXVECTOR3 hit, normal;
         float distance = 0.0f;
-        if (floor && iPhysxActorRaycastClosestStaticShape(floor, &at, &q, kPickupRayLength, &hit, &normal, distance,
-                                                          false)) {
+        if (floor && iPhysxActorRaycastClosestStaticShape(floor, &at, &q, kPickupRayLength, &hit, &normal,
+                                                          distance, false)) {
             const D3DXVECTOR3 forward(0.0f, 0.0f, 1.0f);
             D3DXVECTOR3 up;
             iVectorRotate(&up, &forward, &q);
@@ -172,8 +172,10 @@ void UtilityPickupsUpdate() {
 
 int UtilityFromRoll(int roll, bool player, int gameMode) {
     int kind = roll;
-    if (gameMode == kDMArena && kind == kAutoPilot) kind = kWarp;
-    else if (gameMode != kDMArena && kind == kWarp) kind = kAutoPilot;
+    if (gameMode == kDMArena && kind == kAutoPilot)
+        kind = kWarp;
+    else if (gameMode != kDMArena && kind == kWarp)
+        kind = kAutoPilot;
     if (!player && kind == kAutoPilot) return kUtilityNone;
     return kind;
 }

@@ -80,7 +80,8 @@ int TrackShots(int track, Shot* shots, int max) {
         for (int i = 0; n < max; ++i) {
             const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(max);
             const D3DXVECTOR3 at(0, 2, 0);
-            shots[n++] = {{300 * std::cos(a), 80, 300 * std::sin(a)}, {200 * std::cos(a + 0.5f), 40, 200 * std::sin(a + 0.5f)},
+            shots[n++] = {{300 * std::cos(a), 80, 300 * std::sin(a)},
+                          {200 * std::cos(a + 0.5f), 40, 200 * std::sin(a + 0.5f)},
                           at};
         }
     return n;
@@ -130,7 +131,10 @@ void SpectateUpdate() {
     const int bikes = std::min(iNetworkIsActive() ? gNetPlayerCount : gAICount, player);
     if (iKeyClick(kKeyCloseBracket)) {
         if (c.spectating) {
-            if (++c.spectatedBike >= bikes) c.spectating = 0, c.spectatedBike = 0;
+            if (++c.spectatedBike >= bikes) {
+                c.spectating = 0;
+                c.spectatedBike = 0;
+            }
         } else {
             c.spectating = 1;
             c.spectatedBike = 0;
@@ -150,7 +154,8 @@ void CameraChase() {
     CameraStateRecord& c = gCameraState;
     c.smoothing = 6;
     if ((iKeyClick(kKeyC) || gPadYClick) && !gInputLocked) c.preset += 1;
-    Ease(c.fovExtra, (gSoundBarrierActive ? 10.0f : 0.0f) + (c.followControl == kBikeBoost ? 5.0f : 0.0f), 12);
+    Ease(c.fovExtra, (gSoundBarrierActive ? 10.0f : 0.0f) + (c.followControl == kBikeBoost ? 5.0f : 0.0f),
+         12);
     if (c.preset == 4) c.preset = 5;
     if (c.preset == 5) {
         CameraOrbit(c.orbitRadius, 3, 4, 65, gMenuOpen ? 4.0f : 0.0f);
@@ -169,11 +174,13 @@ void CameraChase() {
     case 2:
         Ease(c.offset.x, c.followYawInput / 6, s);
         Ease(c.offset.y, p.height, s);
-        Ease(c.offset.z, p.distance + iFloatInterpolate(c.followSpeed, 0, 7, 0, 4) + (barrier ? c.fovExtra / 3 : 0), s);
+        Ease(c.offset.z,
+             p.distance + iFloatInterpolate(c.followSpeed, 0, 7, 0, 4) + (barrier ? c.fovExtra / 3 : 0), s);
         Ease(c.pitch, p.pitch, s);
         Ease(c.yaw, 2 * c.followSteer, s);
         Ease(c.roll, 0, s);
-        Ease(c.fov, p.fov + c.fovExtra + iFloatInterpolate(c.followSpeed, 0, 7, 0, gMenuRepeatDelay), c.fovSmoothing);
+        Ease(c.fov, p.fov + c.fovExtra + iFloatInterpolate(c.followSpeed, 0, 7, 0, gMenuRepeatDelay),
+             c.fovSmoothing);
         break;
     case 3:
         Ease(c.offset.x, c.followYawInput / 15, s);
@@ -184,9 +191,9 @@ void CameraChase() {
         Ease(c.roll, c.followYawInput * 0.25f, s);
         {
             // A bike not yet given a top speed would make the speed's share 0 / 0.
-            const float speedShare = c.followTopSpeed2 > 0.0f
-                                         ? iFloatInterpolate(std::fabs(c.followSpeed), 0, c.followTopSpeed2, 0, 15)
-                                         : 0.0f;
+            const float speedShare = c.followTopSpeed2 > 0.0f ? iFloatInterpolate(std::fabs(c.followSpeed), 0,
+                                                                                  c.followTopSpeed2, 0, 15)
+                                                              : 0.0f;
             Ease(c.fov, p.fov + speedShare + c.fovExtra + (barrier ? 15.0f : 0.0f), c.fovSmoothing);
         }
         break;

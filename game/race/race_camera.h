@@ -13,10 +13,18 @@ struct CameraPreset {
 };
 constexpr int kCameraPresetCount = 4;
 // "Drovane", "Drovane High", "Vintage", "Internal".
-constexpr CameraPreset kCameraPresets[kCameraPresetCount] = {
-    {5.65f, -15.7f, 4.0f, 60.0f}, {7.25f, -18.7f, 4.0f, 60.0f}, {5.35f, -18.0f, 4.0f, 40.0f}, {2.6f, 1.44f, 2.0f, 55.0f}};
+constexpr CameraPreset kCameraPresets[kCameraPresetCount] = {{5.65f, -15.7f, 4.0f, 60.0f},
+                                                             {7.25f, -18.7f, 4.0f, 60.0f},
+                                                             {5.35f, -18.0f, 4.0f, 40.0f},
+                                                             {2.6f, 1.44f, 2.0f, 55.0f}};
 
-enum CameraShotSequence { kShotsFlyby = 0, kShotsFinish = 1, kShotsMenu = 2, kShotsShowroom = 3, kShotSequences = 9 };
+enum CameraShotSequence {
+    kShotsFlyby = 0,
+    kShotsFinish = 1,
+    kShotsMenu = 2,
+    kShotsShowroom = 3,
+    kShotSequences = 9
+};
 
 struct CameraStateRecord {
     D3DXVECTOR3 location{0, 0, 0};

@@ -52,8 +52,8 @@ struct ModeSettings {
     uint8_t weaponPickups, energyPickups, lapTiming, finishCountdown, rankByKills, respawn;
 };
 constexpr ModeSettings kModes[6] = {
-    {"Time Trial", 99, 0, 1, 1, 0, 0, 1},   {"Pure Race", -1, 0, 1, 1, 1, 0, 1},
-    {"Weapon Race", -1, 1, 1, 1, 1, 0, 1},  {"Elimination", -2, 0, 1, 1, 0, 0, 0},
+    {"Time Trial", 99, 0, 1, 1, 0, 0, 1},    {"Pure Race", -1, 0, 1, 1, 1, 0, 1},
+    {"Weapon Race", -1, 1, 1, 1, 1, 0, 1},   {"Elimination", -2, 0, 1, 1, 0, 0, 0},
     {"Annihilation", 999, 1, 1, 1, 0, 1, 1}, {"DM Arena", 999, 1, 1, 0, 0, 1, 1},
 };
 
@@ -104,15 +104,16 @@ void StartConfirm() {
 }
 
 void ReadyLobby() {
-    if (!gInputLocked && (iKeyClick(kKeyEnter) || iKeyClick(kKeySpace) || gPadStartClick)) gNetReady = !gNetReady;
+    if (!gInputLocked && (iKeyClick(kKeyEnter) || iKeyClick(kKeySpace) || gPadStartClick))
+        gNetReady = !gNetReady;
     int notReady = 0;
     const float* own = BikeAt(PlayerIndex()).colour;
     const float ownColour[4] = {own[0], own[1], own[2], 1.0f};
     Text(-6.0f, -1.0f, "Player", ownColour);
     Text(1.0f, -1.0f, gNetReady ? "Ready" : "Not Ready", gNetReady ? kGreen : kOrangeRed);
     if (!gNetReady) ++notReady;
-    Text(0.0f, -6.0f, gNetReady ? "Waiting for Players" : "Not Ready - Press Start", gNetReady ? kGreen : kWhite,
-         true);
+    Text(0.0f, -6.0f, gNetReady ? "Waiting for Players" : "Not Ready - Press Start",
+         gNetReady ? kGreen : kWhite, true);
     if (gNetServerState == 2 && notReady == 0) StartConfirm();
     if (gNetClientState == 2 && gNetRaceState == 1) gRaceStart.startConfirmed = 1;
 }
@@ -147,9 +148,11 @@ void ResultsScreen() {
     float y = 6.0f;
     Text(0.0f, y, GameModeName(gGameMode), kWhite, true);
     y -= 1.0f;
-    Text(0.0f, y, gRaceCompleted ? "Game Completed" : "Game Over", gRaceCompleted ? kWhite : kOrangeRed, true);
+    Text(0.0f, y, gRaceCompleted ? "Game Completed" : "Game Over", gRaceCompleted ? kWhite : kOrangeRed,
+         true);
     y -= 1.0f;
-    if (gRaceResults.resultFrames > kResultsPositionFrame) Row(y, "Position", gRaceResults.positionText.c_str());
+    if (gRaceResults.resultFrames > kResultsPositionFrame)
+        Row(y, "Position", gRaceResults.positionText.c_str());
     y -= 1.0f;
     if (gRaceResults.resultFrames < kResultsHoldFrames || gCameraState.spectating) return;
     const PlayerProfileRecord& p = gPlayerProfile;
@@ -244,7 +247,8 @@ void RaceSessionStart() {
 
 void AnnihilationSetUp() {
     gAnnihilation.timeLimit = 10800;
-    gAnnihilation.killTarget = static_cast<int>(iFloatInterpolate(static_cast<float>(gAIDifficulty), 0, 4, 5, 15));
+    gAnnihilation.killTarget =
+        static_cast<int>(iFloatInterpolate(static_cast<float>(gAIDifficulty), 0, 4, 5, 15));
     gRaceTimeRemaining = gAnnihilation.timeLimit;
 }
 
@@ -387,7 +391,8 @@ void RaceRulesUpdate() {
         break;
     case kRaceRacing:
         if (!gRaceRunning) break;
-        if ((gGameMode == kAnnihilation || gGameMode == kDMArena) && gRaceTimeRemaining > 0) gRaceTimeRemaining -= 1;
+        if ((gGameMode == kAnnihilation || gGameMode == kDMArena) && gRaceTimeRemaining > 0)
+            gRaceTimeRemaining -= 1;
         if (gWeaponPickupsEnabled) {
             if (gWeaponsDelay.counter < gWeaponsDelay.limit) gWeaponsDelay.counter += 1;
             if (gWeaponsDelay.counter >= gWeaponsDelay.limit) gWeaponsOnline = 1;

@@ -108,10 +108,14 @@ TEST_F(Pickups, UtilityKindsByModeAndDriver) {
         int want;
     };
     const Case cases[] = {
-        {kShield, kWeaponRace, false, kShield},     {kDoubleDamage, kWeaponRace, false, kDoubleDamage},
-        {kAutoPilot, kWeaponRace, true, kAutoPilot}, {kAutoPilot, kWeaponRace, false, kUtilityNone},
-        {kWarp, kWeaponRace, true, kAutoPilot},      {kWarp, kAnnihilation, false, kUtilityNone},
-        {kWarp, kDMArena, true, kWarp},              {kAutoPilot, kDMArena, false, kWarp},
+        {kShield, kWeaponRace, false, kShield},
+        {kDoubleDamage, kWeaponRace, false, kDoubleDamage},
+        {kAutoPilot, kWeaponRace, true, kAutoPilot},
+        {kAutoPilot, kWeaponRace, false, kUtilityNone},
+        {kWarp, kWeaponRace, true, kAutoPilot},
+        {kWarp, kAnnihilation, false, kUtilityNone},
+        {kWarp, kDMArena, true, kWarp},
+        {kAutoPilot, kDMArena, false, kWarp},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UtilityFromRoll(c.roll, c.player, c.mode), c.want) << c.roll << " mode " << c.mode;

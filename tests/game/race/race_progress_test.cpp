@@ -36,8 +36,11 @@ TEST_F(RaceProgress, StartBoxBoundsAreInside) {
         RaceVec at;
         bool inside;
     };
-    const Case cases[] = {{{60, 15, 5}, true},   {{-60, -15, -5}, true}, {{60.01f, 0, 0}, false},
-                          {{0, 15.01f, 0}, false}, {{0, 0, -5.01f}, false}};
+    const Case cases[] = {{{60, 15, 5}, true},
+                          {{-60, -15, -5}, true},
+                          {{60.01f, 0, 0}, false},
+                          {{0, 15.01f, 0}, false},
+                          {{0, 0, -5.01f}, false}};
     for (const Case& c : cases) {
         SetUp();
         Load(1, kPureRace, 1);
@@ -151,7 +154,7 @@ TEST_F(RaceProgress, StrayingPastTheLimitDestroysTheBike) {
         Place(0, at);
         Frame();
         EXPECT_EQ(gBikeOffCourse[0], beyond > 175.0f) << beyond;
-        EXPECT_EQ(BikeAt(0).energy < 0.0f, beyond > 175.0f) << beyond;
+        EXPECT_EQ(BikeAt(0).energy<0.0f, beyond> 175.0f) << beyond;
     }
     // On a network client only the host destroys computer bikes; the player is always checked.
     SetUp();

@@ -74,7 +74,9 @@ TEST_F(RaceRules, TimeLimitsAndKillTargets) {
     struct Case {
         int track, mode, start, afterTenRacingFrames;
     };
-    const Case cases[] = {{1, kAnnihilation, 10800, 10790}, {10, kDMArena, 18000, 17990}, {1, kTimeTrial, 3600, 3600},
+    const Case cases[] = {{1, kAnnihilation, 10800, 10790},
+                          {10, kDMArena, 18000, 17990},
+                          {1, kTimeTrial, 3600, 3600},
                           {1, kPureRace, 3600, 3600}};
     for (const Case& c : cases) {
         SetUp();
@@ -249,10 +251,10 @@ TEST_F(RaceRules, ResultsThenStartLeavesForTheMenuTrack) {
 }
 
 TEST(PositionOrdinalText, Table) {
-    const std::pair<int, const char*> cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},   {11, "11th"},
-                                                 {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"},
-                                                 {31, "31st"}, {32, "32nd"}, {33, "33rd"}, {40, "40th"}, {0, "0th"},
-                                                 {-1, "-1th"}};
+    const std::pair<int, const char*> cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},
+                                                 {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},
+                                                 {22, "22nd"}, {23, "23rd"}, {31, "31st"}, {32, "32nd"},
+                                                 {33, "33rd"}, {40, "40th"}, {0, "0th"},   {-1, "-1th"}};
     for (const auto& [n, text] : cases)
         EXPECT_EQ(PositionOrdinalText(n), text) << n;
 }

@@ -59,11 +59,12 @@ bool Tracing() {
 void Trace(int frame, int b) {
     const BikeRecord& r = BikeAt(b);
     std::fprintf(stderr,
-                 "f%d b%d lap %d next %d dist %.1f lim %.1f off %d e %.1f alive %d v %.2f walls %.1f %.1f at %.1f %.1f "
+                 "f%d b%d lap %d next %d dist %.1f lim %.1f off %d e %.1f alive %d v %.2f walls %.1f %.1f at "
+                 "%.1f %.1f "
                  "%.1f\n",
-                 frame, b, gBikeLap[b], gBikeNextCheckpoint[b], gBikeCheckpointDistance[b], gBikeDistanceLimit[b],
-                 gBikeOffCourse[b], r.energy, r.alive, r.speed, r.leftWallDistance, r.rightWallDistance, r.location[0],
-                 r.location[1], r.location[2]);
+                 frame, b, gBikeLap[b], gBikeNextCheckpoint[b], gBikeCheckpointDistance[b],
+                 gBikeDistanceLimit[b], gBikeOffCourse[b], r.energy, r.alive, r.speed, r.leftWallDistance,
+                 r.rightWallDistance, r.location[0], r.location[1], r.location[2]);
 }
 
 class RaceRun : public GameTest, public ::testing::WithParamInterface<RaceCase> {
@@ -124,10 +125,12 @@ class RaceRun : public GameTest, public ::testing::WithParamInterface<RaceCase> 
                 all = false;
                 const bool crossed = lap == lastLap[b] + 1 && next == 0;
                 if (next != lastNext[b] && !crossed && next != lastNext[b] + 1)
-                    fail(b, "went from checkpoint " + std::to_string(lastNext[b]) + " to " + std::to_string(next));
+                    fail(b, "went from checkpoint " + std::to_string(lastNext[b]) + " to " +
+                                std::to_string(next));
                 if (lap < lastLap[b]) fail(b, "lost a lap at checkpoint " + std::to_string(next));
                 stall[b] = next != lastNext[b] || lap != lastLap[b] ? 0 : stall[b] + 1;
-                if (stall[b] == kStallFrames + 1) fail(b, "stalled before checkpoint " + std::to_string(next));
+                if (stall[b] == kStallFrames + 1)
+                    fail(b, "stalled before checkpoint " + std::to_string(next));
                 if ((b == followed && r.frames % 10 == 0) ||
                     (Tracing() && (next != lastNext[b] || lap != lastLap[b])))
                     Trace(r.frames, b);
@@ -179,8 +182,8 @@ std::string CaseName(const testing::TestParamInfo<RaceCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RaceRun,
-                         ::testing::Values(RaceCase{1, 0, 0, false}, RaceCase{2, 0, 0, true}, RaceCase{2, 0, 1, true},
-                                           RaceCase{3, 0, 0, false},
+                         ::testing::Values(RaceCase{1, 0, 0, false}, RaceCase{2, 0, 0, true},
+                                           RaceCase{2, 0, 1, true}, RaceCase{3, 0, 0, false},
                                            RaceCase{1, 1, 0, false}, RaceCase{2, 1, 0, false},
                                            RaceCase{3, 1, 0, false}),
                          CaseName);
