@@ -32,6 +32,9 @@ constexpr int kPickupInstances[3] = {10, 10, 5};
 // Where an absent bike's instances wait: far below every course, so the distance culling hides them.
 const D3DXVECTOR3 kAway(0.0f, -5000.0f, 0.0f);
 
+// Blending of the shadow quads: the texture's alpha lays its darkness over the floor.
+constexpr unsigned long kBlendOpAdd = 1, kBlendSourceAlpha = 5, kBlendInverseSourceAlpha = 6;
+
 // Culling distances by part: hulls far, flames mid, wheels, shadows and shields near.
 constexpr float kHullCullDistance = 1500.0f;
 constexpr float kFlameCullDistance = 800.0f;
@@ -117,6 +120,8 @@ void BikeVisualsCreate() {
     iMeshShaderNormalMapSet(v.wheels, true);
     iMeshShaderEmissiveSet(v.flames, true);
     iMeshShaderEmissiveSet(v.shadows, true);
+    iMeshBlendEnableSet(v.shadows, true);
+    iMeshBlendModeSet(v.shadows, kBlendOpAdd, kBlendSourceAlpha, kBlendInverseSourceAlpha);
     iMeshShaderEmissiveSet(v.shields, true);
     gWeaponPickupMesh = Load(kPickupFiles[0], kPickupInstances[0]);
     gEnergyPickupMesh = Load(kPickupFiles[1], kPickupInstances[1]);
@@ -173,8 +178,10 @@ void BikeVisualsUpdate() {
         const D3DXQUATERNION q = Q(b.visualOrientation);
         Place(hull, i, at, q);
         Show(hull, i, true);
-        // Displayed colour: the bike's own, brightened by its hit and energy glow.
-        D3DXVECTOR3 rgb(b.colour[0] + b.glow[0], b.colour[1] + b.glow[1], b.colour[2] + b.glow[2]);
+        // Displayed colour: the bike's own, brightened by its hit and energy glow. The colours only
+        // ease while the race runs, so before it the bike shows the colour it was given.
+        const float* own = gRaceRunning || gRacePaused ? b.colour : b.colourTarget;
+        D3DXVECTOR3 rgb(own[0] + b.glow[0], own[1] + b.glow[1], own[2] + b.glow[2]);
         if (hull) iMeshImposterColorSet(hull, i, &rgb, true);
 
         const float wheelAngle = i == gAICount ? gPlayerBike.wheelAngle : gAIBikes[i].wheelAngle;
@@ -203,6 +210,10 @@ void BikeVisualsUpdate() {
         // The shadow lies on the last floor hit under the bike, lifted off it a little.
         const D3DXVECTOR3 ground = V(b.groundHit), normal = V(b.groundNormal);
         Place(v.shadows, i, ground + normal * 0.05f, Q(b.orientation));
+        if (v.shadows) {
+            D3DXVECTOR3 black(0, 0, 0);
+            iMeshImposterColorSet(v.shadows, i, &black, true);
+        }
         Show(v.shadows, i, b.groundDistance < b.groundRayLength);
 
         const bool shield = b.utility == kShield && b.utilityActive;
