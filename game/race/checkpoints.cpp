@@ -199,20 +199,25 @@ void RaceProgressUpdate() {
         }
         if (!gRespawnEnabled && !record.alive) gBikeInRace[b] = 0;
     }
+    // A bike over the finishing line is ranked in that frame, while it is still in the race, so the
+    // position it keeps is its place at the line rather than one up to 29 frames old.
+    bool finishedNow = false;
     if (gLapTiming) {
         if (gRaceRunning)
             for (int b = 0; b <= last; ++b)
                 gBikeLapTime[b] += gFrameDelta;
         for (int b = 0; b <= last; ++b) {
             BikeRecord& record = BikeAt(b);
+            const bool racing = gBikeInRace[b] && gBikeLap[b] <= gLapCount;
             StartLineCheck(record.bodyLocation, b, record.smoothOrientation);
+            if (racing && gBikeLap[b] > gLapCount) finishedNow = true;
         }
         for (int b = 0; b <= last; ++b) {
             BikeRecord& record = BikeAt(b);
             if (record.alive) CheckpointProgress(record.meshLocation, b);
         }
     }
-    if (gRankingFrame == 0) {
+    if (gRankingFrame == 0 || finishedNow) {
         if (gRankByKills)
             RankByKills();
         else

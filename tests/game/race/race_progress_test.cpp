@@ -227,4 +227,27 @@ TEST_F(RaceProgress, PositionsRefreshEveryThirtyFrames) {
     EXPECT_EQ(gBikePosition[1], 1);
 }
 
+TEST_F(RaceProgress, ABikeOverTheFinishingLineKeepsItsPlaceAtTheLine) {
+    Load(1, kPureRace, 2);
+    Racing();
+    gLapCount = 1;
+    for (int b = 0; b <= gAICount; ++b)
+        CrossLine(b);
+    // Bike 0 leads on the last ranking; bike 1 then finishes first, between two rankings.
+    Place(0, gCheckpoints[0]);
+    Frame(2);
+    RankByProgress();
+    ASSERT_EQ(gBikePosition[0], 1);
+    gRankingFrame = 5;
+    CrossLine(1);
+    ASSERT_EQ(gBikeLap[1], 2);
+    EXPECT_EQ(gBikePosition[1], 1);
+    EXPECT_EQ(gBikePosition[0], 2);
+    Frame();
+    EXPECT_EQ(gBikeInRace[1], 0);
+    CrossLine(0);
+    EXPECT_EQ(gBikePosition[0], 2);
+    EXPECT_EQ(gBikePosition[1], 1);
+}
+
 } // namespace
