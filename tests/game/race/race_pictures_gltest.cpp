@@ -15,6 +15,14 @@
 #include <ostream>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DROVANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DROVANE_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 using namespace drovane;
@@ -40,6 +48,10 @@ class RacePictures : public GameTest, public ::testing::WithParamInterface<Pictu
 };
 
 TEST_P(RacePictures, GridThenRacing) {
+#ifdef DROVANE_SANITIZED
+    GTEST_SKIP()
+        << "six minutes of 40-bike frames on llvmpipe under the sanitizers; the release build draws them";
+#endif
     const PictureTrack t = GetParam();
     const std::filesystem::path folder = std::filesystem::current_path().parent_path() / "pictures";
     std::filesystem::create_directories(folder);
