@@ -3,7 +3,7 @@
 #include "frontend/network_game_standin.h"
 
 #include "KestraneEngine2_RakNet.h"
-#include "race/bikes_standin.h"
+#include "race/bike_records.h"
 #include "race/race_state.h"
 
 #include <cstdio>

@@ -2,13 +2,6 @@
 
 namespace drovane {
 
-uint8_t gBikeVariantSwitchA = 0;
-uint8_t gBikeVariantSwitchB = 0;
-
-void BikeVisualsCreate() {}
-void BikeVisualsUpdate() {}
-void BikeVisualsDestroy() {}
-void BikeImpostersCull() {}
 void BikeHitEffectsReset() {}
 
 void BikeShapeParticlesCreate() {}

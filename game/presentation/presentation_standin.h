@@ -2,18 +2,12 @@
 // announcer, so the state machine can call them in their places around a track. The weapons and
 // sound issue and the race issue replace them in place; until then each does nothing.
 #pragma once
+#include "presentation/bike_visuals.h"
+
 #include <cstdint>
 
 namespace drovane {
 
-// The two bike-variant switches the bike visuals read (0 or 1).
-extern uint8_t gBikeVariantSwitchA;
-extern uint8_t gBikeVariantSwitchB;
-
-void BikeVisualsCreate();
-void BikeVisualsUpdate();
-void BikeVisualsDestroy();
-void BikeImpostersCull();
 void BikeHitEffectsReset();
 
 void BikeShapeParticlesCreate();

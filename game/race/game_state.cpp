@@ -19,10 +19,14 @@
 #include "presentation/presentation_standin.h"
 #include "presentation/track_animation.h"
 #include "presentation/track_scene.h"
-#include "race/bikes_standin.h"
+#include "race/ai_bikes.h"
+#include "race/bike_movement.h"
 #include "race/game_input.h"
-#include "race/race_camera_standin.h"
-#include "race/race_rules_standin.h"
+#include "race/checkpoints.h"
+#include "race/pickups.h"
+#include "race/race_camera.h"
+#include "race/race_rules.h"
+#include "race/start_grid.h"
 #include "race/race_state.h"
 
 #include <cstdio>
@@ -65,17 +69,17 @@ void TrackSky() {
 void BikesOnGrid() {
     int slot = gAICount;
     // The server gives a client its slot: only a slot of the grid is taken.
-    if (gNetClientState == 2 && gNetMachineId >= 0 && gNetMachineId < kMaxBikes) slot = gNetMachineId;
+    if (gNetClientState == 2 && StartGridClientSlot(gNetMachineId) >= 0) slot = gNetMachineId;
     for (int i = 0; i < 3; ++i)
-        gPlayerBike.location[i] = gStartGrid[slot][i];
+        gPlayerBike.spawnLocation[i] = gStartGrid[slot][i];
     for (int i = 0; i < 4; ++i)
-        gPlayerBike.orientation[i] = gStartGridOrientation[i];
+        gPlayerBike.spawnOrientation[i] = gStartGridOrientation[i];
     PlayerBikeLoad();
     for (int k = 0; k < gAICount && k < kMaxBikes - 1; ++k) {
         for (int i = 0; i < 3; ++i)
             gAIBikes[k].spawnLocation[i] = gStartGrid[k][i];
         for (int i = 0; i < 4; ++i)
-            gAIBikes[k].orientation[i] = gStartGridOrientation[i];
+            gAIBikes[k].spawnOrientation[i] = gStartGridOrientation[i];
         AIBikeLoad(k);
     }
 }
@@ -106,10 +110,10 @@ void TrackLoad(bool race, bool collisionFirst) {
     TrackMeshesCreate(gTrackScene);
     TrackTexturesFilterSet(gTrackScene);
     if (collisionFirst) BikeVisualsCreate();
-    StartGridFill();
+    StartGridSetUp();
     if (!collisionFirst) BikeVisualsCreate();
     BikesOnGrid();
-    CheckpointsSetup();
+    CheckpointsSetUp();
     MenuSpritesCreate();
     if (race) HudCreate();
     BikeHitEffectsReset();
@@ -125,7 +129,7 @@ void TrackLoad(bool race, bool collisionFirst) {
     if (gTrack > 0) BikeSoundsCreate();
     if (GameModeHasWeapons()) WeaponSoundsCreate();
     AnnouncerSoundsCreate();
-    RaceRulesReset();
+    RaceRulesLoad();
     gSecondFrameCounter = 0;
     gRaceSecondTick = 0;
     gTrackPlaySeconds = 0;
@@ -147,13 +151,8 @@ void TrackUnload(bool race) {
     if (GameModeHasWeapons()) BikeSphereParticlesDestroy();
     GameSoundsDestroy();
     MenuSoundsDestroy();
-    for (int k = 0; k < gAICount && k < kMaxBikes - 1; ++k) {
-        WeaponsReset(k);
-        EnergyReset(k);
-        BikeVisualReset(k);
-        BikeStateReset(k);
-        AIBikeReset(k);
-    }
+    for (int k = 0; k < gAICount && k < kMaxBikes - 1; ++k)
+        AIBikeUnload(k);
     PlayerBikeUnload();
     TrackDestroy();
     iSkyDomeDestroy(gSkyDome);
@@ -206,7 +205,7 @@ void TrackFrame(bool race, void (*animate)()) {
     gWorkerWorkRequest = 1;
     if (!MultiThreading) EffectUpdates();
     if (race) {
-        CheckpointsUpdate();
+        RaceProgressUpdate();
         RaceRulesUpdate();
     }
     if (gGamepadCount > 0) GamepadRumbleUpdate();

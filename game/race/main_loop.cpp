@@ -15,7 +15,7 @@
 #include "race/game_input.h"
 #include "race/game_state.h"
 #include "race/logic_clock.h"
-#include "race/race_camera_standin.h"
+#include "race/race_camera.h"
 #include "race/race_state.h"
 
 #include <chrono>

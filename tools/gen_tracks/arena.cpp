@@ -170,6 +170,22 @@ Arena BuildArena() {
         Box(a.trims, WorldFrame(), {x, 6, 0}, {2, 7, 440});
     for (float z : {-300.0f, 300.0f})
         Box(a.glowWalls, WorldFrame(), {0, 14, z}, {110, 15, 2});
+    // The ends meet the tube square, with no fillet a floor ray could follow: a bike that reached
+    // one would fly on through it. A barrier as high as a course's walls runs round each end's
+    // rim, in the wall actor, so the bikes' wall rays see the end coming and turn away from it.
+    for (float side : {-1.0f, 1.0f})
+        for (size_t i = 0; i + 1 < p.size(); ++i) {
+            const V3 from{p[i].x, p[i].y, 0}, to{p[i + 1].x, p[i + 1].y, 0};
+            const V3 along = to - from;
+            const float length = std::sqrt(Dot(along, along));
+            if (length < 0.01f) continue;
+            Ring r;
+            r.right = along * (1.0f / length);
+            r.up = {-r.right.y, r.right.x, 0}; // inward: the profile runs counter-clockwise
+            r.tangent = {0, 0, 1};
+            r.at = (from + to) * 0.5f + V3{0, 0, side * (kArenaHalfZ - kEndBarrierDepth)};
+            Box(a.trims, r, {0, kWallHeight / 2, 0}, {length / 2, kWallHeight / 2, kEndBarrierDepth});
+        }
     a.walls = a.trestles;
     a.walls.Append(a.trims);
     a.walls.Append(a.glowWalls);

@@ -26,6 +26,8 @@ constexpr float kArenaHalfX = 470, kArenaHalfZ = 555, kArenaHeight = 420, kArena
 // tube's stations along z. The end pockets: under the roof, kEndPocketHalfX either side of the
 // middle, out to kEndPocketZ.
 constexpr float kAlcoveTop = 100, kSideAlcoveX = 570, kSideAlcoveZ0 = -45, kSideAlcoveZ1 = 15;
+// Half the depth of the barrier round each end's rim.
+constexpr float kEndBarrierDepth = 2;
 constexpr float kEndPocketY0 = 330, kEndPocketY1 = 370, kEndPocketHalfX = 30, kEndPocketZ = 600;
 
 Arena BuildArena();

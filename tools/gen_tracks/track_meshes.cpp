@@ -83,9 +83,16 @@ void Box(Mesh& m, const Ring& r, V3 centre, V3 half) {
 Mesh CollisionFloor(const Course& c) {
     Mesh m;
     m.name = "track_floor";
-    // One quad across: no edge runs along the road under a bike that drives straight (a ray
-    // exactly on a shared edge is where a cast is least sure to hit).
-    Sweep(m, c, 1, {{-1, -kFloorOverhang, 0, 0}, {1, kFloorOverhang, 0, 1}}, {1, 0}, 64);
+    // Seven quads across: on a road that rolls as it bends a quad spanning the whole width is
+    // far from flat (its corners lie 2 off its plane at 3 degrees of roll a ring), and the floor
+    // ray of a bike then meets a sawtooth of two slopes; strips a seventh of the width stay within
+    // a few tenths. Seven also keeps the edges off the centre and off the grid's columns at 15.
+    std::vector<Section> across;
+    for (int k = 0; k <= kFloorStrips; ++k) {
+        const float f = static_cast<float>(k) / kFloorStrips;
+        across.push_back({-1 + 2 * f, -kFloorOverhang + 2 * kFloorOverhang * f, 0, f});
+    }
+    Sweep(m, c, 1, across, {1, 0}, 64);
     return m;
 }
 

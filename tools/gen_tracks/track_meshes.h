@@ -49,12 +49,13 @@ inline Ring WorldFrame() {
     return r;
 }
 
-// The collision meshes: the floor (5 beyond each wall's inner face, one quad across) and the two
-// walls' inner faces, 35 high, from 2 below the floor.
+// The collision meshes: the floor (5 beyond each wall's inner face, kFloorStrips quads across) and
+// the two walls' inner faces, 35 high, from 2 below the floor.
 Mesh CollisionFloor(const Course& c);
 Mesh CollisionWalls(const Course& c);
 constexpr float kWallHeight = 35.0f;
 constexpr float kFloorOverhang = 5.0f;
+constexpr int kFloorStrips = 7;
 
 // Writers, through a temporary file renamed into place. md5mesh: the asset library's static mesh,
 // block i from blocks[i], numbers to three decimals; .bin: the single part with normals from the faces.

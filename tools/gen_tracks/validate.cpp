@@ -221,6 +221,27 @@ std::vector<SpotResult> PlaceSpots(const Course& c, const Mesh& floor) {
     return out;
 }
 
+float FloorFoldMax(const Mesh& floor) {
+    // A quad is written as two triangles in turn sharing its diagonal: the fold across that diagonal
+    // is how far the quad is from flat.
+    auto normal = [&](const std::array<uint32_t, 3>& t) {
+        const V3 n = Cross(floor.positions[t[1]] - floor.positions[t[0]], floor.positions[t[2]] - floor.positions[t[0]]);
+        const float length = std::sqrt(Dot(n, n));
+        return length > 0 ? n * (1.0f / length) : n;
+    };
+    float worst = 0;
+    for (size_t i = 0; i + 1 < floor.triangles.size(); i += 2) {
+        const auto &t = floor.triangles[i], &u = floor.triangles[i + 1];
+        int shared = 0;
+        for (uint32_t p : t)
+            shared += p == u[0] || p == u[1] || p == u[2];
+        if (shared != 2) continue;
+        const float d = std::clamp(Dot(normal(t), normal(u)), -1.0f, 1.0f);
+        worst = std::max(worst, std::acos(d) * 180.0f / kPi);
+    }
+    return worst;
+}
+
 Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t visualVertices) {
     Findings f;
     const int n = static_cast<int>(c.rings.size());
@@ -366,6 +387,11 @@ Findings Validate(const Course& c, const Mesh& floor, const Mesh& walls, size_t 
 
     FloorRays(c, floor, walls, f.hard);
     Winding(c, floor, walls, f.hard);
+    // A bike's floor ray follows the face it meets: a floor quad folded across its diagonal makes the
+    // ray meet two slopes in turn and the bike's alignment flip between them every frame.
+    f.maxFloorFold = FloorFoldMax(floor);
+    if (f.maxFloorFold > kFloorFoldLimit)
+        f.hard.push_back(Format("a floor quad folded %.1f degrees, over %.0f", f.maxFloorFold, kFloorFoldLimit));
 
     f.spots = PlaceSpots(c, floor);
     for (const SpotResult& s : f.spots)
@@ -395,6 +421,7 @@ std::string ReportText(const Course& c, const Findings& f) {
     out += Format("farthest checkpoint from the centreline: %.1f\n", f.maxCheckpointOffset);
     out += Format("collision triangles: floor %zu, walls %zu; visual vertices %zu\n", f.floorTriangles,
                   f.wallTriangles, f.visualVertices);
+    out += Format("largest fold across a floor quad: %.1f degrees\n", f.maxFloorFold);
     int landed = 0, reachable = 0;
     for (const SpotResult& s : f.spots) {
         landed += s.landed;

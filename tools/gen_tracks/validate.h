@@ -18,6 +18,10 @@ struct SpotResult {
 
 // Where each pickup spot of the course's track ends up: its placement ray cast against the floor,
 // and whether a bike on the road passes within reach of it.
+// The most a floor quad may be folded across its diagonal, in degrees.
+constexpr float kFloorFoldLimit = 12.0f;
+float FloorFoldMax(const Mesh& floor);
+
 std::vector<SpotResult> PlaceSpots(const Course& c, const Mesh& floor);
 
 struct Findings {
@@ -31,6 +35,7 @@ struct Findings {
     float maxTwistPer150 = 0;                                  // degrees
     float maxCheckpointOffset = 0;                             // centreline to checkpoint
     size_t floorTriangles = 0, wallTriangles = 0, visualVertices = 0;
+    float maxFloorFold = 0; // degrees between the two triangles of a floor quad
 };
 
 // The checks of a swept course (race tracks and the menu oval).
