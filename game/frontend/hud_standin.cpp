@@ -3,6 +3,8 @@
 
 namespace drovane {
 
+uint8_t gHudScoreboardOpen = 0;
+
 void HudCreate() {}
 void HudUpdate() {}
 void HudDestroy() {}

@@ -30,6 +30,7 @@ void GameSoundsDestroy();
 void AnnouncerUpdate();
 void SoundBarrierUpdate();
 void MusicFadeStep();
+void MusicStop();
 void BikeSoundsUpdate();
 void WeaponSoundsUpdate();
 

@@ -4,6 +4,7 @@
 #include "KestraneEngine2.h"
 #include "KestraneEngine2_RakNet.h"
 #include "frontend/display_modes.h"
+#include "frontend/hud_standin.h"
 #include "frontend/menus_standin.h"
 #include "frontend/network_game_standin.h"
 #include "frontend/player_profile.h"
@@ -12,6 +13,7 @@
 #include "frontend/text_format.h"
 #include "frontend/upgrades.h"
 #include "presentation/post_process.h"
+#include "presentation/presentation_standin.h"
 #include "race/bike_records.h"
 #include "race/checkpoints.h"
 #include "race/game_input.h"
@@ -187,6 +189,7 @@ void ResultsScreen() {
 }
 
 void RaceLeave() {
+    MusicStop();
     MenuSoundsVolumeApply();
     SOUND* second = gMenuSounds[kMenuSoundSelect].sound;
     if (second && iSoundPlaying(second)) iSoundStop(second);
@@ -348,10 +351,11 @@ void RaceResultsUpdate() {
     if (r.resultFrames < kResultsHoldFrames) {
         r.resultFrames += 1;
         gCameraState.spectating = 0;
+        gHudScoreboardOpen = 0;
         ResultsScreen();
         return;
     }
-    ResultsScreen();
+    if (!gHudScoreboardOpen) ResultsScreen();
     if (r.left) return;
     if (iNetworkIsActive()) {
         if (gRaceTimeRemaining > 0) {

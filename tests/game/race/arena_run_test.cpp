@@ -32,6 +32,9 @@ class ArenaRun : public GameTest {
 };
 
 TEST_F(ArenaRun, FortyBikesStayInsideAndKeepMoving) {
+#ifdef DROVANE_SANITIZED
+    GTEST_SKIP() << "40 bikes for a minute of racing take many minutes under the sanitizers; the release build runs it";
+#endif
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Frames(2));
     gGameModeSelected = kDMArena;

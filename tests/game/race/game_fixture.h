@@ -18,6 +18,15 @@
 #include <fstream>
 #include <string>
 
+// Whole 40-bike races take minutes under the sanitizers; those tests skip themselves there.
+#if defined(__SANITIZE_ADDRESS__)
+#define DROVANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DROVANE_SANITIZED 1
+#endif
+#endif
+
 namespace drovane_test {
 
 class GameTest : public ::testing::Test {

@@ -20,14 +20,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DROVANE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DROVANE_SANITIZED 1
-#endif
-#endif
-
 namespace {
 
 using namespace drovane;
