@@ -86,8 +86,15 @@ TEST_P(GameCycle, EveryTrackBothWaysThreeTimesLeavesNothingBehind) {
         if (cycle == 0) residentFirst = ResidentBytes();
     }
     const long long residentThird = ResidentBytes();
+#ifndef DROVANE_SANITIZED
+    // Under the sanitizers freed memory waits in the address checker's quarantine (up to 256 MB),
+    // so the resident size there says nothing of what the game keeps; the leak check covers it.
     EXPECT_LE(residentThird - residentFirst, 16ll << 20)
         << "first " << (residentFirst >> 20) << " MB, third " << (residentThird >> 20) << " MB";
+#else
+    (void)residentFirst;
+    (void)residentThird;
+#endif
 
     drovane::GameShutdown();
     started_ = false;
