@@ -16,19 +16,6 @@ namespace {
 
 std::string gFolderOverride;
 
-// The regular file at path is exactly these bytes.
-bool FileHolds(const std::string& path, const void* data, size_t size) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != size)
-        return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::vector<unsigned char> held(size);
-    const bool same = std::fread(held.data(), 1, size, f) == size && std::memcmp(held.data(), data, size) == 0;
-    std::fclose(f);
-    return same;
-}
-
 } // namespace
 
 void GameFolderOverrideSet(const char* folder) {
@@ -74,7 +61,10 @@ bool GameFileWrite(const char* relative, const void* data, size_t size) {
     if (path.empty()) return false;
     // Every unload saves four files; one that already holds these bytes is left alone, so an
     // unchanged save costs a read rather than a flushed write and a rename.
-    if (FileHolds(path, data, size)) return true;
+    std::vector<unsigned char> held(size);
+    if (GameFileRead(relative, held.data(), size) == static_cast<long long>(size) &&
+        std::memcmp(held.data(), data, size) == 0)
+        return true;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     return win32::ReplaceFile(path.c_str(), data, size);
