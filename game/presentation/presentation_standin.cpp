@@ -2,6 +2,20 @@
 
 namespace drovane {
 
+uint8_t gShowroomBuilt = 0;
+MD5MESH* gShowroomDisplayMeshes[kShowroomDisplayCount] = {};
+void ShowroomCreate() { gShowroomBuilt = 1; }
+void ShowroomDestroy() { gShowroomBuilt = 0; }
+
+SOUND* gMusic = nullptr;
+SOUND* gMusicUpgrades = nullptr;
+float gMusicFade = 0.0f;
+uint8_t gUpgradesMusicPlaying = 0;
+void MusicCreate() {}
+void MusicFadeStep() {}
+void MusicStop() {}
+void UpgradesMusicStop() { gUpgradesMusicPlaying = 0; }
+
 void BikeHitEffectsReset() {}
 
 void BikeShapeParticlesCreate() {}
@@ -15,7 +29,6 @@ void BikeSphereParticlesUpdate() {}
 void BikeSphereParticlesDestroy() {}
 
 void SoundBarrierSoundsCreate() {}
-void MusicCreate() {}
 void BikeSoundsCreate() {}
 void WeaponSoundsCreate() {}
 void AnnouncerSoundsCreate() {}
@@ -23,8 +36,6 @@ void GameSoundsUpdate() {}
 void GameSoundsDestroy() {}
 void AnnouncerUpdate() {}
 void SoundBarrierUpdate() {}
-void MusicFadeStep() {}
-void MusicStop() {}
 void BikeSoundsUpdate() {}
 void WeaponSoundsUpdate() {}
 

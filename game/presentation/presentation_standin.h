@@ -1,8 +1,10 @@
-// Stand-ins for the bike visuals, the bike particle effects and the game's sounds, music and
-// announcer, so the state machine can call them in their places around a track. The weapons and
-// sound issue and the race issue replace them in place; until then each does nothing.
+// Stand-ins for the bike particle effects, the game's sounds, music and announcer, and the
+// showroom, so the state machine and the menus can call them in their places around a track. The
+// weapons and sound issue replaces them in place; until then each does nothing.
 #pragma once
 #include "presentation/bike_visuals.h"
+#include "presentation/music.h"
+#include "presentation/showroom.h"
 
 #include <cstdint>
 
@@ -21,7 +23,6 @@ void BikeSphereParticlesUpdate();
 void BikeSphereParticlesDestroy();
 
 void SoundBarrierSoundsCreate();
-void MusicCreate();
 void BikeSoundsCreate();
 void WeaponSoundsCreate();
 void AnnouncerSoundsCreate();
@@ -29,8 +30,6 @@ void GameSoundsUpdate();
 void GameSoundsDestroy();
 void AnnouncerUpdate();
 void SoundBarrierUpdate();
-void MusicFadeStep();
-void MusicStop();
 void BikeSoundsUpdate();
 void WeaponSoundsUpdate();
 
