@@ -2,7 +2,7 @@
 #pragma once
 #include "audio/audio_internal.h"
 #include "audio/services.h"
-#include "core/audio_startup.h"
+#include "audio/audio_startup.h"
 #include "core/settings.h"
 #include "fuzz_support.h"
 #include "ke2_sound.h"

@@ -6,7 +6,7 @@
 // audio thread), both sides, then the ratio of their mix + update time per second.
 #include "../../tools/gen_audio/audio_writer.h"
 #include "audio/services.h"
-#include "core/audio_startup.h"
+#include "audio/audio_startup.h"
 #include "core/settings.h"
 #include "ke2_sound.h"
 

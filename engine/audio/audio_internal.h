@@ -1,6 +1,6 @@
 // What the sound, listener and sound-bank sources share inside the engine.
 #pragma once
-#include "core/audio_startup.h"
+#include "audio/audio_startup.h"
 #include "core/object_table.h"
 #include "xaudio2/xaudio2.h"
 

@@ -1,6 +1,7 @@
-// What the engine core calls of the sound and video module.
+// What the frame calls of the sound and video module.
 #pragma once
 #include "d3d11/d3d11.h"
+#include "render/draw_bindings.h"
 
 #include <cstdint>
 
@@ -16,8 +17,6 @@ void SoundBuffersFree();
 void Texture2DVideoTableAllocate();
 void Texture2DVideoTableRelease();
 void Texture2DVideoFramesUpdate();
-// A video texture's current frame as draws bind it; false while it has none.
-bool Texture2DVideoFrameBinding(int video, ID3D11ShaderResourceView** view, ID3D11SamplerState** sampler);
 
 // The video library's one-time start-up: formats and codecs available to the video module.
 void VideoCodecsRegister();

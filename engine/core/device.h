@@ -1,4 +1,5 @@
-// The Direct3D 11 device, its immediate context, the swap chain and the back buffer.
+// The Direct3D 11 device, its immediate context, the swap chain and the back buffer (made and
+// released by frame/device.cpp).
 #pragma once
 #include "d3d11/d3d11.h"
 
@@ -22,11 +23,3 @@ extern bool gMultiThreadedDeviceSupported;
 extern unsigned gMsaaMaxCount, gMsaaMaxQuality;
 extern float gBackgroundColor[4];
 extern bool gDeviceCreated;
-
-void D3DDeviceCreate();
-// (Re)creates the swap chain and the back buffer's views at the display size.
-void SwapChainCreate();
-void BackBufferClear();      // to gBackgroundColor, depth 1
-void BackBufferClearBlack(); // to (0, 0, 0, 0), depth 1
-// Leaves full screen, tears the modules down while the device exists, then releases the device.
-void DeviceShutdown();

@@ -1,4 +1,5 @@
-// The font module's internals for the engine's other modules and the tests.
+// The font module's internals for the engine's other modules and the tests (the module itself is
+// render/fonts.cpp: its queues draw in a camera's pass).
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// The engine window, the display and desktop sizes and the window procedure's helpers.
+// The engine window's handle-side state and the display and desktop sizes.
 #pragma once
 #include "ke2_types.h"
 
@@ -12,16 +12,4 @@ extern char gWindowTitle[1024];
 extern int gWindowClientOriginX, gWindowClientOriginY; // estimate of the client area's screen corner
 extern float gMouseWheel;                              // wheel total, 120 per notch
 extern bool gWindowCreatedByEngine;                    // false for the host's own window
-
-// Start-up: the desktop mode, the display size, the refresh rate and the window title.
-void DisplaySettingsEnumerate();
-void WindowCreate(HINSTANCE instance, int showCommand);
-void ClientWindowAttach(HWND window);
-void WindowReactivate();
-// Where the window goes: centred on the desktop (or at the headset's desktop position when its
-// display is the target), plus the windowed offsets when windowed.
-void WindowPlacement(int& x, int& y);
-// The headset's display is the window's target (OculusRift and OculusRiftTargetDisplay both 1).
-bool HeadsetDisplayTargeted();
-// Closes the engine's own window (the host's window is only let go) at the very end of the exit.
-void WindowShutdown();
+extern bool gWindowsMouseHidden;                       // the system cursor was hidden by iWindowsMouseHide

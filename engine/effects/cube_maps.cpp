@@ -13,7 +13,7 @@
 #include "ke2_water_reflections.h"
 #include "mesh/mesh_record.h"
 #include "mesh/services.h"
-#include "mesh/sky.h"
+#include "render/sky.h"
 #include "render/draw_constants.h"
 #include "render/frustum_culling.h"
 #include "render/mesh_draw.h"

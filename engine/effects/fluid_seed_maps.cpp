@@ -11,11 +11,11 @@
 #include "effects/services.h"
 #include "ke2_core.h"
 #include "ke2_water_reflections.h"
-#include "materials/material_pipeline_sets.h"
 #include "materials/services.h"
 #include "mesh/mesh_record.h"
 #include "render/draw.h"
 #include "render/draw_constants.h"
+#include "render/material_slots.h"
 #include "render/mesh_draw.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "core/object_table.h"
 #include "core/render_targets.h"
 #include "d3dx/d3dx_types.h"
-#include "effects/render_views.h"
+#include "core/render_views.h"
 #include "postprocess/camera_postprocess.h"
 
 #include <cstddef>

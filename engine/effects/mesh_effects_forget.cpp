@@ -2,7 +2,7 @@
 // places in other glass meshes' caster lists, then its own planar target and cube map. A sub-part
 // that shares its parent's cube map leaves the map to the parent.
 #include "effects/reflection_targets.h"
-#include "effects/render_views.h"
+#include "core/render_views.h"
 #include "effects/services.h"
 #include "ke2_shadows.h"
 #include "mesh/mesh_record.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_types.h"
-#include "effects/render_views.h"
+#include "core/render_views.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "core/window.h"
 #include "effects/planar_passes.h"
 #include "effects/reflection_targets.h"
-#include "effects/render_views.h"
+#include "core/render_views.h"
 #include "effects/services.h"
 #include "ke2_shadows.h"
 #include "ke2_sky.h"

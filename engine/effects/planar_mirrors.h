@@ -2,6 +2,7 @@
 // mirror pass, the side test against a mirror's plane and the culling of a mirror's casters by it.
 #pragma once
 #include "d3dx/d3dx_types.h"
+#include "render/draw_bindings.h"
 
 extern bool gAnyPlanarMirrorActive;  // some target is live
 extern bool gAnyPlanarMirrorShadows; // some live target re-runs the shadows for its view
@@ -16,10 +17,6 @@ void RenderTexture2DTargetBind(int renderTexture2D);
 bool RenderTexture2DPlaneSideTest(int renderTexture2D, const D3DXVECTOR3& point, float margin);
 // Culls the instances of the target's casters that lie wholly on the reflected eye's side.
 void MirrorCasterInstancesCull(int renderTexture2D);
-// The reflected eye of the target's last pass and the camera it was built for; false for a target
-// not in use.
-bool PlanarMirrorReflectedView(int renderTexture2D, D3DXVECTOR3* eye, D3DXQUATERNION* orientation,
-                               int* camera);
 // Every mesh's entries for a target that is going away.
 void PlanarMirrorTargetCastersForget(int renderTexture2D);
 

@@ -3,7 +3,7 @@
 // to the draws, instance culling against a view's planes, and the two 4 x 4 helpers.
 #pragma once
 #include "d3dx/d3dx_types.h"
-#include "effects/render_views.h"
+#include "core/render_views.h"
 
 struct CameraRecord;
 struct MeshRecord;

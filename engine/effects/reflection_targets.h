@@ -5,8 +5,10 @@
 #include "core/device.h"
 #include "core/object_table.h"
 #include "core/render_targets.h"
+#include "core/render_views.h"
 #include "d3dx/d3dx_math.h"
-#include "effects/render_views.h"
+#include "mesh/mesh_effect_blocks.h"
+#include "render/draw_bindings.h"
 
 #include <vector>
 
@@ -43,23 +45,6 @@ struct RenderTexture2DRecord : ke2::TableSlot {
     int32_t ownerMesh = 0;                                  // the mirror or glass mesh
     int32_t divisor = 0;
 };
-
-// One entry of a caster mesh's planar-mirror list: the target it is drawn into and its options.
-struct PlanarMirrorCasterEntry {
-    int32_t target = 0;
-    uint8_t projection = 0; // drawn by texture projection's mirror pass
-    uint8_t second = 0, third = 0, fourth = 0;
-    float value = 0.0f;
-    uint8_t clip = 0; // clipped at the mirror's plane while drawn into it
-};
-
-// The cube pass's geometry-stage block: each face's view-projection, then the face index (every
-// triangle goes to all six faces in one draw, so the index only names the last face set up).
-struct CubeFaceGeometryConstants {
-    D3DXMATRIX faces[6];
-    int32_t faceIndex = 0;
-};
-static_assert(sizeof(CubeFaceGeometryConstants) == 388);
 
 struct CubicEnvironmentMapRecord : ke2::TableSlot {
     D3D11_VIEWPORT viewport{};

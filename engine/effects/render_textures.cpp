@@ -6,7 +6,7 @@
 #include "effects/planar_mirrors.h"
 #include "effects/planar_passes.h"
 #include "effects/reflection_targets.h"
-#include "effects/render_views.h"
+#include "core/render_views.h"
 #include "effects/services.h"
 #include "mesh/mesh_record.h"
 

@@ -1,7 +1,8 @@
-// What the engine core calls of the shadows, reflections and water module.
+// What the frame calls of the shadows, reflections and water module.
 #pragma once
 #include "d3d11/d3d11.h"
 #include "ke2_shadows.h"
+#include "render/draw_bindings.h"
 
 void ShadowPipelinesLoad();
 void TextureProjectionPipelinesLoad();
@@ -14,39 +15,12 @@ void RenderTexture2DTableCreate();
 void TextureProjectionTableCreate();
 void TextureProjectionTableDestroy();
 void RenderTexture2DTableDestroy();
-// The camera that owns a live planar-mirror target, else 0.
-int RenderTexture2DOwnerCamera(int renderTexture2D);
-// What a mirror or cube-map pass asks of its target: the RT2D shader tree, a caster mask, and
-// whether a mesh casts into it.
-bool RenderTexture2DTakesRt2dTree(int renderTexture2D);
-bool RenderTexture2DMasks(int renderTexture2D);
-bool MeshCastsIntoRenderTexture2D(int mesh, int renderTexture2D);
-bool MeshCastsIntoCubicEnvironmentMap(int mesh, int cubicEnvironmentMap);
-// A live planar target's view and sampler as the materials sample it.
-bool RenderTexture2DBinding(int renderTexture2D, ID3D11ShaderResourceView** view,
-                            ID3D11SamplerState** sampler);
-// A caster drawn into a mirror: its instances clipped at the mirror's plane when its entry asks.
-void PlanarMirrorCasterClipPlanesCompute(int mesh, int renderTexture2D);
-// Whether a live target re-runs the shadow passes for its reflected view.
-bool RenderTexture2DShadows(int renderTexture2D);
-// What the mesh draw binds for a sub-surface material's thickness map; false while there is none.
-bool SubSurfaceThicknessMapBinding(ID3D11ShaderResourceView** view, ID3D11SamplerState** sampler);
-// The sampled cube of a live cube map as draws bind it; false for a dead index.
-bool CubicEnvironmentMapBinding(intptr_t cubicEnvironmentMap, ID3D11ShaderResourceView** view,
-                                ID3D11SamplerState** sampler);
-struct CubeFaceGeometryConstants;
-const CubeFaceGeometryConstants* CubicEnvironmentMapGeometryConstants(int cubicEnvironmentMap);
-// A fluid surface's map (0 normal map, 1 height field, 2 seed map) as draws bind it; false while the
-// surface has none.
-bool FluidSurfaceMapBinding(int fluidSurface, int map, ID3D11ShaderResourceView** view,
-                            ID3D11SamplerState** sampler);
 void CubicEnvironmentMapTableDestroy();
 void FluidSurfaceTableDestroy();
 void FluidSeedMapTableDestroy();
 
 struct OceanRecord;
-extern OceanRecord* gOcean;  // null while there is no ocean
-extern int gOceanCasterMesh; // the ocean's glass mesh, 0 without an ocean
+extern OceanRecord* gOcean; // null while there is no ocean
 // The scene pass of a post-processed camera, after the skies: the colour view, then the surface and
 // the frame's simulation step.
 void OceanViewRender(int camera);

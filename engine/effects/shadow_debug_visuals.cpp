@@ -3,7 +3,7 @@
 #include "effects/shadow_maps.h"
 #include "ke2_mesh.h"
 #include "ke2_shadows.h"
-#include "materials/mesh_material_defaults.h"
+#include "mesh/mesh_notice.h"
 #include "mesh/mesh_record.h"
 #include "render/camera_record.h"
 
@@ -48,7 +48,7 @@ MD5MESH* Load(const char* file, const char* name, int count) {
     D3DXVECTOR3 one(1, 1, 1);
     iMeshScaleSet(mesh, &one, false);
     iMeshShow(mesh, false);
-    MeshShaderDebugColorOnlyApply(MeshSlot(mesh));
+    MeshNoticeSend(MeshNotice::DebugVisualBuilt, MeshSlot(mesh));
     if (count > 1) iMeshImpostersCreate(mesh, count - 1);
     return mesh;
 }

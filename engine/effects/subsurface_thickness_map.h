@@ -2,7 +2,7 @@
 // the sub-surface materials sample, with the half-size targets and buffers of its blur.
 #pragma once
 #include "core/render_targets.h"
-#include "effects/render_views.h"
+#include "core/render_views.h"
 #include "effects/services.h"
 #include "postprocess/camera_postprocess.h"
 

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-bool gWindowsMouseHidden = false;
-
 namespace {
 
 struct MouseLookState {

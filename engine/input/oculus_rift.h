@@ -58,3 +58,7 @@ struct OculusRiftState {
 };
 
 extern OculusRiftState gOculusRiftState;
+
+// An eye camera's view offset (applied after its view) and projection, for row vectors; false
+// while the headset is not started or its eye cameras were not made.
+bool OculusRiftEyeMatrices(bool leftEye, D3DXMATRIX* viewOffset, D3DXMATRIX* projection);

@@ -1,4 +1,4 @@
-// What the engine core calls of the input module: the head-mounted display, the key and mouse
+// What the frame calls of the input module: the head-mounted display, the key and mouse
 // tables, pads, DirectInput controllers and the motion controllers.
 #pragma once
 #include "input/auto_repeat.h"
@@ -22,10 +22,6 @@ void OculusRiftShutdown();
 void OculusRiftEyeCamerasUpdate();
 // Reads the headset's description again (display change); false keeps the old one.
 bool OculusRiftHeadsetRefresh();
-// An eye camera's view offset (applied after its view) and projection, for row vectors; false
-// while the headset is not started or its eye cameras were not made.
-struct D3DXMATRIX;
-bool OculusRiftEyeMatrices(bool leftEye, D3DXMATRIX* viewOffset, D3DXMATRIX* projection);
 
 // One key of the key table, by Windows virtual-key code, with its auto-repeat state.
 struct KeyRecord : AutoRepeatState {
@@ -41,7 +37,6 @@ struct MouseButtonRecord {
 constexpr int kKeyTableSize = 195;
 extern std::vector<KeyRecord> gKeyTable;
 extern MouseButtonRecord gMouseButtonTable[3];
-extern bool gWindowsMouseHidden; // the system cursor was hidden by iWindowsMouseHide
 
 void KeyTableCreate();
 void KeyTableFree();

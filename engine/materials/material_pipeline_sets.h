@@ -1,51 +1,10 @@
-// The material kinds and the per-variant records of stage and pipeline indices that the permutation
-// loaders fill and the material set operations copy into meshes.
+// The per-variant records of stage and pipeline indices that the permutation loaders fill and the
+// material set operations copy into meshes (the kinds and slots they number: render/material_slots.h).
 #pragma once
+#include "render/draw_bindings.h"
+#include "render/material_slots.h"
+
 #include <cstdint>
-
-enum MaterialKind : int32_t {
-    kMaterialDebug = 0,
-    kMaterialSkyBox = 1,
-    kMaterialSkyDome = 2,
-    kMaterialEmissive = 3,
-    kMaterialSmooth = 4,
-    kMaterialNormalMap = 5,
-    kMaterialTessellationSmooth = 6,
-    kMaterialTessellationNormalMap = 7,
-    kMaterialTessellationDisplacement = 8,
-};
-
-// The variant within its kind, numbered in the order of the kind's loader.
-using MaterialVariant = int32_t;
-
-enum PipelineGroup : int32_t {
-    kGroupPlain = 0,
-    kGroupFog = 1,
-    kGroupClipPlane = 2,
-    kGroupFogClipPlane = 3,
-};
-
-// Which permutation of the BASE shaders a camera's post-processing needs (1 to 6).
-enum ScenePath : int32_t {
-    kScenePathPlain = 1,
-    kScenePathMotionBlur = 2,
-    kScenePathObjectGlow = 3,
-    kScenePathHbao = 4,
-    kScenePathObjectGlowHbao = 5,
-    kScenePathMotionBlurHbao = 6,
-};
-constexpr int kScenePathFirst = 1, kScenePathLast = 6;
-
-// The three shader trees a mesh keeps pipelines for: the camera's scene pass, planar reflection and
-// refraction targets, and cube environment maps drawn in one pass.
-enum RenderPath : int32_t {
-    kRenderPathBase = 0,
-    kRenderPathRt2d = 1,
-    kRenderPathCem = 2,
-};
-
-// 0 for every untessellated material; 1 to 16 for tessellated ones.
-using TessellationCombo = int32_t;
 
 constexpr int kSmoothVariants = 15, kEmissiveVariants = 6, kNormalMapVariants = 17;
 constexpr int kTopologyTriangleList = 4;
@@ -89,9 +48,6 @@ extern BasicPipelineSet gSkyBoxPipelineSet, gSkyDomePipelineSet;
 extern SpritePipelineRecord gSpritePipeline;
 
 void MaterialPipelineSetClear(MaterialPipelineSet& set);
-// How many textures of the mesh's 2D list a material pixel shader samples before its later slots
-// (thickness map, targets, shadow buffer ...); 0 for a shader that is no material permutation.
-int MaterialPixelTextureCount(int pixelShader);
 // The count of a kind's variant, from its directory name (the layout the material shaders declare).
 int MaterialVariantTextureCount(MaterialKind kind, const char* variantDirectory);
 void SmoothPipelineSetsClear();

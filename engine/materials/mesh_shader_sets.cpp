@@ -4,7 +4,7 @@
 #include "core/device.h"
 #include "core/window.h"
 #include "effects/reflection_targets.h"
-#include "effects/render_views.h"
+#include "core/render_views.h"
 #include "ke2_materials.h"
 #include "ke2_mesh.h"
 #include "materials/material_sets.h"

@@ -1,4 +1,4 @@
-// What the engine core calls of the material techniques (tessellated ones included).
+// What the frame calls of the material techniques (tessellated ones included).
 #pragma once
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 #include "core/zip.h"
 #include "ke2_core.h"
 #include "ke2_files.h"
-#include "materials/mesh_material_defaults.h"
 #include "mesh/md5mesh.h"
 #include "mesh/mesh_bones.h"
+#include "mesh/mesh_notice.h"
 #include "mesh/mesh_record.h"
 #include "meshmender/meshmender.h"
 #include "win32/files.h"
@@ -224,9 +224,9 @@ MD5MESH* Md5MeshLoad(const char* pathArg, const std::function<float(int)>& smoot
     m = MeshGet(slot);
     m->subParts = subParts;
 
-    MeshDefaultSmoothMaterialApply(slot);
+    MeshNoticeSend(MeshNotice::Built, slot);
     for (int part : subParts)
-        if (part) MeshDefaultSmoothMaterialApply(part);
+        if (part) MeshNoticeSend(MeshNotice::Built, part);
 
     MeshSkinningData& skin = MeshSkinningSet(slot);
     for (Md5MeshBlock& block : file.blocks) {
@@ -321,9 +321,9 @@ MD5MESH* iMeshFromMeshCreate(MD5MESH* source) {
         p.jointNamesNarrow = src.jointNamesNarrow;
     }
     gMeshTable.Slot(slot).subParts = subParts;
-    MeshDefaultSmoothMaterialApply(slot);
+    MeshNoticeSend(MeshNotice::Built, slot);
     for (int part : subParts)
-        if (part) MeshDefaultSmoothMaterialApply(part);
+        if (part) MeshNoticeSend(MeshNotice::Built, part);
 
     if (const MeshSkinningData* from = MeshSkinningGet(sourceSlot)) {
         MeshSkinningData copy = *from; // the source keeps its own

@@ -3,8 +3,8 @@
 #include "core/helpers.h"
 #include "ke2_core.h"
 #include "ke2_files.h"
-#include "materials/mesh_material_defaults.h"
 #include "mesh/md5mesh.h"
+#include "mesh/mesh_notice.h"
 #include "mesh/mesh_record.h"
 #include "win32/files.h"
 
@@ -145,9 +145,9 @@ MD5MESH* iMeshFromAssimpCreate(char* pathArg, float smoothing) {
         part->weightCount = 1;
     }
     gMeshTable.Slot(slot).subParts = subParts;
-    MeshDefaultSmoothMaterialApply(slot);
+    MeshNoticeSend(MeshNotice::Built, slot);
     for (int part : subParts)
-        if (part) MeshDefaultSmoothMaterialApply(part);
+        if (part) MeshNoticeSend(MeshNotice::Built, part);
 
     // Skinning arrays in the md5 layout, with no meaning: no joints.
     MeshSkinningData& skin = MeshSkinningSet(slot);

@@ -4,9 +4,9 @@
 #include "core/zip.h"
 #include "ke2_core.h"
 #include "ke2_files.h"
-#include "materials/mesh_material_defaults.h"
 #include "mesh/mesh_binary.h"
 #include "mesh/mesh_bones.h"
+#include "mesh/mesh_notice.h"
 #include "mesh/mesh_record.h"
 #include "win32/files.h"
 
@@ -211,9 +211,9 @@ MD5MESH* MeshFromBinaryRead(char* path, int vertexCopies) {
     }
     m->subParts = subParts;
 
-    MeshDefaultSmoothMaterialApply(slot);
+    MeshNoticeSend(MeshNotice::Built, slot);
     for (int part : subParts)
-        if (part) MeshDefaultSmoothMaterialApply(part);
+        if (part) MeshNoticeSend(MeshNotice::Built, part);
 
     MeshSkinningData& skin = MeshSkinningSet(slot);
     for (MeshBinaryPart& part : file.parts) {

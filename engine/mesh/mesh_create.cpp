@@ -1,6 +1,6 @@
 // Mesh creation from buffers and the bounding-box meshes.
 #include "core/device.h"
-#include "materials/mesh_material_defaults.h"
+#include "mesh/mesh_notice.h"
 #include "mesh/mesh_record.h"
 #include "meshmender/meshmender.h"
 
@@ -212,7 +212,7 @@ MD5MESH* iMeshFromBuffersCreate(MESHVERTEX* vertices, int vertexCount, MESHFACE*
         m.weightCount = 1;
         m.boundingBoxMesh = MeshBoundingBoxCreate(boxMin, boxMax);
         if (MeshRecord* box = MeshGet(m.boundingBoxMesh)) box->name = "Created From Buffers";
-        MeshDefaultSmoothMaterialApply(slot);
+        MeshNoticeSend(MeshNotice::Built, slot);
     }
     return MeshHandle(slot);
 }
@@ -250,7 +250,7 @@ int MeshBoundingBoxCreate(const D3DXVECTOR3& min, const D3DXVECTOR3& max) {
     MeshRecord* b = MeshGet(box);
     if (!b) return 0;
     b->isBoundingBoxMesh = 1;
-    MeshDebugColorMaterialApply(MeshSlot(box));
+    MeshNoticeSend(MeshNotice::DebugVisualBuilt, MeshSlot(box));
     return MeshSlot(box);
 }
 

@@ -3,15 +3,14 @@
 // the mesh module shares.
 #pragma once
 #include "core/object_table.h"
+#include "core/render_views.h"
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_math.h"
-#include "effects/reflection_targets.h"
-#include "effects/render_views.h"
-#include "effects/texture_projection.h"
 #include "ke2_maths.h"
 #include "ke2_mesh.h"
 #include "mesh/animation.h"
 #include "mesh/mesh_binary.h"
+#include "mesh/mesh_effect_blocks.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,13 +2,13 @@
 #include "core/device.h"
 #include "core/globals.h"
 #include "core/light_search_gate.h"
+#include "core/live_objects.h"
 #include "core/settings.h"
-#include "effects/services.h"
 #include "mesh/animation.h"
 #include "mesh/mesh_bones.h"
+#include "mesh/mesh_notice.h"
 #include "mesh/mesh_record.h"
 #include "mesh/services.h"
-#include "core/live_objects.h"
 
 #include <algorithm>
 #include <atomic>
@@ -235,7 +235,7 @@ bool iMeshDestroy(MD5MESH*& handle) {
     if (m->isBoundingBoxMesh)
         for (int i = 1; i < gMeshTable.HighWater() && i < gMeshTable.Limit(); ++i)
             if (gMeshTable.Slot(i).boundingBoxMesh == slot) gMeshTable.Slot(i).boundingBoxMesh = 0;
-    MeshGlassAndFluidForget(slot);
+    MeshNoticeSend(MeshNotice::Destroying, slot);
     // The last sub-surface object takes the thickness map with it.
     if (m->subSurfaceObject) {
         m->subSurfaceObject = 0;
@@ -243,9 +243,9 @@ bool iMeshDestroy(MD5MESH*& handle) {
         bool another = false;
         for (int i = 1; i < gMeshTable.HighWater(); ++i)
             if (gMeshTable.Slot(i).subSurfaceObject) another = true;
-        if (!another && gSubSurfaceThicknessMapCreated) SubSurfaceThicknessMapRelease();
+        if (!another) MeshNoticeSend(MeshNotice::LastSubSurfaceDestroyed, slot);
     }
-    MeshMirrorsCubeMapsAndProjectionsForget(slot);
+    MeshNoticeSend(MeshNotice::TargetsReleasing, slot);
     if (m->instanceCount > 1 && !m->isSubPart) MeshImpostersRelease(slot, true);
     MeshRecordRelease(slot);
     gMeshTable.MarkFreed(slot);

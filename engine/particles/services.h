@@ -1,4 +1,4 @@
-// What the engine core calls of the particles and trails module.
+// What the frame calls of the particles and trails module.
 #pragma once
 
 void ParticlePipelinesLoad();

@@ -1,4 +1,4 @@
-// What the engine core calls of the physics module: the scene's life, the per-frame steps and the
+// What the frame calls of the physics module: the scene's life, the per-frame steps and the
 // module's tables.
 #pragma once
 #include "ke2_physics.h"

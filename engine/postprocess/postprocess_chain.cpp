@@ -6,9 +6,6 @@
 #include "render/camera_record.h"
 #include "render/services.h"
 
-uint8_t gFinalDistortionPending = 0;
-uint8_t gFinalFXAAPending = 0;
-
 namespace {
 namespace Slot = PostProcessPipelineSlot;
 

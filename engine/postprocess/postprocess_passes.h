@@ -3,6 +3,7 @@
 // chain with their two pending flags, and the passes the shadow buffer and thickness map borrow.
 #pragma once
 #include "postprocess/camera_postprocess.h"
+#include "render/camera_pass.h"
 #include "render/draw.h"
 
 #include <cstddef>
@@ -12,10 +13,6 @@
 using SRV = ID3D11ShaderResourceView;
 using RTV = ID3D11RenderTargetView;
 using UAV = ID3D11UnorderedAccessView;
-
-// Rewritten by every stage 3, read by CameraRenderTargetSet.
-extern uint8_t gFinalDistortionPending;
-extern uint8_t gFinalFXAAPending;
 
 // The chain, in this order after the camera's scene and particles.
 void PostProcessEffectsRender(int camera);

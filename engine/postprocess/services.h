@@ -1,4 +1,4 @@
-// What the engine core calls of the post-processing module, and what the module calls of the
+// What the frame calls of the post-processing module, and what the module calls of the
 // shadows module.
 #pragma once
 

@@ -1,22 +1,15 @@
-// The camera pass: the view build, the target rule, and one camera's frame on the plain path or the
-// post-processed one (scene and particles into the camera's post-process targets, then the chain).
+// The camera pass's pieces: the view build, the target rule and the scene and particle targets. The
+// order in which a camera's passes run is frame/camera_pass.cpp.
 #include "render/camera_pass.h"
 
 #include "core/device.h"
 #include "core/globals.h"
 #include "core/settings.h"
-#include "particles/services.h"
 #include "d3dx/d3dx_math.h"
-#include "effects/services.h"
-#include "effects/shadow_maps.h"
 #include "input/oculus_rift.h"
-#include "input/services.h"
-#include "mesh/services.h"
-#include "postprocess/postprocess_passes.h"
 #include "render/camera_record.h"
 #include "render/draw_constants.h"
 #include "render/frustum_culling.h"
-#include "render/mesh_draw.h"
 #include "render/services.h"
 
 #include <cstring>
@@ -86,6 +79,9 @@ void CameraViewBuild(int camera) {
     gPassCameraPosition = c->location;
     std::memcpy(gPassFrustumPlanes, c->frustumPlanes, sizeof gPassFrustumPlanes);
 }
+
+uint8_t gFinalDistortionPending = 0;
+uint8_t gFinalFXAAPending = 0;
 
 // The target rule: a texture camera's final image goes to colour 64 (the render loop copies it into
 // the texture); while the chain still has FXAA or the headset distortion to draw, the image goes to
@@ -165,6 +161,11 @@ void CameraSceneTargetsBind(int camera) {
     if (c && !c->freed && gD3DDeviceContext) SceneTargetsBind(*c, false);
 }
 
+void CameraSceneTargetsRebind(int camera) {
+    CameraRecord* c = CameraSlot(camera);
+    if (c && !c->freed && gD3DDeviceContext) SceneTargetsBind(*c, false, false);
+}
+
 namespace {
 // The particle target code of glow (G), motion mask (M), motion-blur mode (F) and HBAO (H); -1 where
 // the code stays as it was (the mode without the mask, which no switch gives).
@@ -188,54 +189,4 @@ void CameraParticleTargetsBind(int camera) {
                                         b.hbao && b.hbaoNormals);
     if (code >= 0) b.particleTargetCode = code;
     b.particleCodeStale = 0;
-}
-
-void CameraSceneRender(int camera) {
-    CameraViewBuild(camera);
-    CameraMeshesFrustumCull(camera);
-    CameraSceneTargetsBind(camera);
-    const D3DXVECTOR3 noOffset(0.0f, 0.0f, 0.0f);
-    SkyBoxesRender(camera, &noOffset, 0.0f);
-    SkyDomesRender(camera, &noOffset, 0.0f);
-    if (gOcean) {
-        OceanViewRender(camera);
-        OceanCameraUpdate(camera);
-        // The ocean drew into its own view and left its stages bound: the meshes take the scene
-        // targets back, uncleared.
-        if (CameraRecord* c = CameraSlot(camera); c && !c->freed && gD3DDeviceContext)
-            SceneTargetsBind(*c, false, false);
-    }
-    MeshesRenderPostProcessScene(camera);
-    PointLightVisualsPlace(camera);
-    MeshInstancesCullReset();
-}
-
-// The physics step accumulator is reset here, once a frame whose logic end ran has drawn its
-// particles: without it, fixed-step physics would step every frame once the first 1/60 s was in.
-void CameraParticlePass(int camera) {
-    if (gVsyncEnabled && gParticleLogicStep) gPhysicsStepAccumulator = 1.0f;
-    ParticlesCameraRender(camera);
-    if (gParticleLogicStep && (gVsyncEnabled || gPhysicsStepAccumulator >= 1.0f))
-        gPhysicsStepAccumulator = 0.0f;
-    gParticleLogicStep = false;
-}
-
-void CameraRender(int camera) {
-    const CameraRecord* c = CameraSlot(camera);
-    if (!c) return;
-    if (c->postProcessApplied) {
-        ShadowMapCascadePassRender(camera);
-        ShadowMapPointPassRender(camera);
-        ShadowMapSpotPassRender(camera);
-        ShadowBufferPassRender(camera);
-        CameraSceneRender(camera);
-        CameraParticleTargetsBind(camera);
-        CameraParticlePass(camera);
-        PostProcessEffectsRender(camera);
-        PostProcessCombineRender(camera);
-        PostProcessFinalRender(camera);
-        return;
-    }
-    CameraRenderTargetSet(camera);
-    CameraViewBuild(camera);
 }

@@ -1,5 +1,6 @@
 // One camera's pass: its view and projection, published as the pass state every draw reads.
 #pragma once
+#include <cstdint>
 
 struct CameraRecord;
 struct D3DXMATRIX;
@@ -13,12 +14,13 @@ void CameraMatricesBuild(const CameraRecord& camera, D3DXMATRIX* view, D3DXMATRI
 // Builds the camera's view from its pose, lens and viewport, keeps last pass's projection and
 // view-projection as the previous ones, updates its frustum planes and publishes the pass state.
 void CameraViewBuild(int camera);
-// The particles of a camera, with the reset of the physics step accumulator that goes with them.
-// Until post-processing lands every camera takes the plain path, so the render loop runs this after
-// the plain path's scene too.
-void CameraParticlePass(int camera);
-// The post-processed path's pieces: the scene into the camera's targets (view, culling, cleared scene
-// targets, skies, meshes, light visuals) and the particle pass's targets (not cleared).
-void CameraSceneRender(int camera);
+// The post-processed path's scene and particle targets (the particles' not cleared).
 void CameraSceneTargetsBind(int camera);
+// The scene targets again, uncleared, after a pass that drew into its own view.
+void CameraSceneTargetsRebind(int camera);
 void CameraParticleTargetsBind(int camera);
+
+// Written by the chain's final stage, read by CameraRenderTargetSet: FXAA or the headset distortion
+// still to draw.
+extern uint8_t gFinalDistortionPending;
+extern uint8_t gFinalFXAAPending;

@@ -4,8 +4,8 @@
 #include "core/render_targets.h"
 #include "d3d11/d3d11.h"
 #include "d3dx/d3dx_types.h"
-#include "postprocess/camera_postprocess.h"
-#include "effects/camera_shadow_block.h"
+#include "render/camera_postprocess_block.h"
+#include "render/camera_shadow_block.h"
 
 struct TEXTURE2D;
 
@@ -57,13 +57,12 @@ D3D11_VIEWPORT CameraViewportFromFractions(const float fraction[4], int width, i
 // The creation steps every camera shares once its slot's size and viewport are set: pose, lens
 // reuse, the slot made live. Returns the slot.
 int CameraCreateFinish(int slot);
-// The last creation step: the camera's own copy of the post-process pipelines, and its chain applied
-// with every effect off (its targets take the viewport's size).
-void CameraPostProcessStart(int slot);
-
 // Camera textures: the texture of a texture camera's slot (0 on failure, after the message), and the
 // target a texture camera draws into (its texture and depth buffer, cleared as the camera asks).
 int CameraAsTexture(int camera);
 void CameraTextureTargetBind(int camera);
 // Frees what a texture camera owns (its texture and depth buffer).
 void CameraTextureRelease(CameraRecord& camera);
+// The texture a texture camera made for itself, else null (none, or the host destroyed it).
+struct Texture2DRecord;
+Texture2DRecord* CameraOwnTexture(const CameraRecord& camera, int slot);

@@ -3,15 +3,15 @@
 // to their own modules.
 #include "core/device.h"
 #include "core/globals.h"
+#include "core/live_objects.h"
 #include "core/settings.h"
+#include "core/shader_pipelines.h"
 #include "ke2_camera.h"
 #include "ke2_maths.h"
 #include "ke2_postprocess.h"
-#include "core/shader_pipelines.h"
-#include "postprocess/postprocess_pipelines.h"
+#include "render/camera_notice.h"
 #include "render/camera_record.h"
 #include "render/services.h"
-#include "core/live_objects.h"
 
 #include <algorithm>
 
@@ -39,15 +39,13 @@ CameraRecord* InTable(CAMERA* camera) {
 
 // The record's post-process targets and quad go with it, so a destroyed camera holds no device memory.
 void Reset(CameraRecord& c) {
+    const int slot = static_cast<int>(&c - &gCameraTable.Slot(0));
     CameraTextureRelease(c);
-    CameraShadowBlockRelease(c.shadow);
+    CameraNoticeSend(CameraNotice::ShadowsReleasing, slot);
     const uint8_t inUse = c.inUse, freed = c.freed;
     const int stack = c.pipelineStack;
     if (stack > 0) ShaderPipelineStackFree(stack);
-    CameraPostProcessTargetsRelease(&c.postProcessTargets, true, false);
-    ReleaseAndNull(
-        c.postProcessTargets.samplers[kPostProcessSamplerCount - 1]); // kept by every other release
-    RenderTargetStateRecordReset(&c.postProcessStates);
+    CameraNoticeSend(CameraNotice::PostProcessReleasing, slot);
     c = CameraRecord{};
     c.inUse = inUse;
     c.freed = freed;
@@ -106,16 +104,6 @@ int CameraCreateFinish(int slot) {
     return slot;
 }
 
-void CameraPostProcessStart(int slot) {
-    CameraRecord& c = gCameraTable.Slot(slot);
-    int list[PostProcessPipelineSlot::kCount];
-    PostProcessPipelineSlotsFill(list);
-    c.pipelineStack = ShaderPipelineStackCreate(list);
-    CAMERA* handle = ke2::HandleFromSlot<CAMERA>(slot);
-    iCameraPostProcessRemove(handle, true);
-    iCameraPostProcessApply(handle);
-}
-
 CAMERA* iCameraCreate(float x, float y, float width, float height) {
     const int slot = gCameraTable.ReserveSlot();
     if (slot == 0) return nullptr;
@@ -127,7 +115,7 @@ CAMERA* iCameraCreate(float x, float y, float width, float height) {
     c.viewportFraction[3] = height;
     c.viewport = CameraViewportFromFractions(c.viewportFraction, c.backBufferWidth, c.backBufferHeight);
     CameraCreateFinish(slot);
-    CameraPostProcessStart(slot);
+    CameraNoticeSend(CameraNotice::Created, slot);
     return ke2::HandleFromSlot<CAMERA>(slot);
 }
 
@@ -198,8 +186,7 @@ void CamerasDisplayResize() {
         c.viewport = CameraViewportFromFractions(c.viewportFraction, c.backBufferWidth, c.backBufferHeight);
         if (c.postProcessApplied) {
             c.postProcess.luminanceLatch = 0;
-            CameraPostProcessTargetsRelease(&c.postProcessTargets, true, false);
-            CameraPostProcessTargetsCreate(&c.postProcessTargets, k, c.viewport.Width, c.viewport.Height);
+            CameraNoticeSend(CameraNotice::DisplayResized, k);
         }
     }
 }

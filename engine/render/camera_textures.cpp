@@ -1,25 +1,26 @@
 // Cameras that render into a 2D texture of their own size: creation, the texture itself, the target
 // the camera draws into, and the per-frame mip-map refresh.
 //
-// A post-processed texture camera ends its frame in its colour 64, copied into the texture here; a
-// camera whose chain was removed draws straight into its texture (with a depth buffer of its own).
+// A post-processed texture camera ends its frame in its colour 64, copied into the texture by the
+// frame (frame/camera_pass.cpp); a camera whose chain was removed draws straight into its texture
+// (with a depth buffer of its own).
 #include "core/device.h"
 #include "ke2_camera.h"
 #include "ke2_textures.h"
-#include "postprocess/postprocess_passes.h"
+#include "render/camera_notice.h"
 #include "render/camera_record.h"
 #include "render/services.h"
 #include "render/texture_tables.h"
+
+Texture2DRecord* CameraOwnTexture(const CameraRecord& c, int camera) {
+    Texture2DRecord* r = gTexture2DTable.Get(c.texture);
+    return r && r->ownerCamera == camera ? r : nullptr;
+}
 
 namespace {
 
 // The camera's own texture record: a handle the host destroyed, whose slot another texture took, is
 // not the camera's any more.
-Texture2DRecord* OwnTexture(const CameraRecord& c, int camera) {
-    Texture2DRecord* r = gTexture2DTable.Get(c.texture);
-    return r && r->ownerCamera == camera ? r : nullptr;
-}
-
 CameraRecord* LiveTextureCamera(CAMERA* camera) {
     CameraRecord* c = gCameraTable.Get(camera);
     return c && c->rendersToTexture ? c : nullptr;
@@ -41,7 +42,7 @@ CAMERA* iCameraAsTextureCreate(int width, int height, bool generateMips) {
     c.viewport = {0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
     CameraCreateFinish(slot);
     c.texture = ke2::HandleFromSlot<TEXTURE2D>(CameraAsTexture(slot));
-    CameraPostProcessStart(slot);
+    CameraNoticeSend(CameraNotice::Created, slot);
     return ke2::HandleFromSlot<CAMERA>(slot);
 }
 
@@ -105,7 +106,7 @@ int CameraAsTexture(int camera) {
 
 void CameraTextureTargetBind(int camera) {
     CameraRecord* c = CameraSlot(camera);
-    const Texture2DRecord* r = c ? OwnTexture(*c, camera) : nullptr;
+    const Texture2DRecord* r = c ? CameraOwnTexture(*c, camera) : nullptr;
     if (!gD3DDeviceContext) return;
     // Without its texture (never made, or destroyed by the host) the camera draws nowhere rather
     // than into the last camera's target.
@@ -120,20 +121,9 @@ void CameraTextureTargetBind(int camera) {
     if (depth) gD3DDeviceContext->ClearDepthStencilView(depth, D3D11_CLEAR_DEPTH, 1.0f, 0);
 }
 
-void CameraTextureUpdate(int camera) {
-    CameraRecord* c = CameraSlot(camera);
-    if (!c || c->freed || !c->rendersToTexture || !gD3DDeviceContext) return;
-    const Texture2DRecord* r = OwnTexture(*c, camera);
-    if (!r) return;
-    if (c->postProcessApplied && c->postProcessTargets.created && r->renderTargetView)
-        PostProcessTextureCopy(camera, 0, c->postProcessTargets.color[64].shaderResourceView, nullptr,
-                               r->renderTargetView, nullptr);
-    if (c->generateMips && r->view) gD3DDeviceContext->GenerateMips(r->view);
-}
-
 void CameraTextureRelease(CameraRecord& c) {
     const int camera = static_cast<int>(&c - &gCameraTable.Slot(0));
-    if (OwnTexture(c, camera)) iTexture2DDestroy(c.texture);
+    if (CameraOwnTexture(c, camera)) iTexture2DDestroy(c.texture);
     c.texture = nullptr;
     DepthTargetRelease(&c.textureDepth);
 }

@@ -6,7 +6,7 @@
 #include "ke2_lights.h"
 #include "ke2_maths.h"
 #include "ke2_mesh.h"
-#include "materials/mesh_material_defaults.h"
+#include "mesh/mesh_notice.h"
 #include "mesh/mesh_record.h"
 #include "render/camera_record.h"
 #include "render/lights.h"
@@ -29,7 +29,7 @@ void iPointLightVisualShow() {
     D3DXVECTOR3 half(0.5f, 0.5f, 0.5f);
     iMeshScaleSet(gPointLightVisualMesh, &half, false);
     iMeshShow(gPointLightVisualMesh, false);
-    MeshShaderDebugColorAndTextureOnlyApply(MeshSlot(gPointLightVisualMesh));
+    MeshNoticeSend(MeshNotice::PointLightVisualBuilt, MeshSlot(gPointLightVisualMesh));
     const int lights = static_cast<int>(gPointLightTable.size());
     if (lights > 1) iMeshImpostersCreate(gPointLightVisualMesh, lights - 1);
     if ((m = MeshGet(gPointLightVisualMesh))) {

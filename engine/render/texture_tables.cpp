@@ -3,12 +3,11 @@
 // that stand for maps other modules own.
 #include "render/texture_tables.h"
 
-#include "audio/services.h"
 #include "core/device.h"
 #include "core/settings.h"
 #include "core/zip.h"
 #include "d3dx/d3dx_texture.h"
-#include "effects/services.h"
+#include "render/draw_bindings.h"
 #include "ke2_textures.h"
 #include "mesh/mesh_record.h"
 #include "mesh/scene_queries.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include "../../tools/gen_audio/audio_writer.h"
 #include "audio/services.h"
-#include "core/audio_startup.h"
+#include "audio/audio_startup.h"
 #include "core/settings.h"
 #include "ke2_sound.h"
 #include "render/camera_pose.h"

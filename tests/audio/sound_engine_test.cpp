@@ -3,7 +3,7 @@
 #include "../../tools/gen_audio/audio_writer.h"
 #include "../core/engine_fixture.h"
 #include "audio/sound_bank.h"
-#include "core/audio_startup.h"
+#include "audio/audio_startup.h"
 #include "ke2_sound.h"
 
 #include <algorithm>

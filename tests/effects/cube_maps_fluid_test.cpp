@@ -14,7 +14,7 @@
 #include "ke2_materials.h"
 #include "ke2_water_reflections.h"
 #include "mesh/mesh_fixture.h"
-#include "mesh/sky.h"
+#include "render/sky.h"
 #include "render/texture_tables.h"
 #include "win32/message_box.h"
 

@@ -8,7 +8,7 @@
 #include "d3dx/d3dx_math.h"
 #include "effects/planar_mirrors.h"
 #include "effects/reflection_targets.h"
-#include "effects/render_views.h"
+#include "core/render_views.h"
 #include "effects/shadow_maps.h"
 #include "effects/subsurface_thickness_map.h"
 #include "ke2_camera.h"

@@ -1,7 +1,7 @@
 // The head-mounted display on the simulated headset: start-up and its error codes, the eye
 // cameras and the matrices the camera pass gives them, the tracker, the profile, the shutdown
 // and the camera operations forwarded to the eyes.
-#include "core/audio_startup.h"
+#include "audio/audio_startup.h"
 #include "core/fonts.h"
 #include "input/oculus_rift.h"
 #include "input/services.h"

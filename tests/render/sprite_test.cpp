@@ -2,11 +2,12 @@
 // quad mesh, the per-camera sprite pass and picking.
 #include "ke2_sprites.h"
 #include "materials/material_pipeline_sets.h"
-#include "mesh/sprites.h"
+#include "render/sprites.h"
 #include "render/camera_record.h"
+#include "render/services.h"
 #include "render/texture_lists.h"
 
-#include "mesh_fixture.h"
+#include "mesh/mesh_fixture.h"
 
 namespace {
 

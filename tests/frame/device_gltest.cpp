@@ -1,4 +1,5 @@
 #include "core/device.h"
+#include "frame/device.h"
 #include "core/globals.h"
 #include "win32/window.h"
 #include "support/gl_engine.h"

@@ -10,7 +10,7 @@
 
 #include "anttweakbar/anttweakbar.h"
 #include "core/globals.h"
-#include "core/tweak_bars.h"
+#include "render/tweak_bars.h"
 #include "support/gl_engine.h"
 #include "win32/message_box.h"
 #include "win32/messages.h"

@@ -1,7 +1,8 @@
 #include "core/device.h"
 #include "core/settings.h"
 #include "core/window.h"
-#include "engine_fixture.h"
+#include "frame/window.h"
+#include "core/engine_fixture.h"
 #include "input/services.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/audio_startup.h"
+#include "audio/audio_startup.h"
 #include "support/test_support.h"
 #include "win32/message_box.h"
 

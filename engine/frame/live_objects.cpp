@@ -1,3 +1,4 @@
+// The live-object counts of every module, gathered for the tests of a load and an unload.
 #include "core/live_objects.h"
 
 namespace ke2 {

@@ -1,7 +1,7 @@
 // Tweak bars: the table of bars over the tweak-bar library, their setters (text definitions) and
 // queries (parameter reads), their save and rebuild across a restart of the library, and the
 // bindings of a host's variables to a bar.
-#include "core/tweak_bars.h"
+#include "render/tweak_bars.h"
 
 #include "anttweakbar/anttweakbar.h"
 #include "core/core_services.h"
@@ -10,7 +10,6 @@
 #include "core/object_table.h"
 #include "core/settings.h"
 #include "core/window.h"
-#include "input/services.h"
 #include "ke2_core.h"
 #include "ke2_maths.h"
 #include "ke2_tweakbars.h"

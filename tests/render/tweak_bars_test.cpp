@@ -4,8 +4,9 @@
 #include "anttweakbar/tw_internal.h"
 #include "core/engine_fixture.h"
 #include "core/object_table.h"
-#include "core/tweak_bars.h"
+#include "render/tweak_bars.h"
 #include "core/window.h"
+#include "frame/window.h"
 #include "input/services.h"
 
 #include <cfloat>

@@ -1,7 +1,7 @@
 // Sprites: a table of small records over quad meshes. Most exports forward to the quad's mesh and
 // instance operations; what is the sprite's own is the screen-unit location, the per-frame texture
 // and viewport binding, the sprite pass of each camera and picking with the mouse.
-#include "mesh/sprites.h"
+#include "render/sprites.h"
 
 #include "core/object_table.h"
 #include "core/settings.h"
@@ -10,7 +10,7 @@
 #include "ke2_maths.h"
 #include "ke2_mesh.h"
 #include "ke2_sprites.h"
-#include "materials/material_pipeline_sets.h"
+#include "mesh/mesh_notice.h"
 #include "mesh/mesh_record.h"
 #include "mesh/services.h"
 #include "render/camera_record.h"
@@ -93,7 +93,7 @@ SPRITE* iSpriteCreate(TEXTURE2D* texture, CAMERA* camera) {
         ke2::ShowEngineMessage("Sprite Failed to load.\nmax meshes have been created!");
         return nullptr;
     }
-    MeshPipelineSet(MeshSlot(mesh), gSpritePipeline.pipeline);
+    MeshNoticeSend(MeshNotice::SpriteBuilt, MeshSlot(mesh));
     SpriteRecord& s = gSpriteTable.Slot(slot);
     s.mesh = mesh;
     s.texture = texture;

@@ -1,9 +1,9 @@
 // The engine's life cycle: the two start-up calls, the module set-up and its end, and the shut-down
 // with the module teardown in its fixed order. The order is the contract between the modules:
 // later steps use what earlier ones made.
-#include "core/engine.h"
+#include "frame/engine.h"
+#include "audio/audio_startup.h"
 #include "audio/services.h"
-#include "core/audio_startup.h"
 #include "core/call_trace.h"
 #include "core/core_services.h"
 #include "core/device.h"
@@ -16,6 +16,8 @@
 #include "core/timing.h"
 #include "core/window.h"
 #include "effects/services.h"
+#include "frame/device.h"
+#include "frame/window.h"
 #include "input/services.h"
 #include "ke2_core.h"
 #include "materials/services.h"

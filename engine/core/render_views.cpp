@@ -1,5 +1,5 @@
 // Render views: their defaults, their release and reset, and the fill of their frame block.
-#include "effects/render_views.h"
+#include "core/render_views.h"
 
 RenderViewRecord* RenderViewInit(RenderViewRecord* view) {
     if (view) *view = RenderViewRecord();

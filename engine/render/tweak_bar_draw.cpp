@@ -4,7 +4,7 @@
 
 #include "core/device.h"
 #include "core/shader_stages.h"
-#include "core/tweak_bars.h"
+#include "render/tweak_bars.h"
 #include "core/window.h"
 #include "render/draw.h"
 #include "render/overlay_pipeline.h"

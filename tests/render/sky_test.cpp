@@ -1,12 +1,13 @@
 // Sky boxes and sky domes: the shared mesh of each kind, the one shown sky, placement around the
 // pass's eye and the texture handed to the shared mesh each logic frame.
 #include "ke2_sky.h"
-#include "mesh/sky.h"
+#include "render/sky.h"
+#include "render/services.h"
 #include "render/texture_lists.h"
 
 #include <filesystem>
 
-#include "mesh_fixture.h"
+#include "mesh/mesh_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/audio_startup.h"
+#include "audio/audio_startup.h"
 #include "audio/services.h"
 #include "core/call_trace.h"
 #include "core/helpers.h"

@@ -1,17 +1,16 @@
 // Sky boxes and sky domes: their tables over one shared mesh per kind, loaded with the first sky of
 // the kind and destroyed with the last, the per-frame texture binding and the placement around the
 // eye of a pass.
-#include "mesh/sky.h"
+#include "render/sky.h"
 
 #include "core/helpers.h"
 #include "core/object_table.h"
 #include "core/settings.h"
 #include "d3dx/d3dx_math.h"
-#include "effects/services.h"
 #include "ke2_maths.h"
 #include "ke2_mesh.h"
 #include "ke2_sky.h"
-#include "materials/mesh_material_defaults.h"
+#include "mesh/mesh_notice.h"
 #include "mesh/mesh_record.h"
 #include "mesh/services.h"
 #include "render/camera_record.h"
@@ -51,7 +50,7 @@ template <class Record> struct SkyKind {
     const char* notCreated;
     const char* file;
     uint8_t MeshRecord::*flag;
-    void (*materialApply)(int mesh);
+    MeshNotice built;
 };
 SkyKind<SkyBoxRecord> gBoxKind{gSkyBoxTable,
                                gSkyBoxMesh,
@@ -59,14 +58,14 @@ SkyKind<SkyBoxRecord> gBoxKind{gSkyBoxTable,
                                "SkyBox Not Created!",
                                "_res\\default\\SkyBox\\default_skybox.bin",
                                &MeshRecord::isSkyBoxMesh,
-                               SkyBoxShaderApply};
+                               MeshNotice::SkyBoxBuilt};
 SkyKind<SkyDomeRecord> gDomeKind{gSkyDomeTable,
                                  gSkyDomeMesh,
                                  gSkyDomeCount,
                                  "SkyDome Not Created!",
                                  "_res\\default\\SkyDome\\default_skydome.bin",
                                  &MeshRecord::isSkyDomeMesh,
-                                 SkyDomeShaderApply};
+                                 MeshNotice::SkyDomeBuilt};
 
 template <class Record, class Texture> int SkyCreate(SkyKind<Record>& kind, Texture* texture) {
     if (!kind.table.Allocated()) return 0;
@@ -82,7 +81,7 @@ template <class Record, class Texture> int SkyCreate(SkyKind<Record>& kind, Text
         kind.sharedMesh = iMeshFromBinaryCreate(path);
         if (MeshRecord* m = MeshGet(kind.sharedMesh)) {
             m->*kind.flag = 1;
-            kind.materialApply(MeshSlot(kind.sharedMesh));
+            MeshNoticeSend(kind.built, MeshSlot(kind.sharedMesh));
             iMeshHide(kind.sharedMesh, false);
         } else {
             kind.sharedMesh = nullptr; // counted all the same; nothing of the kind draws
@@ -103,7 +102,7 @@ template <class Record> bool SkyDestroy(SkyKind<Record>& kind, intptr_t handle) 
     const int shared = MeshSlot(kind.sharedMesh);
     for (int slot = 1; shared && slot < gMeshTable.HighWater() && slot < gMeshTable.Limit(); ++slot)
         if (const int target = gMeshTable.Slot(slot).planarMirrorTarget)
-            PlanarMirrorTargetCasterRemove(shared, target);
+            MeshNoticeSend(MeshNotice::MirrorCasterLeaving, shared, target);
     r->mesh = nullptr;
     r->texture = nullptr;
     r->shown = 0;

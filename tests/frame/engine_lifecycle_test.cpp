@@ -1,8 +1,8 @@
-#include "core/audio_startup.h"
+#include "audio/audio_startup.h"
 #include "core/device.h"
 #include "core/display_modes.h"
 #include "core/window.h"
-#include "engine_fixture.h"
+#include "core/engine_fixture.h"
 #include "xaudio2/xaudio2.h"
 
 #include <SDL2/SDL.h>

@@ -1,7 +1,7 @@
 #include "core/device.h"
 #include "core/light_search_gate.h"
 #include "core/settings.h"
-#include "engine_fixture.h"
+#include "core/engine_fixture.h"
 #include "input/services.h"
 #include "../../game/race/logic_clock.h"
 #include "win32/clock.h"

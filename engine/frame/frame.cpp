@@ -8,6 +8,8 @@
 #include "core/settings.h"
 #include "core/timing.h"
 #include "effects/services.h"
+#include "frame/camera_pass.h"
+#include "frame/device.h"
 #include "input/services.h"
 #include "ke2_core.h"
 #include "ke2_time.h"
