@@ -1,3 +1,5 @@
+// The device's start-up and shut-down: the adapter and output, the device, the swap chain, the
+// display-setting change, and the teardown of every module while the device still exists.
 #include "frame/device.h"
 #include "core/call_trace.h"
 #include "core/core_services.h"

@@ -1,3 +1,5 @@
+// The engine window: the display modes, its creation or the host's window adopted, reactivation, the
+// window procedure that feeds the input and physics modules, and its end.
 #include "frame/window.h"
 #include "core/call_trace.h"
 #include "core/core_services.h"
