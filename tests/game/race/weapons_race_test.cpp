@@ -101,6 +101,13 @@ class WeaponsRace : public GameTest, public ::testing::WithParamInterface<Weapon
                 if (rec.secondaryFired && rec.secondaryAge == 1) ++r.secondariesFired;
             }
         }
+        if (std::getenv("DROVANE_WEAPONS_TRACE"))
+            for (int b = 0; b < bikes; ++b) {
+                const BikeRecord& rec = BikeAt(b);
+                std::fprintf(stderr, "b%d sec %d fired %d lockc %d lockf %d lockdone %d util %d act %d kills %d deaths %d\n", b,
+                             rec.secondary, rec.secondaryFired, rec.lockCandidate, rec.lockFrames, rec.lockComplete,
+                             rec.utility, rec.utilityActive, rec.kills, rec.deaths);
+            }
         for (int b = 0; b < bikes; ++b) {
             const BikeRecord& rec = BikeAt(b);
             r.kills += rec.kills;

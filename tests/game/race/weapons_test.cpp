@@ -5,9 +5,11 @@
 
 #include "KestraneEngine2.h"
 #include "presentation/track_scene.h"
+#include "presentation/weapon_visuals.h"
 #include "race/ai_bikes.h"
 #include "race/bike_movement.h"
 #include "race/bike_records.h"
+#include "race/pickups.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
 #include "race/weapons.h"
@@ -556,6 +558,126 @@ TEST_F(WeaponsTest, NetworkChargeEventsAndRangeChecks) {
     EXPECT_EQ(n.lockTarget, -1);
     EXPECT_EQ(n.secondary, kFusionMissile);
     gNetClientState = 0;
+}
+
+// The weapon meshes follow the records: a flying shot's instance sits on the shot in its owner's
+// colour, a flying missile shows, an explosion swells for its frames and then ends.
+TEST_F(WeaponsTest, WeaponVisualsFollowTheRecords) {
+    WeaponVisualsCreate();
+    WeaponVisualsRecord& w = gWeaponVisuals;
+    ASSERT_TRUE(w.shots && w.missiles && w.explosions && w.shoxWaves && w.rails && w.emBursts && w.warps &&
+                w.lockMarkers);
+    Put(1, 0.0f, 0.0f);
+    BikeRecord& b = BikeAt(1);
+    b.colourTarget[0] = 0.25f;
+    b.colourTarget[1] = 0.5f;
+    b.colourTarget[2] = 1.0f;
+    b.shotFlying[2] = b.shotUsed[2] = 1;
+    b.shotLocation[2][0] = kX + 1.0f;
+    b.shotLocation[2][1] = kTop + 2.5f;
+    b.shotLocation[2][2] = 33.0f;
+    b.secondary = kFusionMissile;
+    b.secondaryFlying = b.secondaryFired = 1;
+    gExplosions[2] = {1, 0.0f, 60.0f, {1, 0, 0}};
+    WeaponVisualsUpdate();
+    const int shot = kShotSlots * 1 + 2;
+    EXPECT_TRUE(iMeshImposterIsShown(w.shots, shot));
+    EXPECT_FALSE(iMeshImposterIsShown(w.shots, shot + 1));
+    D3DXVECTOR3 at, rgb;
+    iMeshImposterLocation(w.shots, shot, &at);
+    EXPECT_FLOAT_EQ(at.z, 33.0f);
+    iMeshImposterColor(w.shots, shot, &rgb);
+    EXPECT_FLOAT_EQ(rgb.y, 0.5f);
+    EXPECT_TRUE(iMeshImposterIsShown(w.missiles, 1));
+    EXPECT_FALSE(iMeshImposterIsShown(w.missiles, 0));
+    EXPECT_TRUE(iMeshImposterIsShown(w.explosions, 2));
+    b.shotFlying[2] = 0;
+    b.secondaryFlying = 0;
+    for (int f = 1; f < kExplosionFrames; ++f)
+        WeaponVisualsUpdate();
+    EXPECT_FALSE(iMeshImposterIsShown(w.shots, shot));
+    EXPECT_FALSE(iMeshImposterIsShown(w.missiles, 1));
+    EXPECT_EQ(gExplosions[2].flag, 0);
+    WeaponVisualsUpdate();
+    EXPECT_FALSE(iMeshImposterIsShown(w.explosions, 2));
+    WeaponVisualsDestroy();
+    EXPECT_EQ(w.shots, nullptr);
+    EXPECT_EQ(w.lockMarkers, nullptr);
+    EXPECT_FALSE(w.created);
+}
+
+// Weapon and utility spots: the first qualifying bike in index order takes the spot and its slot is
+// filled, the spot's instance hides, and 17 frames later it shows and can be taken again.
+TEST_F(WeaponsTest, WeaponAndUtilitySpotsTakenHiddenAndBack) {
+    struct Case {
+        PickupSet* set;
+        MD5MESH** mesh;
+        const char* file;
+        void (*reset)();
+        void (*update)();
+        bool weapon;
+    } cases[] = {
+        {&gWeaponPickups, &gWeaponPickupMesh, "drovane_res\\md5mesh\\pickups\\weapon.md5mesh", WeaponPickupsReset,
+         WeaponPickupsUpdate, true},
+        {&gUtilityPickups, &gUtilityPickupMesh, "drovane_res\\md5mesh\\pickups\\utility.md5mesh",
+         UtilityPickupsReset, UtilityPickupsUpdate, false},
+    };
+    for (const Case& c : cases) {
+        MD5MESH* mesh = iMeshCreate(const_cast<char*>(c.file), 1.0f);
+        ASSERT_NE(mesh, nullptr) << c.file;
+        iMeshImpostersCreate(mesh, 10);
+        *c.mesh = mesh;
+        c.reset();
+        PickupSet& set = *c.set;
+        set.position[0][0] = kX;
+        set.position[0][1] = kTop + 2.0f;
+        set.position[0][2] = 0.0f;
+        c.update(); // switched on: every spot available, nothing taken yet
+        ASSERT_EQ(set.available[0], 1);
+        // Bike 0 already holds one and drives through; bike 1 takes it; the player (last) gets nothing.
+        Put(0, 0.0f, 0.0f);
+        Put(1, 3.0f, 0.0f);
+        Put(3, -3.0f, 0.0f);
+        gGameMode = kDMArena; // every utility kind reaches a computer bike here but AutoPilot
+        if (c.weapon)
+            BikeAt(0).secondary = kShoxWave;
+        else
+            BikeAt(0).utility = kShield;
+        c.update();
+        EXPECT_EQ(set.available[0], 0);
+        EXPECT_FALSE(iMeshImposterIsShown(mesh, 0));
+        if (c.weapon) {
+            EXPECT_EQ(BikeAt(0).secondary, kShoxWave);
+            EXPECT_GE(BikeAt(1).secondary, kFusionMissile);
+            EXPECT_LE(BikeAt(1).secondary, kLancerRail);
+            EXPECT_EQ(BikeAt(3).secondary, kSecondaryNone);
+        } else {
+            EXPECT_EQ(BikeAt(0).utility, kShield);
+            EXPECT_GE(BikeAt(1).utility, kShield);
+            EXPECT_LE(BikeAt(1).utility, kWarp);
+            EXPECT_NE(BikeAt(1).utility, kAutoPilot);
+            EXPECT_EQ(BikeAt(3).utility, kUtilityNone);
+        }
+        // Everybody leaves; the spot is back 17 frames after it was taken.
+        for (int b : {0, 1, 3})
+            Put(b, 0.0f, 1000.0f + 100.0f * b);
+        int frames = 1;
+        while (!set.available[0] && frames < 100) {
+            c.update();
+            EXPECT_FALSE(iMeshImposterIsShown(mesh, 0));
+            ++frames;
+        }
+        EXPECT_EQ(frames, kPickupRespawnFrames + 1);
+        c.update();
+        EXPECT_TRUE(iMeshImposterIsShown(mesh, 0));
+        Put(3, 0.0f, 0.0f);
+        c.update();
+        EXPECT_EQ(set.available[0], 0) << "the player takes it now";
+        EXPECT_NE(c.weapon ? BikeAt(3).secondary : BikeAt(3).utility, -1);
+        iMeshDestroy(mesh);
+        *c.mesh = nullptr;
+        gGameMode = kWeaponRace;
+    }
 }
 
 } // namespace
