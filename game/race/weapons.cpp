@@ -144,12 +144,12 @@ void ForBikesNear(const BikeRecord& owner, const float point[3], float radius, F
     }
 }
 
+// The target shows no lock once this bike's lock on it ends.
 void ReleaseLock(BikeRecord& b) {
-    if (Valid(b.lockTarget) && b.lockComplete) {
-        BikeRecord& t = BikeAt(b.lockTarget);
-        t.lockedOn = 0;
-        t.lockIndicator[0] = t.lockIndicator[1] = t.lockIndicator[2] = 0.0f;
-    }
+    if (!Valid(b.lockTarget) || b.lockTarget == b.bikeIndex) return;
+    BikeRecord& t = BikeAt(b.lockTarget);
+    if (b.lockComplete) t.lockedOn = 0;
+    t.lockIndicator[0] = t.lockIndicator[1] = t.lockIndicator[2] = 0.0f;
 }
 
 // --- Input ---

@@ -401,6 +401,43 @@ TEST_F(WeaponsTest, MissileLocksOnFiresAndHits) {
     EXPECT_FALSE(BikeAt(1).lockedOn) << "the lock ends with the missile";
 }
 
+// The player's missile locks on the computer bike under the crosshair, within the tolerance that
+// narrows with distance, and lets it go when it leaves.
+TEST_F(WeaponsTest, PlayerLocksOnTheBikeUnderTheCrosshair) {
+    if (!gCamera) gCamera = iCameraCreate(0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_NE(gCamera, nullptr);
+    D3DXVECTOR3 eye(kX, kTop + 2.0f, -12.0f);
+    D3DXQUATERNION ahead(0, 0, 0, 1);
+    iCameraLocationSet(gCamera, &eye);
+    iCameraOrientationSet(gCamera, &ahead);
+    gCameraLocation[0] = eye.x;
+    gCameraLocation[1] = eye.y;
+    gCameraLocation[2] = eye.z;
+    Put(3, 0.0f, 0.0f);
+    Put(0, 0.0f, 150.0f);
+    WeaponsAimPoint(gPlayerBike, true);
+    EXPECT_NEAR(gPlayerBike.crosshair[0], 0.0f, 0.05f);
+    gPlayerBike.secondary = kFusionMissile;
+    Step(10);
+    EXPECT_EQ(gPlayerBike.lockCandidate, 0);
+    EXPECT_EQ(gPlayerBike.lockFrames, 10);
+    EXPECT_FLOAT_EQ(BikeAt(0).lockIndicator[0], 1.5f);
+    // 40 to the side at 150 is far outside the tolerance there (1.4 screen units or so).
+    Put(0, 40.0f, 150.0f);
+    Step(10);
+    EXPECT_EQ(gPlayerBike.lockFrames, 0);
+    EXPECT_EQ(gPlayerBike.lockCandidate, -1);
+    EXPECT_FLOAT_EQ(BikeAt(0).lockIndicator[0], 0.0f);
+    // Beyond 400 from the camera nothing locks.
+    Put(0, 0.0f, 420.0f);
+    Step(5);
+    EXPECT_EQ(gPlayerBike.lockCandidate, -1);
+    Put(0, 0.0f, 150.0f);
+    Step(90);
+    EXPECT_TRUE(gPlayerBike.lockComplete);
+    EXPECT_TRUE(BikeAt(0).lockedOn);
+}
+
 TEST_F(WeaponsTest, LockIsLostOutsideTheConeAndReplacedOnlyEarly) {
     Put(0, 0.0f, 0.0f);
     Put(1, 0.0f, 120.0f);
