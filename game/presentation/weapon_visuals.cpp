@@ -3,6 +3,7 @@
 
 #include "KestraneEngine2.h"
 #include "presentation/game_textures.h"
+#include "race/bike_maths.h"
 #include "race/race_camera.h"
 #include "race/race_state.h"
 #include "race/weapons.h"
@@ -37,12 +38,8 @@ enum : int {
 // The gun's place on the bike, in the bike's axes from its mesh point.
 const D3DXVECTOR3 kGunOffset(0.0f, 0.35f, 3.0f);
 
-D3DXVECTOR3 V(const float* f) {
-    return D3DXVECTOR3(f[0], f[1], f[2]);
-}
-D3DXQUATERNION Q(const float* f) {
-    return D3DXQUATERNION(f[0], f[1], f[2], f[3]);
-}
+using bikemaths::Q;
+using bikemaths::V;
 
 MD5MESH* Load(const char* name, int instances) {
     const std::string path = std::string(kFolder) + name + ".md5mesh";

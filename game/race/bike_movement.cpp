@@ -5,6 +5,7 @@
 
 #include "KestraneEngine2.h"
 #include "presentation/track_scene.h"
+#include "race/bike_maths.h"
 #include "race/game_input.h"
 #include "race/race_state.h"
 #include "race/weapons.h"

@@ -6,10 +6,12 @@
 #include "frontend/text_format.h"
 #include "frontend/upgrades.h"
 #include "presentation/track_scene.h"
+#include "race/bike_maths.h"
 #include "race/game_input.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -24,41 +26,10 @@ namespace {
 
 // --- Maths on the records' float arrays ---
 
-D3DXVECTOR3 V(const float* f) {
-    return D3DXVECTOR3(f[0], f[1], f[2]);
-}
-D3DXQUATERNION Q(const float* f) {
-    return D3DXQUATERNION(f[0], f[1], f[2], f[3]);
-}
-void Put(float* out, const D3DXVECTOR3& v) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-void Put(float* out, const D3DXQUATERNION& q) {
-    out[0] = q.x;
-    out[1] = q.y;
-    out[2] = q.z;
-    out[3] = q.w;
-}
-D3DXQUATERNION Euler(float x, float y, float z) {
-    D3DXQUATERNION q;
-    iQuaternionFromEulerAngles(&q, x, y, z);
-    return q;
-}
-D3DXQUATERNION Mul(const D3DXQUATERNION& a, const D3DXQUATERNION& b) {
-    D3DXQUATERNION q;
-    iQuaternionMultiply(&q, &a, &b);
-    return q;
-}
-D3DXVECTOR3 Rot(const D3DXQUATERNION& q, const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    iVectorRotate(&out, &v, &q);
-    return out;
-}
+using namespace bikemaths;
+
 float Distance(const float* a, const float* b) {
-    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return bikemaths::Distance(V(a), V(b));
 }
 D3DXQUATERNION LookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up) {
     D3DXQUATERNION q;
@@ -507,55 +478,52 @@ void LockStep(BikeRecord& b, int candidate, int lockTime) {
     }
 }
 
-void PlayerMissileLockOn(BikeRecord& b, const WeaponStats& stats) {
-    if (b.secondary != kFusionMissile) return;
-    if (b.secondaryFired && b.lockTarget >= 0) return; // the missile is on its way to it
+// The candidate among bikes 0 .. last - 1 that `qualifies` (giving its distance): the current one
+// while it still qualifies, else the nearest.
+template <typename F>
+int LockCandidate(const BikeRecord& b, int last, F&& qualifies) {
     int candidate = -1;
     float best = 1e30f;
-    for (int j = 0; j < gAICount && j < kAIBikeSlots; ++j) {
-        const BikeRecord& t = gAIBikes[j];
-        if (!t.alive) continue;
-        const float d = Distance(gCameraLocation, t.bodyLocation);
-        if (d > kLockRange) continue;
-        D3DXVECTOR3 at = V(t.bodyLocation);
-        D3DXVECTOR2 screen;
-        if (!gCamera || !i3DLocationToScreen(&screen, &at, gCamera)) continue;
-        const float h = iFloatInterpolate(d, 15.0f, kLockRange, 3.0f, 1.0f);
-        const float dx = screen.x - b.crosshair[0], dy = screen.y - b.crosshair[1];
-        if (std::fabs(dx) > h || dy < -12.0f || dy > 5.0f) continue;
-        if (j == b.lockCandidate) {
-            candidate = j;
-            break;
-        }
+    for (int j = 0; j < last && j < kMaxBikes; ++j) {
+        float d = 0.0f;
+        if (j == b.bikeIndex || !BikeAt(j).alive || !qualifies(j, BikeAt(j), d) || d > kLockRange) continue;
+        if (j == b.lockCandidate) return j;
         if (d < best) {
             best = d;
             candidate = j;
         }
     }
+    return candidate;
+}
+
+// Missile held and not yet on its way to a target: the lock goes on.
+bool LockWanted(const BikeRecord& b) {
+    return b.secondary == kFusionMissile && !(b.secondaryFired && b.lockTarget >= 0);
+}
+
+// The computer bikes on screen near the crosshair, within the tolerance that narrows with distance.
+void PlayerMissileLockOn(BikeRecord& b, const WeaponStats& stats) {
+    if (!LockWanted(b)) return;
+    const int last = std::min(gAICount, kAIBikeSlots);
+    const int candidate = LockCandidate(b, last, [&](int, const BikeRecord& t, float& d) {
+        d = Distance(gCameraLocation, t.bodyLocation);
+        D3DXVECTOR3 at = V(t.bodyLocation);
+        D3DXVECTOR2 screen;
+        if (d > kLockRange || !gCamera || !i3DLocationToScreen(&screen, &at, gCamera)) return false;
+        const float h = iFloatInterpolate(d, 15.0f, kLockRange, 3.0f, 1.0f);
+        const float dx = screen.x - b.crosshair[0], dy = screen.y - b.crosshair[1];
+        return std::fabs(dx) <= h && dy >= -12.0f && dy <= 5.0f;
+    });
     LockStep(b, candidate, stats.lockFrames);
 }
 
+// Any bike ahead in the cone near the aim point, unless somebody else has it locked already.
 void AIMissileLockOn(BikeRecord& b, const WeaponStats& stats) {
-    if (b.secondary != kFusionMissile) return;
-    if (b.secondaryFired && b.lockTarget >= 0) return;
-    int candidate = -1;
-    float best = 1e30f;
-    for (int j = 0; j <= gAICount && j < kMaxBikes; ++j) {
-        if (j == b.bikeIndex) continue;
-        const BikeRecord& t = BikeAt(j);
-        if (!t.alive || (t.lockedOn && j != b.lockTarget)) continue;
-        if (!TargetInCone(b.orientation, b.bodyLocation, t.bodyLocation)) continue;
-        const float d = Distance(b.aimPoint, t.bodyLocation);
-        if (d > kLockRange) continue;
-        if (j == b.lockCandidate) {
-            candidate = j;
-            break;
-        }
-        if (d < best) {
-            best = d;
-            candidate = j;
-        }
-    }
+    if (!LockWanted(b)) return;
+    const int candidate = LockCandidate(b, gAICount + 1, [&](int j, const BikeRecord& t, float& d) {
+        d = Distance(b.aimPoint, t.bodyLocation);
+        return !(t.lockedOn && j != b.lockTarget) && TargetInCone(b.orientation, b.bodyLocation, t.bodyLocation);
+    });
     LockStep(b, candidate, stats.lockFrames);
 }
 
@@ -828,7 +796,6 @@ void UtilityUpdate(BikeRecord& b, bool player) {
     if (b.utility == kWarp && b.utilityFrames == kWarpMoveFrame && Valid(b.warpTarget)) {
         Put(b.location, V(b.warpLocation));
         Put(b.orientation, Q(b.warpOrientation));
-        Put(b.smoothOrientation, Q(b.warpOrientation));
         b.speed = b.warpSpeed;
         if (player)
             gPlayerBike.steer = 0.0f;
