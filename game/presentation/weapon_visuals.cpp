@@ -5,6 +5,7 @@
 #include "presentation/game_textures.h"
 #include "race/bike_maths.h"
 #include "race/race_camera.h"
+#include "race/race_rules.h"
 #include "race/race_state.h"
 #include "race/weapons.h"
 
@@ -88,6 +89,8 @@ void Texture(MD5MESH* m, int texture) {
 
 void WeaponVisualsCreate() {
     WeaponVisualsRecord& w = gWeaponVisuals;
+    // Only a mode that fights has them: even hidden, 680 instances cost every frame a little.
+    if (!GameModeHasWeapons() || w.created) return;
     w.shots = Load("primary", kMaxBikes * kShotSlots);
     w.missiles = Load("missile", kMaxBikes);
     w.explosions = Load("explosion", kMaxBikes);

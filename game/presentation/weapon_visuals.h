@@ -1,7 +1,8 @@
 // The weapons as the player sees them: the primary shots, the four secondaries in flight, the
 // missile explosions, the warp and the lock-on marker, each kind one mesh with an instance per shot
 // slot or per bike, placed, turned, scaled and coloured from the bike records every frame. Created
-// and destroyed with the bike visuals at every track load and unload.
+// with the bike visuals at the load of a track whose mode has weapons (else every handle stays
+// null), destroyed with them at unload.
 #pragma once
 #include "race/bike_records.h"
 

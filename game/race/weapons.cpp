@@ -125,18 +125,20 @@ void ReleaseLock(BikeRecord& b) {
 
 // --- Input ---
 
+// The pad: the left trigger fires, the left shoulder holds the secondary, Back the utility (the
+// other buttons drive, brake and work the camera).
 void PlayerWeaponInput(BikeRecord& b) {
     if (gInputLocked) return;
     const bool pad = gGamepadCount > 0;
     constexpr int kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 4;
-    if (iKeyDown(kKeySpace) || (pad && gPadRightShoulderDown) || iMouseButtonDown(kMouseLeft)) {
+    if (iKeyDown(kKeySpace) || (pad && gPadLeftTriggerDown) || iMouseButtonDown(kMouseLeft)) {
         b.fireRequest = 1;
         b.netPrimaryFiring = 1;
     }
     if ((iKeyDown('V') || (pad && gPadLeftShoulderDown) || iMouseButtonDown(kMouseRight)) &&
         b.secondary != kSecondaryNone)
         b.secondaryRequest = 1;
-    if ((iKeyDown('F') || (pad && gPadYClick) || iMouseButtonDown(kMouseMiddle)) && b.utility != kUtilityNone)
+    if ((iKeyDown('F') || (pad && gPadBackClick) || iMouseButtonDown(kMouseMiddle)) && b.utility != kUtilityNone)
         b.utilityRequest = 1;
 }
 

@@ -600,6 +600,10 @@ TEST_F(WeaponsTest, NetworkChargeEventsAndRangeChecks) {
 // The weapon meshes follow the records: a flying shot's instance sits on the shot in its owner's
 // colour, a flying missile shows, an explosion swells for its frames and then ends.
 TEST_F(WeaponsTest, WeaponVisualsFollowTheRecords) {
+    gWeaponPickupsEnabled = 0;
+    WeaponVisualsCreate();
+    EXPECT_FALSE(gWeaponVisuals.created) << "a mode without weapons has no weapon meshes";
+    gWeaponPickupsEnabled = 1;
     WeaponVisualsCreate();
     WeaponVisualsRecord& w = gWeaponVisuals;
     ASSERT_TRUE(w.shots && w.missiles && w.explosions && w.shoxWaves && w.rails && w.emBursts && w.warps &&
