@@ -4,6 +4,7 @@
 #include "KestraneEngine2.h"
 #include "frontend/settings_file.h"
 #include "presentation/game_textures.h"
+#include "presentation/weapon_visuals.h"
 #include "race/bike_records.h"
 #include "race/pickups.h"
 #include "race/race_state.h"
@@ -140,6 +141,7 @@ void BikeVisualsCreate() {
         for (int w = 0; w < kWheelsPerBike; ++w)
             Away(v.wheels, kWheelsPerBike * i + w);
     }
+    WeaponVisualsCreate();
     v.created = 1;
 }
 
@@ -154,6 +156,7 @@ void BikeVisualsDestroy() {
     Free(gWeaponPickupMesh);
     Free(gEnergyPickupMesh);
     Free(gUtilityPickupMesh);
+    WeaponVisualsDestroy();
     v.created = 0;
 }
 
@@ -220,6 +223,7 @@ void BikeVisualsUpdate() {
         Place(v.shields, i, V(b.bodyLocation), Q(b.smoothOrientation));
         Show(v.shields, i, shield);
     }
+    WeaponVisualsUpdate();
 }
 
 void BikeImpostersCull() {

@@ -4,6 +4,7 @@
 #include "KestraneEngine2.h"
 #include "race/bike_movement.h"
 #include "race/race_state.h"
+#include "race/weapons.h"
 
 #include <cmath>
 
@@ -152,6 +153,7 @@ void AIBikeLoad(int bike) {
     WeaponsReset(r, bike);
     gNetGood[bike] = NetGoodValues();
     gNetGood[bike].energy = r.energy;
+    if (bike == 0) AIWeaponTuningSet();
     if (bike == 0)
         gComputerSteerTuning = gTrack == 2 ? SteerTuning{0, 10, 0.9f, 1.3f} : SteerTuning{0, 10, 1.8f, 5.0f};
 }
@@ -248,6 +250,8 @@ namespace {
 // Step 4 of both frames: energy, colours, camera distance, wheel.
 void AIBikeFrameTail(AIBikeRecord& r) {
     AIEnergyFrame(r);
+    WeaponsAimPoint(r, false);
+    if (gWeaponsOnline && gRaceRunning) AIWeaponsFrame(IndexOf(r));
     if (r.colourDirty) {
         const bool grey = r.controlMode == kBikeNoDriver || gNetClientState != 0;
         ComputerSchemeColour(gComputerColourScheme, grey, r.colourTarget);

@@ -5,8 +5,10 @@
 
 #include "KestraneEngine2.h"
 #include "presentation/track_scene.h"
+#include "race/bike_maths.h"
 #include "race/game_input.h"
 #include "race/race_state.h"
+#include "race/weapons.h"
 
 #include <cmath>
 
@@ -425,6 +427,7 @@ void PlayerBikeLoad() {
     BikeVisualReset(p, index);
     EnergyReset(p, index);
     WeaponsReset(p, index);
+    if (index == 0) AIWeaponTuningSet();
     gPlayerSteerTuning = SteerTuning{0, 10, 0.7f, gTrack == 2 ? 1.6f : gTrack == 3 ? 2.6f : 2.9f};
 }
 
@@ -570,6 +573,8 @@ void PlayerBikeFrame() {
     BikeMove(p, p.controlState, p.steer, p.drifting, false);
     gPlayerPitchInput = iKeyDown(kKeyUp) ? 1.0f : InputThrottleAxis();
     PlayerEnergyFrame();
+    WeaponsAimPoint(p, true);
+    if (gWeaponsOnline && gRaceRunning) PlayerWeaponsFrame();
     if (!gInputLocked && iKeyClick(kKeyX)) {
         p.colourPreset = (p.colourPreset + 1) % 5;
         p.colourDirty = 1;

@@ -265,6 +265,7 @@ inline std::vector<std::string> GameModels() {
                               "weapons\\lockon.md5mesh",
                               "weapons\\display_primary.md5mesh",
                               "weapons\\display_missile.md5mesh",
+                              "weapons\\display_missile_trim.md5mesh",
                               "weapons\\display_shoxwave.md5mesh",
                               "weapons\\display_emburst.md5mesh",
                               "weapons\\display_rail.md5mesh",

@@ -109,6 +109,55 @@ TEST(GameModels, ParticleHullIsClosedFacingOutAndWithinItsBudget) {
     }
 }
 
+struct Bounds {
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+};
+Bounds BoundsOf(const Md5MeshFile& file) {
+    Bounds r;
+    for (const Md5MeshBlock& b : file.blocks)
+        for (const MESHVERTEX& v : b.vertices) {
+            r.lo = {std::fmin(r.lo.x, v.position.x), std::fmin(r.lo.y, v.position.y), std::fmin(r.lo.z, v.position.z)};
+            r.hi = {std::fmax(r.hi.x, v.position.x), std::fmax(r.hi.y, v.position.y), std::fmax(r.hi.z, v.position.z)};
+        }
+    return r;
+}
+
+// The weapon meshes the race scales are unit-sized about their origin (the explosion and EM burst
+// spheres of radius 1, the shox ring of radius 1 lying flat, the rail a beam of length 1 from the
+// origin along +z), the shot and missile are craft-sized and point along +z, and the missile's
+// coloured trim sits on the missile's display.
+TEST(GameModels, WeaponMeshesAreSizedWhereTheRaceScalesThem) {
+    struct Case {
+        const char* model;
+        Vec3 lo, hi;
+        float slack;
+    } cases[] = {
+        {"weapons/explosion.md5mesh", {-1, -1, -1}, {1, 1, 1}, 0.02f},
+        {"weapons/emburst.md5mesh", {-1, -1, -1}, {1, 1, 1}, 0.02f},
+        {"weapons/shoxwave.md5mesh", {-1.12f, -0.1f, -1.12f}, {1.12f, 0.1f, 1.12f}, 0.05f},
+        {"weapons/rail.md5mesh", {-0.12f, -0.12f, 0}, {0.12f, 0.12f, 1}, 0.02f},
+        {"weapons/primary.md5mesh", {-0.18f, -0.18f, -1.2f}, {0.18f, 0.18f, 1.2f}, 0.02f},
+    };
+    for (const Case& c : cases) {
+        const Bounds b = BoundsOf(Load(kModels + c.model));
+        EXPECT_NEAR(b.lo.x, c.lo.x, c.slack) << c.model;
+        EXPECT_NEAR(b.lo.y, c.lo.y, c.slack) << c.model;
+        EXPECT_NEAR(b.lo.z, c.lo.z, c.slack) << c.model;
+        EXPECT_NEAR(b.hi.x, c.hi.x, c.slack) << c.model;
+        EXPECT_NEAR(b.hi.y, c.hi.y, c.slack) << c.model;
+        EXPECT_NEAR(b.hi.z, c.hi.z, c.slack) << c.model;
+    }
+    const Bounds missile = BoundsOf(Load(kModels + "weapons/display_missile.md5mesh"));
+    const Md5MeshFile trimFile = Load(kModels + "weapons/display_missile_trim.md5mesh");
+    EXPECT_EQ(trimFile.blocks.size(), 2u);
+    const Bounds trim = BoundsOf(trimFile);
+    EXPECT_GE(trim.lo.y, missile.lo.y);
+    EXPECT_LE(trim.hi.z, missile.hi.z);
+    EXPECT_GE(trim.lo.z, missile.lo.z);
+    EXPECT_LE(std::fmax(trim.hi.x, -trim.lo.x), std::fmax(missile.hi.x, -missile.lo.x) + 0.05f);
+    EXPECT_GT(trim.hi.y, 1.0f) << "lifted onto the display with the missile";
+}
+
 TEST(GameModels, CollisionTrianglesFitTheGroupLimit) {
     const std::string ctg = ke2test::FileBytes(kModels + "particle/CTG.bin");
     ASSERT_GE(ctg.size(), 4u);

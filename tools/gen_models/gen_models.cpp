@@ -7,6 +7,7 @@
 // usage: ke2_gen_models <run folder> <list file> [contact sheet.png]
 #include "bike_atlas.h"
 #include "mesh.h"
+#include "weapon_trim.h"
 #include "writers.h"
 
 #include <algorithm>
@@ -462,6 +463,7 @@ int main(int argc, char** argv) {
     };
     display("primary", primary, 1.0f);
     display("missile", missile, 1.0f);
+    out.Write(w + "display_missile_trim.md5mesh", weapontrim::MissileTrimDisplay());
     display("shoxwave", shox, 1.0f);
     display("emburst", Sphere(0.7f, 24, 12), 1.2f);
     display("rail", rail, 1.0f);
