@@ -610,6 +610,8 @@ void AIEngineSoundsUpdate(BikeSoundsRecord& r) {
         for (int i = 0; i < count; ++i) {
             const float d = gAIBikes[i].cameraDistance;
             if (d < ch[0].distance && i != ch[1].bike) {
+                // The bike this one displaces is still the second nearest so far.
+                if (ch[0].distance < ch[1].distance) ch[1].bike = ch[0].bike, ch[1].distance = ch[0].distance;
                 ch[0].bike = i, ch[0].distance = d;
             } else if (d < ch[1].distance && i != ch[0].bike) {
                 ch[1].bike = i, ch[1].distance = d;
