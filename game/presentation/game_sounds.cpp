@@ -12,6 +12,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include <emmintrin.h>
 
 namespace drovane {
 
@@ -93,9 +96,27 @@ float Ease(float level, float target, float divisor) {
     return level + (target - level) / divisor;
 }
 
-float Distance(const float* a, const float* b) {
+float DistanceSquared(const float* a, const float* b) {
     const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
-    return std::sqrt(x * x + y * y + z * z);
+    return x * x + y * y + z * z;
+}
+
+float Distance(const float* a, const float* b) {
+    return std::sqrt(DistanceSquared(a, b));
+}
+
+// Bit s set when shot slot s is flying: only those are visited. The first eight flags are
+// compared at once.
+static_assert(kShotSlots == 10);
+unsigned FlyingSlots(const uint8_t* flags) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(flags));
+    const unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_setzero_si128())));
+    return (~zero & 0xFFu) | (static_cast<unsigned>(flags[8] != 0) << 8) | (static_cast<unsigned>(flags[9] != 0) << 9);
+}
+
+// The racer of bike index i (0 .. gAICount), without a call per bike.
+const BikeRecord& Racer(int i) {
+    return i < gAICount ? static_cast<const BikeRecord&>(gAIBikes[i]) : gPlayerBike;
 }
 
 bool Leaving() {
@@ -228,52 +249,103 @@ constexpr OtherKindInfo kOtherInfo[kOtherKinds] = {
     {17, kWsOtherShield, kLoop},         {18, kWsOtherDoubleDamage, kLoop}, {kWsSlotOtherWarp1, kWsOtherWarp, kOneShot},
     {kWsSlotOtherWarp2, kWsOtherWarp, kOneShot}};
 
-void OtherWeaponSounds(WeaponSoundsRecord& r) {
+enum ProjectileKind { kShot, kMissile, kExplosion, kShox, kRail, kProjectileKinds };
+constexpr int kProjectileRows[kProjectileKinds] = {kWsPrimaryTravel, kWsMissileTravel, kWsExplosion, kWsShoxTravel,
+                                                   kWsRailTravel};
+constexpr float kProjectileRatioBonus[kProjectileKinds] = {0.1f, 0.2f, 0.0f, 0.2f, 0.0f};
+
+// What one pass over the bikes finds: for every other-bike event kind its nearest bike, for every
+// projectile kind its nearest point to the player.
+struct WeaponScan {
     int nearest[kOtherKinds];
     float nearestDistance[kOtherKinds];
+    float best[kProjectileKinds]; // squared
+    const float* at[kProjectileKinds];
+};
+
+void WeaponsScan(WeaponSoundsRecord& r, WeaponScan& w) {
     for (int k = 0; k < kOtherKinds; ++k)
-        nearest[k] = -1, nearestDistance[k] = 0;
-    auto consider = [&](int kind, int bike, float d) {
-        if (nearest[kind] < 0 || d < nearestDistance[kind]) nearest[kind] = bike, nearestDistance[kind] = d;
+        w.nearest[k] = -1, w.nearestDistance[k] = 0;
+    auto other = [&](int kind, int bike, float d) {
+        if (w.nearest[kind] < 0 || d < w.nearestDistance[kind]) w.nearest[kind] = bike, w.nearestDistance[kind] = d;
+    };
+    const float* ref = gPlayerBike.bodyLocation;
+    w.best[kShot] = r.shotRadius * r.shotRadius;
+    for (int k = kMissile; k < kProjectileKinds; ++k)
+        w.best[k] = r.weaponRadius * r.weaponRadius;
+    for (const float*& p : w.at)
+        p = nullptr;
+    auto projectile = [&](int kind, const float* p) {
+        const float d = DistanceSquared(p, ref);
+        if (d < w.best[kind]) w.best[kind] = d, w.at[kind] = p;
     };
     const int count = BikesScanned();
-    for (int i = 0; i < count; ++i) {
-        const AIBikeRecord& b = gAIBikes[i];
-        const float d = b.cameraDistance;
-        if (!(d < r.weaponRadius)) continue;
+    for (int i = 0; i <= count; ++i) {
+        const BikeRecord& b = Racer(i);
+        // The other bikes' weapons, heard within the weapon radius of the listener.
+        const float d = i < count ? gAIBikes[i].cameraDistance : r.weaponRadius;
         const bool fired = SecondaryFiredThisFrame(r, b, i);
-        switch (b.secondary) {
-        case kFusionMissile:
-            if (fired) consider(kOtherMissile, i, d);
-            break;
-        case kShoxWave:
-            if (fired) consider(kOtherShox, i, d);
-            break;
-        case kEMBurst:
-            if (b.charging)
-                consider(kOtherEmCharge, i, d);
-            else if (fired)
-                consider(kOtherEmFire, i, d);
-            break;
-        case kLancerRail:
-            if (b.charging)
-                consider(kOtherRailCharge, i, d);
-            else if (fired)
-                consider(kOtherRailFire, i, d);
-            break;
-        default:
-            break;
+        if (d < r.weaponRadius && (fired || b.charging || b.utilityActive)) {
+            switch (b.secondary) {
+            case kFusionMissile:
+                if (fired) other(kOtherMissile, i, d);
+                break;
+            case kShoxWave:
+                if (fired) other(kOtherShox, i, d);
+                break;
+            case kEMBurst:
+                if (b.charging)
+                    other(kOtherEmCharge, i, d);
+                else if (fired)
+                    other(kOtherEmFire, i, d);
+                break;
+            case kLancerRail:
+                if (b.charging)
+                    other(kOtherRailCharge, i, d);
+                else if (fired)
+                    other(kOtherRailFire, i, d);
+                break;
+            default:
+                break;
+            }
+            if (b.utilityActive && b.utility == kShield) other(kOtherShield, i, d);
+            if (b.utilityActive && b.utility == kDoubleDamage) other(kOtherDouble, i, d);
+            const int stage = WarpStage(b);
+            if (stage == 1) other(kOtherWarp1, i, d);
+            if (stage == 26) other(kOtherWarp2, i, d);
         }
-        if (b.utilityActive && b.utility == kShield) consider(kOtherShield, i, d);
-        if (b.utilityActive && b.utility == kDoubleDamage) consider(kOtherDouble, i, d);
-        const int stage = WarpStage(b);
-        if (stage == 1) consider(kOtherWarp1, i, d);
-        if (stage == 26) consider(kOtherWarp2, i, d);
+        // Everybody's projectiles, the player's own included.
+        for (unsigned flying = FlyingSlots(b.shotFlying); flying; flying &= flying - 1) {
+            // Most shots are far: one axis rules them out.
+            const float* p = b.shotLocation[__builtin_ctz(flying)];
+            const float dx = p[0] - ref[0];
+            if (dx * dx < w.best[kShot]) projectile(kShot, p);
+        }
+        const bool missile = b.secondaryFlying && b.secondary == kFusionMissile;
+        if (b.secondaryFlying) {
+            if (missile) projectile(kMissile, b.secondaryLocation);
+            if (b.secondary == kShoxWave) projectile(kShox, b.secondaryLocation);
+            if (b.secondary == kLancerRail) projectile(kRail, b.secondaryLocation);
+        }
+        const int target = r.missileLastTarget[i];
+        if (r.missileWasFlying[i] && !missile && target >= 0 && target <= count) {
+            const float* t = Racer(target).bodyLocation;
+            if (DistanceSquared(r.missileLastLocation[i], t) < kExplosionReach * kExplosionReach)
+                projectile(kExplosion, t);
+        }
+        // This bike's events are read for the frame: keep what the next frame compares with.
+        r.lastSecondaryFired[i] = b.secondaryFired;
+        r.missileWasFlying[i] = missile;
+        std::memcpy(r.missileLastLocation[i], b.secondaryLocation, sizeof r.missileLastLocation[i]);
+        r.missileLastTarget[i] = b.lockTarget;
     }
+}
+
+void OtherWeaponSounds(WeaponSoundsRecord& r, const WeaponScan& w) {
     for (int k = 0; k < kOtherKinds; ++k) {
         const OtherKindInfo& info = kOtherInfo[k];
         SOUND* s = r.sounds[info.slot];
-        const int bike = nearest[k];
+        const int bike = w.nearest[k];
         if (bike < 0) {
             if (info.play != kOneShot) StopIfPlaying(s);
             continue;
@@ -301,71 +373,26 @@ void OtherWeaponSounds(WeaponSoundsRecord& r) {
     }
 }
 
-enum ProjectileKind { kShot, kMissile, kExplosion, kShox, kRail, kProjectileKinds };
-constexpr int kProjectileRows[kProjectileKinds] = {kWsPrimaryTravel, kWsMissileTravel, kWsExplosion, kWsShoxTravel,
-                                                   kWsRailTravel};
-constexpr float kProjectileRatioBonus[kProjectileKinds] = {0.1f, 0.2f, 0.0f, 0.2f, 0.0f};
-
-void ProjectileSounds(WeaponSoundsRecord& r) {
-    const float* ref = gPlayerBike.bodyLocation;
-    const float radius[kProjectileKinds] = {r.shotRadius, r.weaponRadius, r.weaponRadius, r.weaponRadius,
-                                            r.weaponRadius};
-    float best[kProjectileKinds] = {};
-    float at[kProjectileKinds][3] = {};
-    bool found[kProjectileKinds] = {};
-    auto consider = [&](int kind, const float* p) {
-        const float d = Distance(p, ref);
-        if (!(d < radius[kind]) || (found[kind] && !(d < best[kind]))) return;
-        found[kind] = true;
-        best[kind] = d;
-        at[kind][0] = p[0], at[kind][1] = p[1], at[kind][2] = p[2];
-    };
-    const int count = BikesScanned();
-    for (int i = 0; i <= count; ++i) {
-        const BikeRecord& b = BikeAt(i);
-        for (int s = 0; s < kShotSlots; ++s)
-            if (b.shotFlying[s]) consider(kShot, b.shotLocation[s]);
-        const bool missile = b.secondaryFlying && b.secondary == kFusionMissile;
-        if (missile) consider(kMissile, b.secondaryLocation);
-        if (b.secondaryFlying && b.secondary == kShoxWave) consider(kShox, b.secondaryLocation);
-        if (b.secondaryFlying && b.secondary == kLancerRail) consider(kRail, b.secondaryLocation);
-        const int target = r.missileLastTarget[i];
-        if (r.missileWasFlying[i] && !missile && target >= 0 && target <= count) {
-            const float* t = BikeAt(target).bodyLocation;
-            if (Distance(r.missileLastLocation[i], t) < kExplosionReach) consider(kExplosion, t);
-        }
-    }
+void ProjectileSounds(WeaponSoundsRecord& r, const WeaponScan& w) {
     for (int k = 0; k < kProjectileKinds; ++k) {
         SOUND* s = Slot(r, kProjectileRows[k]);
-        if (!found[k]) {
+        const float* at = w.at[k];
+        if (!at) {
             if (k != kExplosion) StopIfPlaying(s);
             continue;
         }
-        const float d = Distance(at[k], gCameraLocation);
+        const float d = Distance(at, gCameraLocation);
         iSoundFrequencyRatioSet(s, iFloatInterpolateSmooth(d, 0, 200, 1.25f, 0.75f) + kProjectileRatioBonus[k]);
         if (k == kExplosion) {
             StopIfPlaying(s);
-            Place(s, at[k]);
+            Place(s, at);
             iSoundVolumeSet(s, r.volumes[kProjectileRows[k]]);
             iSoundPlay(s, 0, false);
         } else {
-            Place(s, at[k]);
+            Place(s, at);
             iSoundVolumeSet(s, r.volumes[kProjectileRows[k]]);
             LoopUnlessPlaying(s);
         }
-    }
-}
-
-void WeaponEventsRemember(WeaponSoundsRecord& r) {
-    r.lastHeat = gPlayerBike.heat;
-    const int count = BikesScanned();
-    for (int i = 0; i <= count; ++i) {
-        const BikeRecord& b = BikeAt(i);
-        r.lastSecondaryFired[i] = b.secondaryFired;
-        r.missileWasFlying[i] = b.secondaryFlying && b.secondary == kFusionMissile;
-        for (int c = 0; c < 3; ++c)
-            r.missileLastLocation[i][c] = b.secondaryLocation[c];
-        r.missileLastTarget[i] = b.lockTarget;
     }
 }
 
@@ -454,9 +481,12 @@ void WeaponSoundsUpdate(WeaponSoundsRecord& r) {
     for (int i = 0; i < kWeaponSoundLevels; ++i)
         r.volumes[i] = r.baseLevels[i] * r.fade * gVolumeFx;
     PlayerWeaponSounds(r);
-    OtherWeaponSounds(r);
-    ProjectileSounds(r);
-    WeaponEventsRemember(r);
+    // One pass over the bikes, which also keeps this frame's events for the next.
+    WeaponScan scan;
+    WeaponsScan(r, scan);
+    OtherWeaponSounds(r, scan);
+    ProjectileSounds(r, scan);
+    r.lastHeat = gPlayerBike.heat;
 }
 
 void WeaponSoundsDestroy(WeaponSoundsRecord& r) {
