@@ -2,6 +2,8 @@
 #include "game/race/game_fixture.h"
 
 #include "KestraneEngine2.h"
+#include "frontend/menus_standin.h"
+#include "frontend/settings_file.h"
 #include "presentation/game_sounds.h"
 #include "race/race_rules.h"
 
@@ -30,6 +32,10 @@ TEST_F(GameSoundsReload, RaceSoundsAreFreedBackToTheMenusCount) {
     const int menu = LiveSounds();
     // Barrier 3, the two menu pieces, 7 menu sounds and 16 voice lines.
     EXPECT_EQ(menu, 3 + 2 + 7 + 16);
+    // The start-up levels of the menu sounds reach the sounds the load made.
+    const float levels[kMenuSoundCount] = {0.35f, 0.35f, 0.4f, 0.45f, 0.4f, 0.4f, 0.45f};
+    for (int i = 0; i < kMenuSoundCount; ++i)
+        EXPECT_NEAR(iSoundVolume(gMenuSounds[i].sound), levels[i] * gVolumeFx, 1e-6f) << i;
     for (int round = 0; round < 2; ++round) {
         gGameModeSelected = kWeaponRace;
         Switch(1 + round);
