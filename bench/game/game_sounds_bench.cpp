@@ -51,8 +51,10 @@ struct Made {
 };
 std::vector<Made> gMade;
 
-[[maybe_unused]] void Record(Op op, const SOUND* s, float a = 0, bool loop = false, float b = 0, float c = 0) {
-    if (gRecording) gCalls.push_back({op, static_cast<uint16_t>(reinterpret_cast<intptr_t>(s)), loop, {a, b, c}});
+[[maybe_unused]] void Record(Op op, const SOUND* s, float a = 0, bool loop = false, float b = 0,
+                             float c = 0) {
+    if (gRecording)
+        gCalls.push_back({op, static_cast<uint16_t>(reinterpret_cast<intptr_t>(s)), loop, {a, b, c}});
 }
 
 template <class F> F Real(const char* name) {
@@ -198,8 +200,13 @@ struct Bare {
             Voice& v = voices[m.sound];
             if (v.voice) continue;
             const uint16_t channels = static_cast<uint16_t>(ChannelsOf(m.path));
-            FAudioWaveFormatEx format{FAUDIO_FORMAT_PCM, channels, 44100, 44100u * 2 * channels,
-                                      static_cast<uint16_t>(2 * channels), 16, 0};
+            FAudioWaveFormatEx format{FAUDIO_FORMAT_PCM,
+                                      channels,
+                                      44100,
+                                      44100u * 2 * channels,
+                                      static_cast<uint16_t>(2 * channels),
+                                      16,
+                                      0};
             if (FAudio_CreateSourceVoice(audio, &v.voice, &format, 0, 2.0f, nullptr, nullptr, nullptr) != 0)
                 return false;
             v.pcm.assign(44100u * 2 * channels, 0);
@@ -295,9 +302,11 @@ bool Save(const std::string& file) {
     std::ofstream out(file, std::ios::binary);
     const uint64_t calls = gCalls.size(), frames = gFrameEnds.size(), made = gMade.size();
     out.write(reinterpret_cast<const char*>(&calls), 8);
-    out.write(reinterpret_cast<const char*>(gCalls.data()), static_cast<std::streamsize>(calls * sizeof(Call)));
+    out.write(reinterpret_cast<const char*>(gCalls.data()),
+              static_cast<std::streamsize>(calls * sizeof(Call)));
     out.write(reinterpret_cast<const char*>(&frames), 8);
-    out.write(reinterpret_cast<const char*>(gFrameEnds.data()), static_cast<std::streamsize>(frames * sizeof(size_t)));
+    out.write(reinterpret_cast<const char*>(gFrameEnds.data()),
+              static_cast<std::streamsize>(frames * sizeof(size_t)));
     out.write(reinterpret_cast<const char*>(&made), 8);
     for (const Made& m : gMade) {
         const uint64_t length = m.path.size();
@@ -316,7 +325,8 @@ bool Load(const std::string& file) {
     in.read(reinterpret_cast<char*>(gCalls.data()), static_cast<std::streamsize>(calls * sizeof(Call)));
     in.read(reinterpret_cast<char*>(&frames), 8);
     gFrameEnds.resize(frames);
-    in.read(reinterpret_cast<char*>(gFrameEnds.data()), static_cast<std::streamsize>(frames * sizeof(size_t)));
+    in.read(reinterpret_cast<char*>(gFrameEnds.data()),
+            static_cast<std::streamsize>(frames * sizeof(size_t)));
     in.read(reinterpret_cast<char*>(&made), 8);
     gMade.resize(made);
     for (Made& m : gMade) {
@@ -393,7 +403,8 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::current_path(KE2_RUN_DIR);
 #ifdef KE2_BENCH_CALLS
-    if (argc == 4 && std::strcmp(argv[1], "--bare") == 0) return BareMain(argv[2], std::max(1, std::atoi(argv[3])));
+    if (argc == 4 && std::strcmp(argv[1], "--bare") == 0)
+        return BareMain(argv[2], std::max(1, std::atoi(argv[3])));
     if (argc == 3 && std::strcmp(argv[1], "--record") == 0) {
         if (!GameStart()) return 1;
         gRecording = true;
@@ -409,7 +420,9 @@ int main(int argc, char** argv) {
 #else
     const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string helper =
-        "'" + (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "bench_game_sounds_calls").string() + "'";
+        "'" +
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "bench_game_sounds_calls").string() +
+        "'";
     char file[] = "/tmp/bench_game_sounds_XXXXXX";
     const int fd = mkstemp(file);
     if (fd < 0) return 1;

@@ -12,10 +12,10 @@ namespace drovane {
 AnnouncerRecord gAnnouncer;
 
 const char* const kAnnouncerFiles[kAnnouncerLineCount] = {
-    "shield_inv.wav",   "autopilot.wav",    "double_damage.wav", "warp.wav",           "weapons_online.wav",
-    "shox_wave.wav",    "emburst.wav",      "fusionmissile.wav", "lancer_rail.wav",    "boost_online.wav",
-    "energy_crit.wav",  "321.wav",          "game_completed.wav", "game_over.wav",     "final_lap.wav",
-    "position_placed.wav"};
+    "shield_inv.wav",     "autopilot.wav",    "double_damage.wav", "warp.wav",
+    "weapons_online.wav", "shox_wave.wav",    "emburst.wav",       "fusionmissile.wav",
+    "lancer_rail.wav",    "boost_online.wav", "energy_crit.wav",   "321.wav",
+    "game_completed.wav", "game_over.wav",    "final_lap.wav",     "position_placed.wav"};
 
 namespace {
 
@@ -110,7 +110,8 @@ void AnnouncerUpdate(AnnouncerRecord& r) {
     Once(r, kLineBoostOnline, gBoostOnline);
     Once(r, kLineWeaponsOnline, gWeaponsOnline);
     const RaceStartRecord& start = gRaceStart;
-    Once(r, kLineCountdown, start.countdownFrames > 0 && start.countdownLength - start.countdownFrames == 180);
+    Once(r, kLineCountdown,
+         start.countdownFrames > 0 && start.countdownLength - start.countdownFrames == 180);
     if (gRespawnEnabled && p.respawnFrames == kRespawnCountdownFrame) Say(r, kLineCountdown);
     const int player = gAICount >= 0 && gAICount < kMaxBikes ? gAICount : 0;
     Once(r, kLineFinalLap, gBikeLap[player] == gLapCount);

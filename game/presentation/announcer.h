@@ -33,11 +33,11 @@ struct AnnouncerVoice {
 };
 
 struct AnnouncerRecord {
-    int frameCount; // frames since the last line
-    float level;    // 1.1, never faded
-    int gap;        // 120
+    int frameCount;                            // frames since the last line
+    float level;                               // 1.1, never faded
+    int gap;                                   // 120
     AnnouncerVoice lines[kAnnouncerLineCount]; // lines[kLineGameOver].played is unused
-    SOUND* callout;                             // the finishing position's number
+    SOUND* callout;                            // the finishing position's number
     uint8_t calloutCreated;
 };
 extern AnnouncerRecord gAnnouncer;

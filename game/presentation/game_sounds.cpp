@@ -26,20 +26,22 @@ void MusicRelease(); // music.cpp
 
 namespace {
 
-constexpr float kWeaponBaseLevels[kWeaponSoundLevels] = {0.75f, 0.6f,  0.65f, 0.95f, 0.79f, 0.65f, 0.7f,  0.62f,
-                                                         0.62f, 0.84f, 2.0f,  1.81f, 2.2f,  1.38f, 1.88f, 1.88f,
-                                                         1.4f,  1.4f,  2.68f, 1.73f, 2.8f,  1.65f, 3.0f,  3.1f};
+constexpr float kWeaponBaseLevels[kWeaponSoundLevels] = {
+    0.75f, 0.6f,  0.65f, 0.95f, 0.79f, 0.65f, 0.7f,  0.62f, 0.62f, 0.84f, 2.0f, 1.81f,
+    2.2f,  1.38f, 1.88f, 1.88f, 1.4f,  1.4f,  2.68f, 1.73f, 2.8f,  1.65f, 3.0f, 3.1f};
 // Slots 0-10 are the player's (2D), 11-25 everybody else's and the projectiles (3D).
 constexpr int kFirst3DSlot = 11;
 constexpr const char* kWeaponFolder = "drovane_res\\sound\\weapons\\";
 constexpr const char* kWeaponFiles[kWeaponSoundCount] = {
-    "primary_fire_stereo.wav",   "em_charge_stereo2.wav",    "em_fire_stereo.wav",       "rail_charge_stereo.wav",
-    "rail_fire_stereo.wav",      "shoxwave_fire_stereo.wav", "missile_fire_stereo.wav",  "shield_stereo.wav",
-    "double_damage_stereo.wav",  "warp_1_stereo.wav",        "warp_2_stereo.wav",        "em_charge_mono.wav",
-    "em_fire_mono.wav",          "rail_charge_mono.wav",     "rail_fire_mono.wav",       "shoxwave_fire_mono.wav",
-    "missile_fire_mono.wav",     "shield_mono.wav",          "double_damage_mono.wav",   "warp_1_mono.wav",
-    "warp_2_mono.wav",           "primary_travel_mono.wav",  "missile_travel_mono.wav",  "missile_explosion_mono.wav",
-    "shoxwave_travel_mono.wav",  "rail_travel_mono.wav"};
+    "primary_fire_stereo.wav",  "em_charge_stereo2.wav",   "em_fire_stereo.wav",
+    "rail_charge_stereo.wav",   "rail_fire_stereo.wav",    "shoxwave_fire_stereo.wav",
+    "missile_fire_stereo.wav",  "shield_stereo.wav",       "double_damage_stereo.wav",
+    "warp_1_stereo.wav",        "warp_2_stereo.wav",       "em_charge_mono.wav",
+    "em_fire_mono.wav",         "rail_charge_mono.wav",    "rail_fire_mono.wav",
+    "shoxwave_fire_mono.wav",   "missile_fire_mono.wav",   "shield_mono.wav",
+    "double_damage_mono.wav",   "warp_1_mono.wav",         "warp_2_mono.wav",
+    "primary_travel_mono.wav",  "missile_travel_mono.wav", "missile_explosion_mono.wav",
+    "shoxwave_travel_mono.wav", "rail_travel_mono.wav"};
 constexpr const char* kHitFile = "hitsound_mono.wav";
 
 constexpr const char* kBikeFolder = "drovane_res\\sound\\bike\\";
@@ -111,7 +113,8 @@ static_assert(kShotSlots == 10);
 unsigned FlyingSlots(const uint8_t* flags) {
     const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(flags));
     const unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_setzero_si128())));
-    return (~zero & 0xFFu) | (static_cast<unsigned>(flags[8] != 0) << 8) | (static_cast<unsigned>(flags[9] != 0) << 9);
+    return (~zero & 0xFFu) | (static_cast<unsigned>(flags[8] != 0) << 8) |
+           (static_cast<unsigned>(flags[9] != 0) << 9);
 }
 
 // The racer of bike index i (0 .. gAICount), without a call per bike.
@@ -143,8 +146,8 @@ int WarpStage(const BikeRecord& b) {
 }
 
 float ChargeRatio(const BikeRecord& b) {
-    return iFloatInterpolateSmooth(static_cast<float>(b.chargeFrames), 0.0f, static_cast<float>(b.chargeMax), 0.75f,
-                                   1.35f);
+    return iFloatInterpolateSmooth(static_cast<float>(b.chargeFrames), 0.0f, static_cast<float>(b.chargeMax),
+                                   0.75f, 1.35f);
 }
 
 void PlayerWeaponSounds(WeaponSoundsRecord& r) {
@@ -243,15 +246,20 @@ struct OtherKindInfo {
     int slot, row;
     OtherPlay play;
 };
-constexpr OtherKindInfo kOtherInfo[kOtherKinds] = {
-    {16, kWsOtherMissileFire, kOneShot}, {15, kWsOtherShoxFire, kOneShot},  {11, kWsOtherEmCharge, kCharge},
-    {12, kWsOtherEmFire, kOneShot},      {13, kWsOtherRailCharge, kCharge}, {14, kWsOtherRailFire, kOneShot},
-    {17, kWsOtherShield, kLoop},         {18, kWsOtherDoubleDamage, kLoop}, {kWsSlotOtherWarp1, kWsOtherWarp, kOneShot},
-    {kWsSlotOtherWarp2, kWsOtherWarp, kOneShot}};
+constexpr OtherKindInfo kOtherInfo[kOtherKinds] = {{16, kWsOtherMissileFire, kOneShot},
+                                                   {15, kWsOtherShoxFire, kOneShot},
+                                                   {11, kWsOtherEmCharge, kCharge},
+                                                   {12, kWsOtherEmFire, kOneShot},
+                                                   {13, kWsOtherRailCharge, kCharge},
+                                                   {14, kWsOtherRailFire, kOneShot},
+                                                   {17, kWsOtherShield, kLoop},
+                                                   {18, kWsOtherDoubleDamage, kLoop},
+                                                   {kWsSlotOtherWarp1, kWsOtherWarp, kOneShot},
+                                                   {kWsSlotOtherWarp2, kWsOtherWarp, kOneShot}};
 
 enum ProjectileKind { kShot, kMissile, kExplosion, kShox, kRail, kProjectileKinds };
-constexpr int kProjectileRows[kProjectileKinds] = {kWsPrimaryTravel, kWsMissileTravel, kWsExplosion, kWsShoxTravel,
-                                                   kWsRailTravel};
+constexpr int kProjectileRows[kProjectileKinds] = {kWsPrimaryTravel, kWsMissileTravel, kWsExplosion,
+                                                   kWsShoxTravel, kWsRailTravel};
 constexpr float kProjectileRatioBonus[kProjectileKinds] = {0.1f, 0.2f, 0.0f, 0.2f, 0.0f};
 
 // What one pass over the bikes finds: for every other-bike event kind its nearest bike, for every
@@ -267,7 +275,8 @@ void WeaponsScan(WeaponSoundsRecord& r, WeaponScan& w) {
     for (int k = 0; k < kOtherKinds; ++k)
         w.nearest[k] = -1, w.nearestDistance[k] = 0;
     auto other = [&](int kind, int bike, float d) {
-        if (w.nearest[kind] < 0 || d < w.nearestDistance[kind]) w.nearest[kind] = bike, w.nearestDistance[kind] = d;
+        if (w.nearest[kind] < 0 || d < w.nearestDistance[kind])
+            w.nearest[kind] = bike, w.nearestDistance[kind] = d;
     };
     const float* ref = gPlayerBike.bodyLocation;
     w.best[kShot] = r.shotRadius * r.shotRadius;
@@ -382,7 +391,8 @@ void ProjectileSounds(WeaponSoundsRecord& r, const WeaponScan& w) {
             continue;
         }
         const float d = Distance(at, gCameraLocation);
-        iSoundFrequencyRatioSet(s, iFloatInterpolateSmooth(d, 0, 200, 1.25f, 0.75f) + kProjectileRatioBonus[k]);
+        iSoundFrequencyRatioSet(s,
+                                iFloatInterpolateSmooth(d, 0, 200, 1.25f, 0.75f) + kProjectileRatioBonus[k]);
         if (k == kExplosion) {
             StopIfPlaying(s);
             Place(s, at);
@@ -472,7 +482,9 @@ void WeaponSoundsCreate(WeaponSoundsRecord& r) {
     for (int i = 0; i < kWeaponSoundCount; ++i) {
         const bool is3D = i >= kFirst3DSlot;
         r.sounds[i] = Create(kWeaponFolder, kWeaponFiles[i], is3D);
-        if (is3D) iSoundRadiusSet(r.sounds[i], WeaponSoundSlotRow(i) == kWsPrimaryTravel ? r.shotRadius : r.weaponRadius);
+        if (is3D)
+            iSoundRadiusSet(r.sounds[i],
+                            WeaponSoundSlotRow(i) == kWsPrimaryTravel ? r.shotRadius : r.weaponRadius);
     }
 }
 
@@ -562,7 +574,8 @@ void PlayerEngineSoundsUpdate(BikeSoundsRecord& r) {
         r.regenLevel = Ease(r.regenLevel, 0.0f, 40.0f);
         switch (p.controlState) {
         case kBikeBrake:
-            r.brakeLevel = Ease(r.brakeLevel, r.brakeBase * iFloatInterpolate(s, 0.5f, 1.5f, 0.0f, 1.0f), 25.0f);
+            r.brakeLevel =
+                Ease(r.brakeLevel, r.brakeBase * iFloatInterpolate(s, 0.5f, 1.5f, 0.0f, 1.0f), 25.0f);
             *target[kMain] = r.mainLevel * 0.25f, *target[kTop] = r.topLevel * 0.5f, *target[kBoost] = 0.0f;
             break;
         case kBikeCoast:
@@ -622,7 +635,8 @@ void PlayerEngineSoundsUpdate(BikeSoundsRecord& r) {
         iSoundPlay(r.boostRelease, 0, false);
         r.boostFrames = 0;
     }
-    iSoundFrequencyRatioSet(r.regen, iFloatInterpolateSmooth(p.energy, 25.0f, BikeMaxEnergy(p.statIndex), 0.95f, 1.3f));
+    iSoundFrequencyRatioSet(
+        r.regen, iFloatInterpolateSmooth(p.energy, 25.0f, BikeMaxEnergy(p.statIndex), 0.95f, 1.3f));
     iSoundVolumeSet(r.regen, r.regenLevel * r.pulse * fx);
     if (!iSoundPlaying(r.brake)) {
         iSoundPlay(r.slip, 0, true);
@@ -670,8 +684,9 @@ void AIEngineSoundsUpdate(BikeSoundsRecord& r) {
         if (b.controlState == kBikeCoast) level /= 3.0f;
         channel.level = Ease(channel.level, level, 20.0f);
         iSoundVolumeSet(channel.sound, r.fade * channel.level * gVolumeFx);
-        float pitch = iFloatInterpolateSmooth(std::fabs(b.speed), 0.0f, 2.0f * b.topSpeed, 0.8f + 0.1f * c, 1.9f) +
-                      iFloatInterpolateSmooth(channel.distance - b.cameraDistance, -20.0f, 20.0f, -0.35f, 0.55f);
+        float pitch =
+            iFloatInterpolateSmooth(std::fabs(b.speed), 0.0f, 2.0f * b.topSpeed, 0.8f + 0.1f * c, 1.9f) +
+            iFloatInterpolateSmooth(channel.distance - b.cameraDistance, -20.0f, 20.0f, -0.35f, 0.55f);
         pitch = pitch < 0.8f ? 0.8f : pitch > 2.0f ? 2.0f : pitch;
         channel.pitch = Ease(channel.pitch, pitch, 12.0f);
         iSoundFrequencyRatioSet(channel.sound, channel.pitch);

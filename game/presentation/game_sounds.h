@@ -90,8 +90,8 @@ struct BikeSoundsRecord {
     float fade;
     float pulse;
     int pulseFrames;
-    float engineRadius;   // 250
-    float computerRadius; // 150
+    float engineRadius;    // 250
+    float computerRadius;  // 150
     EngineLayer layers[3]; // main (3D), top (3D), boost (2D)
     SOUND* brake;
     float brakeLevel;

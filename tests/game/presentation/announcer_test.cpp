@@ -73,7 +73,8 @@ TEST_F(Announcer, EachEventSaysItsLine) {
         {"shox wave", [&] { p.secondary = kShoxWave; }, {kLineShoxWave}},
         {"EM burst", [&] { p.secondary = kEMBurst; }, {kLineEMBurst}},
         {"lancer rail", [&] { p.secondary = kLancerRail; }, {kLineLancerRail}},
-        {"autopilot on the final lap", [&] { p.utility = kAutoPilot, gBikeLap[gAICount] = 3; },
+        {"autopilot on the final lap",
+         [&] { p.utility = kAutoPilot, gBikeLap[gAICount] = 3; },
          {kLineAutoPilot, kLineFinalLap}},
     };
     for (const Case& c : cases) {
@@ -120,7 +121,8 @@ TEST_F(Announcer, EnergyCriticalAgainOnlyAfterRecovering) {
     struct Step {
         float energy;
         bool says;
-    } const steps[] = {{75.0f, true}, {60.0f, false}, {112.5f, false}, {70.0f, false}, {113.0f, false}, {75.0f, true}};
+    } const steps[] = {{75.0f, true},  {60.0f, false},  {112.5f, false},
+                       {70.0f, false}, {113.0f, false}, {75.0f, true}};
     for (const Step& s : steps) {
         gPlayerBike.energy = s.energy;
         EXPECT_EQ(Frame().size(), s.says ? 1u : 0u) << s.energy;

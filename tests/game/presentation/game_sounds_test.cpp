@@ -86,7 +86,8 @@ TEST_F(GameSounds, FadeFollowsPauseBarrierAndTheAnnouncersDuck) {
     gAnnouncer.frameCount = 0;
     gPlayerBike.heat = 16;
     WeaponSoundsUpdate();
-    EXPECT_NEAR(Last(SoundOp::Volume, gWeaponSounds.sounds[kWsPrimaryFire]), 0.75f * (0.7f + 0.3f / 45) * kFx, 1e-6f);
+    EXPECT_NEAR(Last(SoundOp::Volume, gWeaponSounds.sounds[kWsPrimaryFire]), 0.75f * (0.7f + 0.3f / 45) * kFx,
+                1e-6f);
 }
 
 TEST_F(GameSounds, PausedMixesFadeOutInFortyFramesAndBackInFortyFive) {
@@ -106,8 +107,11 @@ TEST_F(GameSounds, HitSoundByAmount) {
         float amount;
         bool plays;
         float ratio, share;
-    } const cases[] = {{0.9f, false, 0, 0}, {1.0f, true, 1.1f, 0.7f}, {50.0f, true, 1.1f, 0.7f},
-                       {50.5f, true, 0.8f, 1.0f}, {200.0f, true, 0.8f, 1.0f}};
+    } const cases[] = {{0.9f, false, 0, 0},
+                       {1.0f, true, 1.1f, 0.7f},
+                       {50.0f, true, 1.1f, 0.7f},
+                       {50.5f, true, 0.8f, 1.0f},
+                       {200.0f, true, 0.8f, 1.0f}};
     for (const Case& c : cases) {
         spy::SoundClear();
         HitSoundPlay(c.amount);
@@ -157,7 +161,8 @@ TEST_F(GameSounds, PlayerEngineLayersByStateAndBand) {
             for (int i = 0; i < 3; ++i) {
                 SOUND* sound = gBikeSounds.layers[l].sounds[i];
                 const float expected = i == c.band ? targets[l] / 12 * kFx : 0.0f;
-                EXPECT_NEAR(Last(SoundOp::Volume, sound), expected, 1e-6f) << c.name << " layer " << l << " " << i;
+                EXPECT_NEAR(Last(SoundOp::Volume, sound), expected, 1e-6f)
+                    << c.name << " layer " << l << " " << i;
                 EXPECT_NEAR(Last(SoundOp::Ratio, sound), pitches[i], 1e-6f) << c.name;
                 EXPECT_TRUE(Looped(sound));
                 SoundCall at;
@@ -318,7 +323,7 @@ TEST_F(GameSounds, SoundBarrierEnterTravelAndExitAfterThirtyFrames) {
         EXPECT_EQ(Plays(r.enter), 1);
         EXPECT_EQ(Plays(r.travel), 0);
         EXPECT_NEAR(Last(SoundOp::Volume, r.travel), 0.5f / 45 * kFx, 1e-6f); // the fade starts at 0
-        iSoundStop(r.enter); // the enter sound ends
+        iSoundStop(r.enter);                                                  // the enter sound ends
         ASSERT_TRUE(Silent(r.enter));
         for (int i = 1; i < stay; ++i)
             SoundBarrierUpdate();
@@ -363,22 +368,26 @@ TEST_F(GameSounds, PlayerWeaponEventsPlayTheirSounds) {
     const Case cases[] = {
         {"primary shot", [](PlayerBikeRecord& p) { p.heat = 40; }, kWsPrimaryFire, kWsPrimaryFire, false,
          iFloatInterpolateSmooth(40, 0, 100, 0.75f, 1.25f)},
-        {"shox wave fired", [](PlayerBikeRecord& p) { p.secondary = kShoxWave, p.secondaryFired = 1; }, kWsShoxFire,
-         kWsShoxFire, false, -1},
+        {"shox wave fired", [](PlayerBikeRecord& p) { p.secondary = kShoxWave, p.secondaryFired = 1; },
+         kWsShoxFire, kWsShoxFire, false, -1},
         {"missile fired", [](PlayerBikeRecord& p) { p.secondary = kFusionMissile, p.secondaryFired = 1; },
          kWsMissileFire, kWsMissileFire, false, -1},
-        {"EM burst charging", [](PlayerBikeRecord& p) { p.secondary = kEMBurst, p.charging = 1; }, kWsEmCharge,
-         kWsEmCharge, false, -1},
+        {"EM burst charging", [](PlayerBikeRecord& p) { p.secondary = kEMBurst, p.charging = 1; },
+         kWsEmCharge, kWsEmCharge, false, -1},
         {"rail charging",
-         [](PlayerBikeRecord& p) { p.secondary = kLancerRail, p.charging = 1, p.chargeFrames = 30, p.chargeMax = 60; },
+         [](PlayerBikeRecord& p) {
+             p.secondary = kLancerRail, p.charging = 1, p.chargeFrames = 30, p.chargeMax = 60;
+         },
          kWsRailCharge, kWsRailCharge, true, 1.05f},
-        {"shield", [](PlayerBikeRecord& p) { p.utility = kShield, p.utilityActive = 1; }, kWsShield, kWsShield, true,
-         -1},
+        {"shield", [](PlayerBikeRecord& p) { p.utility = kShield, p.utilityActive = 1; }, kWsShield,
+         kWsShield, true, -1},
         {"double damage", [](PlayerBikeRecord& p) { p.utility = kDoubleDamage, p.utilityActive = 1; },
          kWsDoubleDamage, kWsDoubleDamage, true, -1},
-        {"warp start", [](PlayerBikeRecord& p) { p.utility = kWarp, p.utilityActive = 1, p.utilityFrames = 1; },
+        {"warp start",
+         [](PlayerBikeRecord& p) { p.utility = kWarp, p.utilityActive = 1, p.utilityFrames = 1; },
          kWsSlotWarp1, kWsWarp, false, -1},
-        {"warp arrival", [](PlayerBikeRecord& p) { p.utility = kWarp, p.utilityActive = 1, p.utilityFrames = 26; },
+        {"warp arrival",
+         [](PlayerBikeRecord& p) { p.utility = kWarp, p.utilityActive = 1, p.utilityFrames = 26; },
          kWsSlotWarp2, kWsWarp, false, -1},
     };
     for (const Case& c : cases) {
@@ -411,7 +420,7 @@ TEST_F(GameSounds, ChargesEndInTheirFireSoundOnRelease) {
     PlayerBikeRecord& p = gPlayerBike;
     WeaponSoundsRecord& r = gWeaponSounds;
     const std::pair<int, std::pair<int, int>> weapons[] = {{kEMBurst, {kWsEmCharge, kWsEmFire}},
-                                                          {kLancerRail, {kWsRailCharge, kWsRailFire}}};
+                                                           {kLancerRail, {kWsRailCharge, kWsRailFire}}};
     for (auto [weapon, sounds] : weapons) {
         p = PlayerBikeRecord{};
         WeaponSoundsUpdate();
@@ -461,8 +470,20 @@ TEST_F(GameSounds, OtherBikesWeaponsSoundAtTheNearestBike) {
     auto warp = [](AIBikeRecord& b) { b.utility = kWarp, b.utilityActive = 1, b.utilityFrames = 26; };
     const Case cases[] = {
         {"missile: the nearer of two", missile, {{3, 200}, {7, 100}}, 16, kWsOtherMissileFire, 7, false},
-        {"missile: a tie keeps the lower index", missile, {{5, 100}, {2, 100}}, 16, kWsOtherMissileFire, 2, false},
-        {"missile at the weapon radius is not heard", missile, {{4, 400}}, 16, kWsOtherMissileFire, -1, false},
+        {"missile: a tie keeps the lower index",
+         missile,
+         {{5, 100}, {2, 100}},
+         16,
+         kWsOtherMissileFire,
+         2,
+         false},
+        {"missile at the weapon radius is not heard",
+         missile,
+         {{4, 400}},
+         16,
+         kWsOtherMissileFire,
+         -1,
+         false},
         {"shield loops", shield, {{9, 50}, {1, 399}}, 17, kWsOtherShield, 9, true},
         {"EM charge loops", emCharge, {{6, 10}}, 11, kWsOtherEmCharge, 6, true},
         {"warp arrival", warp, {{12, 300}}, kWsSlotOtherWarp2, kWsOtherWarp, 12, false},
@@ -527,7 +548,8 @@ TEST_F(GameSounds, ProjectilesNearThePlayerFlyAndExplode) {
     EXPECT_NEAR(Last(SoundOp::Ratio, shot), iFloatInterpolateSmooth(20, 0, 200, 1.25f, 0.75f) + 0.1f, 1e-6f);
     EXPECT_NEAR(Last(SoundOp::Volume, shot), WeaponVolume(kWsPrimaryTravel), 1e-6f);
     EXPECT_TRUE(Looped(missile));
-    EXPECT_NEAR(Last(SoundOp::Ratio, missile), iFloatInterpolateSmooth(90, 0, 200, 1.25f, 0.75f) + 0.2f, 1e-6f);
+    EXPECT_NEAR(Last(SoundOp::Ratio, missile), iFloatInterpolateSmooth(90, 0, 200, 1.25f, 0.75f) + 0.2f,
+                1e-6f);
     EXPECT_EQ(Plays(boom), 0);
 
     // The near shot and the missile end; the far shot is beyond the shot radius of 55 only when at 60.

@@ -18,8 +18,12 @@ TEST_F(Music, EachTrackCreatesItsPiecesAndPlaysTheTrackPieceLooping) {
         int track;
         std::vector<std::string> files;
     } const cases[] = {
-        {0, {"morvel_empire.ogg", "tq_nullvoid.ogg"}}, {1, {"morvel_neighb.ogg"}}, {2, {"tq_level1.ogg"}},
-        {3, {"wz_terraform.ogg"}},                     {10, {"brontal_electrov3.ogg"}}, {11, {}},
+        {0, {"morvel_empire.ogg", "tq_nullvoid.ogg"}},
+        {1, {"morvel_neighb.ogg"}},
+        {2, {"tq_level1.ogg"}},
+        {3, {"wz_terraform.ogg"}},
+        {10, {"brontal_electrov3.ogg"}},
+        {11, {}},
     };
     for (const Case& c : cases) {
         GameSoundsDestroy();

@@ -96,7 +96,8 @@ void iSoundLocationSet(SOUND* sound, D3DXVECTOR3* at) {
     spy::SoundCall c = spy::Call(SoundOp::Location, sound);
     if (at) c.a = at->x, c.b = at->y, c.c = at->z;
     spy::gSoundCalls.push_back(c);
-    static auto real = spy::Real<void (*)(SOUND*, D3DXVECTOR3*)>("_Z17iSoundLocationSetP5SOUNDP11D3DXVECTOR3");
+    static auto real =
+        spy::Real<void (*)(SOUND*, D3DXVECTOR3*)>("_Z17iSoundLocationSetP5SOUNDP11D3DXVECTOR3");
     real(sound, at);
 }
 void iSoundRadiusSet(SOUND* sound, float radius) {
