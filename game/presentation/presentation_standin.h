@@ -22,15 +22,4 @@ void BikeSphereParticlesCreate();
 void BikeSphereParticlesUpdate();
 void BikeSphereParticlesDestroy();
 
-void SoundBarrierSoundsCreate();
-void BikeSoundsCreate();
-void WeaponSoundsCreate();
-void AnnouncerSoundsCreate();
-void GameSoundsUpdate();
-void GameSoundsDestroy();
-void AnnouncerUpdate();
-void SoundBarrierUpdate();
-void BikeSoundsUpdate();
-void WeaponSoundsUpdate();
-
 } // namespace drovane

@@ -14,6 +14,8 @@
 #include "frontend/settings_file.h"
 #include "frontend/text_format.h"
 #include "frontend/upgrades.h"
+#include "presentation/announcer.h"
+#include "presentation/game_sounds.h"
 #include "presentation/game_textures.h"
 #include "presentation/post_process.h"
 #include "presentation/presentation_standin.h"

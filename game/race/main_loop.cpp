@@ -6,6 +6,8 @@
 #include "frontend/game_files.h"
 #include "frontend/master_server.h"
 #include "frontend/network_game_standin.h"
+#include "presentation/announcer.h"
+#include "presentation/game_sounds.h"
 #include "presentation/game_textures.h"
 #include "presentation/post_process.h"
 #include "presentation/presentation_standin.h"
@@ -167,6 +169,7 @@ bool GameStart() {
     TrackSceneGlobalsInit();
     TextureGlobalsInit();
     PostProcessGlobalsInit();
+    GameAudioGlobalsInit();
     if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
     iKestraneEngine2_Raknet_Init(iWindow());
