@@ -2,11 +2,6 @@
 
 namespace drovane {
 
-uint8_t gShowroomBuilt = 0;
-MD5MESH* gShowroomDisplayMeshes[kShowroomDisplayCount] = {};
-void ShowroomCreate() { gShowroomBuilt = 1; }
-void ShowroomDestroy() { gShowroomBuilt = 0; }
-
 SOUND* gMusic = nullptr;
 SOUND* gMusicUpgrades = nullptr;
 float gMusicFade = 0.0f;
@@ -15,18 +10,6 @@ void MusicCreate() {}
 void MusicFadeStep() {}
 void MusicStop() {}
 void UpgradesMusicStop() { gUpgradesMusicPlaying = 0; }
-
-void BikeHitEffectsReset() {}
-
-void BikeShapeParticlesCreate() {}
-void BikeShapeParticlesUpdate() {}
-void BikeShapeParticlesDestroy() {}
-void BikeParticleCollisionCreate() {}
-void BikeParticleCollisionUpdate() {}
-void BikeParticleCollisionDestroy() {}
-void BikeSphereParticlesCreate() {}
-void BikeSphereParticlesUpdate() {}
-void BikeSphereParticlesDestroy() {}
 
 void SoundBarrierSoundsCreate() {}
 void BikeSoundsCreate() {}

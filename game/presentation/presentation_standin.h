@@ -2,6 +2,7 @@
 // showroom, so the state machine and the menus can call them in their places around a track. The
 // weapons and sound issue replaces them in place; until then each does nothing.
 #pragma once
+#include "presentation/bike_particles.h"
 #include "presentation/bike_visuals.h"
 #include "presentation/music.h"
 #include "presentation/showroom.h"
@@ -9,18 +10,6 @@
 #include <cstdint>
 
 namespace drovane {
-
-void BikeHitEffectsReset();
-
-void BikeShapeParticlesCreate();
-void BikeShapeParticlesUpdate();
-void BikeShapeParticlesDestroy();
-void BikeParticleCollisionCreate();
-void BikeParticleCollisionUpdate();
-void BikeParticleCollisionDestroy();
-void BikeSphereParticlesCreate();
-void BikeSphereParticlesUpdate();
-void BikeSphereParticlesDestroy();
 
 void SoundBarrierSoundsCreate();
 void BikeSoundsCreate();

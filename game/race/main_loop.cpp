@@ -167,6 +167,7 @@ bool GameStart() {
     TrackSceneGlobalsInit();
     TextureGlobalsInit();
     PostProcessGlobalsInit();
+    EffectGlobalsInit();
     if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
     iKestraneEngine2_Raknet_Init(iWindow());
