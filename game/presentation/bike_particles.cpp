@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace drovane {
 
@@ -58,10 +59,53 @@ TEXTURE2D* ParticleTexture(int index) {
     return gWeaponTextures[index];
 }
 
+// Every bike slot's two systems live from the first load to the exit: the engine's particle table
+// loses a slot each time it hands out a destroyed one again, so systems made and freed at every
+// load would fill it after a few tracks. A load takes the systems of the bikes it races and sets
+// them up afresh; an unload, and a load for the slots it leaves empty, park them: emptied, held
+// still and drawn in no camera.
+PARTICLE* gShapePool[kMaxBikes] = {};
+PARTICLE* gSpherePool[kMaxBikes] = {};
+
+void Park(PARTICLE* p) {
+    if (!p) return;
+    D3DXVECTOR3 nowhere(0, 0, 0);
+    iParticleEmit(p, &nowhere, 0, 0.0f, false);
+    iParticleReset(p);
+    iParticlePauseSet(p, true);
+    if (gCamera) iParticleAllowRenderInCameraSet(p, gCamera, false);
+}
+
+// The first load makes them all, the flashes too, so the count of live systems never changes.
+void PoolsFill() {
+    for (int i = 0; i < kMaxBikes; ++i) {
+        if (!gShapePool[i]) {
+            gShapePool[i] = iParticleCreate(kBikeShapeParticles, 3, 1.0f / 60.0f, true);
+            Park(gShapePool[i]);
+        }
+        if (!gSpherePool[i]) {
+            gSpherePool[i] = iParticleCreate(kBikeSphereParticles, 2, 1.0f / 60.0f, false);
+            Park(gSpherePool[i]);
+        }
+    }
+}
+
+// Bike slot i's system, emptied and shown again.
+PARTICLE* Take(PARTICLE* p) {
+    if (!p) return nullptr;
+    iParticleReset(p);
+    iParticlePauseSet(p, false);
+    if (gCamera) iParticleAllowRenderInCameraSet(p, gCamera, true);
+    return p;
+}
+
 } // namespace
 
 void EffectGlobalsInit() {
     gBikeEffects = BikeEffectsRecord{};
+    // A new engine run starts with empty tables.
+    std::fill(std::begin(gShapePool), std::end(gShapePool), nullptr);
+    std::fill(std::begin(gSpherePool), std::end(gSpherePool), nullptr);
     BikeHitEffectsReset();
 }
 
@@ -100,8 +144,11 @@ void BikeShapeParticlesCreate() {
         iMeshHide(e.mesh, false); // only an emitter shape
     }
     D3DXQUATERNION identity(0, 0, 0, 1);
+    PoolsFill();
+    for (int i = BikeCount(); i < kMaxBikes; ++i)
+        Park(gShapePool[i]);
     for (int i = 0; i < BikeCount(); ++i) {
-        PARTICLE* p = iParticleCreate(kBikeShapeParticles, 3, 1.0f / 60.0f, true);
+        PARTICLE* p = Take(gShapePool[i]);
         e.shape[i] = p;
         if (!p) continue;
         iParticleLifeTimeSet(p, 0.0f, 0.8f, 1.0f / 60.0f, true);
@@ -120,8 +167,11 @@ void BikeSphereParticlesCreate() {
     BikeEffectsRecord& e = gBikeEffects;
     D3DXQUATERNION identity(0, 0, 0, 1);
     D3DXVECTOR3 zero(0, 0, 0);
+    PoolsFill();
+    for (int i = BikeCount(); i < kMaxBikes; ++i)
+        Park(gSpherePool[i]);
     for (int i = 0; i < BikeCount(); ++i) {
-        PARTICLE* p = iParticleCreate(kBikeSphereParticles, 2, 1.0f / 60.0f, false);
+        PARTICLE* p = Take(gSpherePool[i]);
         e.sphere[i] = p;
         if (!p) continue;
         iParticleLifeTimeSet(p, 0.0f, 0.5f, 1.0f / 60.0f, true);
@@ -223,15 +273,34 @@ void BikeParticleCollisionUpdate() {
 
 void BikeShapeParticlesDestroy() {
     BikeEffectsRecord& e = gBikeEffects;
-    for (PARTICLE*& p : e.shape)
-        if (p) iParticleDestroy(p);
+    for (PARTICLE*& p : e.shape) {
+        Park(p);
+        p = nullptr;
+    }
     if (e.mesh) iMeshDestroy(e.mesh);
     e.mesh = nullptr;
 }
 
 void BikeSphereParticlesDestroy() {
-    for (PARTICLE*& p : gBikeEffects.sphere)
-        if (p) iParticleDestroy(p);
+    for (PARTICLE*& p : gBikeEffects.sphere) {
+        Park(p);
+        p = nullptr;
+    }
+}
+
+void BikeParticlesRelease() {
+    for (int i = 0; i < kMaxBikes; ++i) {
+        if (gShapePool[i]) iParticleDestroy(gShapePool[i]);
+        if (gSpherePool[i]) iParticleDestroy(gSpherePool[i]);
+        gBikeEffects.shape[i] = gBikeEffects.sphere[i] = nullptr;
+    }
+}
+
+int BikeParticleSystemsPooled() {
+    int n = 0;
+    for (int i = 0; i < kMaxBikes; ++i)
+        n += (gShapePool[i] != nullptr) + (gSpherePool[i] != nullptr);
+    return n;
 }
 
 void BikeParticleCollisionDestroy() {

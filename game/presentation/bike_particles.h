@@ -48,5 +48,8 @@ void BikeParticleCollisionDestroy();
 void BikeSphereParticlesCreate();
 void BikeSphereParticlesUpdate();
 void BikeSphereParticlesDestroy();
+// At exit: the particle systems the loads kept for every bike slot (see the pool in the source).
+void BikeParticlesRelease();
+int BikeParticleSystemsPooled();
 
 } // namespace drovane

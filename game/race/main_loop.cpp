@@ -145,6 +145,7 @@ void GameProcessInit() {
 void GameExit() {
     iPhysxPause(false);
     GameTexturesDestroy();
+    BikeParticlesRelease();
     if (gTrackCollisionMask) iPhysxCollisionMaskDestroy(gTrackCollisionMask);
     gTrackCollisionMask = nullptr;
     if (gTrackPhysxMaterial) iPhysxMaterialDestroy(gTrackPhysxMaterial);
