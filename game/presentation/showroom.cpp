@@ -38,6 +38,8 @@ const D3DXVECTOR3 kShowroomOrigin(0.0f, -5000.0f, 0.0f);
 constexpr float kBikeSpot[3] = {0.0f, -4996.2f, -3.0f};
 // The bike turned three-quarters towards the showroom's first camera shot.
 constexpr float kShowroomYaw = -30.0f;
+// How far a bike on the grid floats above the floor; the next move finds the floor itself.
+constexpr float kGridHover = 1.76f;
 
 float gStoredOrientation[4] = {0, 0, 0, 1}; // the bike's own, given back on leaving
 
@@ -60,7 +62,8 @@ void Lights(MD5MESH* m, bool d2, bool points, bool parts) {
     iMeshPointLightEnableSet(m, points, points, 0, points, 1, points, 2, points, 3, parts);
 }
 
-// Every mesh shown in the showroom besides the floor: what the floor reflects. Add and remove both
+// Every mesh shown in the showroom besides the floor and the bike's shadow (a darkening of the floor
+// itself): what the floor reflects. Add and remove both
 // walk this list, so no caster is left behind.
 // (The bike visuals have no headlight piece, the one caster the mirror would take with its value set.)
 std::vector<MD5MESH*> Casters() {
@@ -75,19 +78,19 @@ std::vector<MD5MESH*> Casters() {
     add(v.hulls[v.hullShown]);
     add(v.wheels);
     add(v.flames);
-    add(v.shadows);
     add(v.shields);
     for (MD5MESH* m : gShowroomDisplayMeshes)
         add(m);
     return list;
 }
 
-void BikeAt(const float location[3], const float orientation[4]) {
+// The bike record at a spot, at rest, its ground (where its shadow lies) `ground` below it.
+void BikeAt(const float location[3], const float orientation[4], float ground) {
     PlayerBikeRecord& p = gPlayerBike;
     for (int i = 0; i < 3; ++i) {
         p.location[i] = p.bodyLocation[i] = p.meshLocation[i] = location[i];
         p.localVelocity[i] = p.alignDelta[i] = 0.0f;
-        p.groundHit[i] = location[i];
+        p.groundHit[i] = i == 1 ? location[i] - ground : location[i];
         p.groundNormal[i] = i == 1 ? 1.0f : 0.0f;
     }
     for (int i = 0; i < 4; ++i)
@@ -139,8 +142,11 @@ void ShowroomCreate() {
     }
 
     std::string missing;
-    for (int d = 0; d < kShowroomDisplayCount; ++d)
+    // Hidden until the Upgrades screen places and shows the one it presents.
+    for (int d = 0; d < kShowroomDisplayCount; ++d) {
         gShowroomDisplayMeshes[d] = DisplayLoad(kDisplayFiles[d], missing);
+        if (gShowroomDisplayMeshes[d]) iMeshHide(gShowroomDisplayMeshes[d], true);
+    }
     static bool missingTold = false;
     if (!missing.empty() && !missingTold) {
         std::fprintf(stderr, "Showroom: no display model %s; shown without it\n", missing.c_str());
@@ -157,7 +163,7 @@ void ShowroomCreate() {
     D3DXQUATERNION turned;
     iQuaternionFromEulerAngles(&turned, 0.0f, kShowroomYaw, 0.0f);
     const float showroomOrientation[4] = {turned.x, turned.y, turned.z, turned.w};
-    BikeAt(kBikeSpot, showroomOrientation);
+    BikeAt(kBikeSpot, showroomOrientation, kBikeSpot[1] - kShowroomOrigin.y);
     gPlayerBikeEnabled = 0;
     gShowroomBuilt = r.showroomBuilt = 1;
 }
@@ -173,7 +179,7 @@ void ShowroomDestroy() {
     for (MD5MESH*& m : r.showroomMeshes)
         if (m) iMeshDestroy(m);
     const int slot = gAICount >= 0 && gAICount < kStartGridSlots ? gAICount : 0;
-    BikeAt(gStartGrid[slot], gStoredOrientation);
+    BikeAt(gStartGrid[slot], gStoredOrientation, kGridHover);
     gPlayerBikeEnabled = 1;
     gShowroomBuilt = r.showroomBuilt = 0;
 }

@@ -76,8 +76,8 @@ TEST_F(EffectsTables, ShowroomBuiltAndRemovedTwiceLeavesNoMeshOrCaster) {
         // (A model of several blocks is a mesh for each.)
         EXPECT_GE(ke2::MeshLiveCount(), meshes + kShowroomMeshCount + displays) << "cycle " << cycle;
         // Everything shown beside the floor is in its mirror: the room, the ring, the glow, the bike's
-        // five meshes and each display.
-        EXPECT_EQ(MirrorCasterEntries(), casters + 3 + 5 + displays) << "cycle " << cycle;
+        // hull, wheels, flame and shield (its shadow lies on the floor) and each display.
+        EXPECT_EQ(MirrorCasterEntries(), casters + 3 + 4 + displays) << "cycle " << cycle;
         EXPECT_EQ(gPlayerBikeEnabled, 0);
         ASSERT_TRUE(Frames(5)); // the bike stands still in the showroom
         EXPECT_FLOAT_EQ(gPlayerBike.location[1], -4996.2f);
