@@ -39,6 +39,10 @@ class EffectsPictures : public drovane_test::GameTest {
 };
 
 TEST_F(EffectsPictures, Showroom) {
+#ifdef DROVANE_SANITIZED
+    GTEST_SKIP() << "seven seconds of menu frames on llvmpipe take minutes under the sanitizers; the release build "
+                    "draws them";
+#endif
     ToMenu();
     ASSERT_TRUE(Frames(2));
     {
