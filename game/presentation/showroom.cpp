@@ -42,6 +42,7 @@ constexpr float kShowroomYaw = -30.0f;
 constexpr float kGridHover = 1.76f;
 
 float gStoredOrientation[4] = {0, 0, 0, 1}; // the bike's own, given back on leaving
+std::vector<MD5MESH*> gCasters;             // what the floor was given, taken back on leaving
 
 MD5MESH* Load(const std::string& path) {
     return iMeshCreate(const_cast<char*>(path.c_str()), kSmoothing);
@@ -63,8 +64,8 @@ void Lights(MD5MESH* m, bool d2, bool points, bool parts) {
 }
 
 // Every mesh shown in the showroom besides the floor and the bike's shadow (a darkening of the floor
-// itself): what the floor reflects. Add and remove both
-// walk this list, so no caster is left behind.
+// itself): what the floor reflects. Made once at the build and kept, so the remove takes back
+// exactly what the add gave.
 // (The bike visuals have no headlight piece, the one caster the mirror would take with its value set.)
 std::vector<MD5MESH*> Casters() {
     std::vector<MD5MESH*> list;
@@ -153,9 +154,9 @@ void ShowroomCreate() {
         missingTold = true;
     }
 
-    if (floor)
-        for (MD5MESH* c : Casters())
-            iMeshPlanarMirrorCasterAdd(c, floor, false, false, false, false, 0.0f, false, false);
+    gCasters = floor ? Casters() : std::vector<MD5MESH*>();
+    for (MD5MESH* c : gCasters)
+        iMeshPlanarMirrorCasterAdd(c, floor, false, false, false, false, 0.0f, false, false);
 
     PlayerBikeRecord& p = gPlayerBike;
     for (int i = 0; i < 4; ++i)
@@ -171,9 +172,9 @@ void ShowroomCreate() {
 void ShowroomDestroy() {
     if (!gShowroomBuilt) return;
     TrackSceneRecord& r = gTrackScene;
-    if (MD5MESH* floor = r.showroomMeshes[kFloor])
-        for (MD5MESH* c : Casters())
-            iMeshPlanarMirrorCasterRemove(c, floor, false);
+    for (MD5MESH* c : gCasters)
+        iMeshPlanarMirrorCasterRemove(c, r.showroomMeshes[kFloor], false);
+    gCasters.clear();
     for (MD5MESH*& m : gShowroomDisplayMeshes)
         if (m) iMeshDestroy(m);
     for (MD5MESH*& m : r.showroomMeshes)
