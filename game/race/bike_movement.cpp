@@ -570,7 +570,7 @@ void PlayerBikeFrame() {
             PlayerDriftUpdate();
         }
     }
-    BikeMove(p, p.controlState, p.steer, p.drifting, false);
+    if (gPlayerBikeEnabled) BikeMove(p, p.controlState, p.steer, p.drifting, false);
     gPlayerPitchInput = iKeyDown(kKeyUp) ? 1.0f : InputThrottleAxis();
     PlayerEnergyFrame();
     WeaponsAimPoint(p, true);

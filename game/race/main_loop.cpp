@@ -7,10 +7,12 @@
 #include "frontend/master_server.h"
 #include "frontend/network_game_standin.h"
 #include "presentation/announcer.h"
+#include "presentation/bike_particles.h"
+#include "presentation/bike_visuals.h"
 #include "presentation/game_sounds.h"
 #include "presentation/game_textures.h"
+#include "presentation/music.h"
 #include "presentation/post_process.h"
-#include "presentation/presentation_standin.h"
 #include "presentation/track_scene.h"
 #include "race/engine_lock.h"
 #include "race/exit_page.h"
@@ -147,6 +149,7 @@ void GameProcessInit() {
 void GameExit() {
     iPhysxPause(false);
     GameTexturesDestroy();
+    BikeParticlesRelease();
     if (gTrackCollisionMask) iPhysxCollisionMaskDestroy(gTrackCollisionMask);
     gTrackCollisionMask = nullptr;
     if (gTrackPhysxMaterial) iPhysxMaterialDestroy(gTrackPhysxMaterial);
@@ -170,6 +173,7 @@ bool GameStart() {
     TextureGlobalsInit();
     PostProcessGlobalsInit();
     GameAudioGlobalsInit();
+    EffectGlobalsInit();
     if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
     iKestraneEngine2_Raknet_Init(iWindow());

@@ -270,7 +270,11 @@ inline std::vector<std::string> GameModels() {
                               "weapons\\display_emburst.md5mesh",
                               "weapons\\display_rail.md5mesh",
                               "weapons\\display_utility.md5mesh",
-                              "weapons\\display_extra.md5mesh"})
+                              "weapons\\display_extra.md5mesh",
+                              "tracks\\track_menu\\showroom\\showroom_floor.md5mesh",
+                              "tracks\\track_menu\\showroom\\showroom_box.md5mesh",
+                              "tracks\\track_menu\\showroom\\showroom_ring.md5mesh",
+                              "tracks\\track_menu\\showroom\\showroom_glow.md5mesh"})
         s.push_back(std::string("drovane_res\\md5mesh\\") + model);
     return s;
 }

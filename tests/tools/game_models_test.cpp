@@ -168,4 +168,54 @@ TEST(GameModels, CollisionTrianglesFitTheGroupLimit) {
     EXPECT_EQ(ctg.size(), 4u + 84u * static_cast<uint32_t>(n));
 }
 
+// The showroom as the game places it at its origin: the floor in its mirror plane (z = 0) showing
+// both ways, the room seen from inside around everything the screen shows, the ring and its glow
+// on the floor around the bike's spot (3.8 up, 3 back) and the weapon displays' (2 up, 6.4 ahead).
+TEST(GameModels, ShowroomFloorLiesInItsMirrorPlaneAndTheRoomHoldsTheScene) {
+    const std::string room = kModels + "tracks/track_menu/showroom/";
+    const Md5MeshFile floor = Load(room + "showroom_floor.md5mesh");
+    ASSERT_EQ(floor.blocks.size(), 1u);
+    int up = 0, down = 0;
+    for (const MESHFACE& f : floor.blocks[0].faces) {
+        const Vec3 a = At(floor.blocks[0], f.index[0]), b = At(floor.blocks[0], f.index[1]),
+                   c = At(floor.blocks[0], f.index[2]);
+        EXPECT_FLOAT_EQ(a.z, 0.0f);
+        const Vec3 n = assetkit::Cross(b - a, c - a);
+        (n.z > 0 ? up : down)++;
+    }
+    EXPECT_GT(up, 0);
+    EXPECT_EQ(up, down);
+
+    const Md5MeshFile box = Load(room + "showroom_box.md5mesh");
+    ASSERT_EQ(box.blocks.size(), 1u);
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const MESHVERTEX& v : box.blocks[0].vertices) {
+        lo = {std::fmin(lo.x, v.position.x), std::fmin(lo.y, v.position.y), std::fmin(lo.z, v.position.z)};
+        hi = {std::fmax(hi.x, v.position.x), std::fmax(hi.y, v.position.y), std::fmax(hi.z, v.position.z)};
+    }
+    EXPECT_LE(lo.y, 0.0f);
+    EXPECT_GE(hi.y, 12.0f);
+    EXPECT_GE(std::fmin(-lo.x, hi.x), 15.0f);
+    EXPECT_GE(std::fmin(-lo.z, hi.z), 15.0f);
+    // Seen from inside: an open box whose faces all point in has a negative volume.
+    EXPECT_LT(SignedVolume(box.blocks[0]), 0);
+
+    for (const char* name : {"showroom_ring.md5mesh", "showroom_glow.md5mesh"}) {
+        const Md5MeshFile file = Load(room + name);
+        ASSERT_EQ(file.blocks.size(), 1u) << name;
+        float nearest = 1e9f, farthest = 0, top = 0;
+        for (const MESHVERTEX& v : file.blocks[0].vertices) {
+            EXPECT_GE(v.position.y, 0.0f) << name;
+            const float r = std::hypot(v.position.x, v.position.z);
+            nearest = std::fmin(nearest, r);
+            farthest = std::fmax(farthest, r);
+            top = std::fmax(top, v.position.y);
+        }
+        EXPECT_LT(top, 1.0f) << name; // low enough to stand in
+        // Clear of the bike (its tail 7.5 from the centre) and the displays, inside the room.
+        EXPECT_GT(nearest, 8.0f) << name;
+        EXPECT_LT(farthest, std::fmin(hi.x, hi.z)) << name;
+    }
+}
+
 } // namespace

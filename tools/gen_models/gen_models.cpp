@@ -8,6 +8,7 @@
 #include "bike_atlas.h"
 #include "mesh.h"
 #include "weapon_trim.h"
+#include "showroom_models.h"
 #include "writers.h"
 
 #include <algorithm>
@@ -469,6 +470,9 @@ int main(int argc, char** argv) {
     display("rail", rail, 1.0f);
     display("utility", Emblem(2), 1.4f);
     display("extra", Emblem(0), 1.4f);
+
+    for (const auto& [name, parts] : showroom::ShowroomModels())
+        out.Write(m + "tracks/track_menu/showroom/" + name, parts);
 
     // The particles' bike: one closed hull of the arvo's shape, few enough faces to emit from cheaply.
     MeshPart hull = Hull(arvo, 14, 16, {});

@@ -1,0 +1,97 @@
+// Pictures on llvmpipe: the showroom under the menu track, with the player's bike and the primary
+// weapon's display standing on the mirror floor, from the menu's showroom camera; and a Weapon Race
+// on Silence five seconds in with every bike's hit burst and weapon flash going off in front of the
+// chase camera. Saved as build/pictures/showroom.png and race_silence_particles.png.
+#include "KestraneEngine2.h"
+#include "game/race/game_fixture.h"
+#include "presentation/bike_particles.h"
+#include "presentation/showroom.h"
+#include "race/bike_movement.h"
+#include "race/engine_lock.h"
+#include "race/race_rules.h"
+#include "race/race_state.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace drovane;
+
+class EffectsPictures : public drovane_test::GameTest {
+  protected:
+    void SetUp() override {
+        setenv("KESTRANE_RANDOM_SEED", "1234", 1);
+        SetUpGame(true);
+        folder_ = std::filesystem::current_path().parent_path() / "pictures";
+        std::filesystem::create_directories(folder_);
+    }
+    void Save(const char* name) {
+        const std::filesystem::path png = folder_ / name;
+        std::filesystem::remove(png);
+        std::string path = png.string();
+        iScreenShotSave(path.data(), false, 0, false, 32, const_cast<char*>("png"), false);
+        EXPECT_GT(std::filesystem::file_size(png), 20000u) << png;
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(EffectsPictures, Showroom) {
+#ifdef DROVANE_SANITIZED
+    GTEST_SKIP() << "seven seconds of menu frames on llvmpipe take minutes under the sanitizers; the release build "
+                    "draws them";
+#endif
+    ToMenu();
+    ASSERT_TRUE(Frames(2));
+    {
+        std::lock_guard<FairLock> engine(gEngineLock);
+        ShowroomCreate();
+        // As the Upgrades screen shows the primary weapon: at its display point, three-quarters scale.
+        if (MD5MESH* primary = gShowroomDisplayMeshes[kShowroomPrimary]) {
+            D3DXVECTOR3 at(0.0f, -4998.0f, 6.4f), scale(0.75f, 0.75f, 0.75f);
+            iMeshLocationSet(primary, &at, true);
+            iMeshScaleSet(primary, &scale, true);
+            iMeshShow(primary, true);
+        }
+    }
+    ASSERT_TRUE(Frames(420)); // the camera comes down from the menu track and settles on the first shot
+    Save("showroom.png");
+    std::lock_guard<FairLock> engine(gEngineLock);
+    ShowroomDestroy();
+}
+
+TEST_F(EffectsPictures, WeaponRaceWithParticles) {
+#ifdef DROVANE_SANITIZED
+    GTEST_SKIP() << "40-bike frames on llvmpipe take minutes under the sanitizers; the release build draws them";
+#endif
+    ToMenu();
+    gGameModeSelected = kWeaponRace;
+    gAICountSelected = 39;
+    Switch(2);
+    gPlayerAutopilot = 1;
+    gRaceStart.startConfirmed = 1;
+    gRaceStart.introFrames = gRaceStart.introLength;
+    gRaceStart.countdownFrames = gRaceStart.countdownLength;
+    ASSERT_TRUE(Frames(300));
+    ASSERT_EQ(gRacePhase, kRaceRacing);
+    // Every bike takes a heavy hit and fires, frame after frame, for a third of a second.
+    for (int f = 0; f < 20; ++f) {
+        for (int i = 0; i <= gAICount; ++i) {
+            BikeRecord& b = BikeAt(i);
+            b.hitThisFrame = 1;
+            b.damageTakenFrame = 60.0f;
+            b.secondaryFired = 1;
+        }
+        ASSERT_TRUE(Frames(1));
+    }
+    for (int i = 0; i <= gAICount; ++i) {
+        BikeRecord& b = BikeAt(i);
+        b.hitThisFrame = b.secondaryFired = 0;
+    }
+    Save("race_silence_particles.png");
+    gPlayerAutopilot = 0;
+}
+
+} // namespace
