@@ -10,6 +10,13 @@ namespace drovane {
 
 char gTextBuffer[kTextBufferSize] = {};
 
+void TextFormatSized(char* buffer, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, size, format, args);
+    va_end(args);
+}
+
 void TextFormat(char* buffer, const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -6,7 +6,7 @@
 #include "frontend/hud_standin.h"
 #include "frontend/loading_screen.h"
 #include "frontend/master_server.h"
-#include "frontend/menus_standin.h"
+#include "frontend/menu.h"
 #include "frontend/network_game_standin.h"
 #include "frontend/player_profile.h"
 #include "frontend/profile_cycle.h"

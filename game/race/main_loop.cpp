@@ -5,6 +5,7 @@
 #include "frontend/display_modes.h"
 #include "frontend/game_files.h"
 #include "frontend/master_server.h"
+#include "frontend/menu.h"
 #include "frontend/network_game_standin.h"
 #include "presentation/game_textures.h"
 #include "presentation/post_process.h"
@@ -167,6 +168,7 @@ bool GameStart() {
     TrackSceneGlobalsInit();
     TextureGlobalsInit();
     PostProcessGlobalsInit();
+    MenuGlobalsInit();
     if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
     iKestraneEngine2_Raknet_Init(iWindow());

@@ -5,7 +5,7 @@
 #include "KestraneEngine2_RakNet.h"
 #include "frontend/display_modes.h"
 #include "frontend/hud_standin.h"
-#include "frontend/menus_standin.h"
+#include "frontend/menu.h"
 #include "frontend/network_game_standin.h"
 #include "frontend/player_profile.h"
 #include "frontend/race_names.h"
