@@ -1,4 +1,4 @@
-// Stand-ins for the play, statistics and multiplayer screens until their own files exist: each
+// Stand-ins for the play, statistics and multiplayer screens until their own files come: each
 // shows its title and a way back.
 #include "frontend/menu.h"
 
@@ -13,22 +13,13 @@ namespace {
 }
 } // namespace
 
-#if !__has_include("menu_play.cpp")
 void MenuScreenSinglePlayer() { BackOnly("Single Player", kScreenMain); }
 void MenuScreenUpgrades() { BackOnly("Upgrades", kScreenMain); }
-#endif
-#if !__has_include("menu_statistics.cpp")
 void MenuScreenStatistics() { BackOnly("Statistics", kScreenMain); }
 void MenuScreenFeedBack() { BackOnly("FeedBack", kScreenMain); }
 void MenuScreenWorldRanking() { BackOnly("World Ranking", kScreenStatistics); }
-#endif
-#if !__has_include("menu_multiplayer.cpp")
 void MenuScreenMultiPlayer() { BackOnly("Multi Player", kScreenMain); }
 void MenuScreenNetworkHost() { BackOnly("Network Host", kScreenMultiPlayer); }
 void MenuScreenNetworkClient() { BackOnly("Network Client", kScreenMultiPlayer); }
-#endif
-#if !__has_include("hud.cpp")
-void BikeNameTagsDraw() {}
-#endif
 
 } // namespace drovane
