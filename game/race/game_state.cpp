@@ -3,7 +3,7 @@
 #include "KestraneEngine2.h"
 #include "KestraneEngine2_RakNet.h"
 #include "frontend/display_modes.h"
-#include "frontend/hud_standin.h"
+#include "frontend/hud.h"
 #include "frontend/loading_screen.h"
 #include "frontend/master_server.h"
 #include "frontend/menu.h"

@@ -4,6 +4,7 @@
 #include "KestraneEngine2_RakNet.h"
 #include "frontend/display_modes.h"
 #include "frontend/game_files.h"
+#include "frontend/hud.h"
 #include "frontend/master_server.h"
 #include "frontend/menu.h"
 #include "frontend/network_game_standin.h"
@@ -169,6 +170,7 @@ bool GameStart() {
     TextureGlobalsInit();
     PostProcessGlobalsInit();
     MenuGlobalsInit();
+    HudGlobalsInit();
     if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
     iKestraneEngine2_Raknet_Init(iWindow());
