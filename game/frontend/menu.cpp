@@ -56,9 +56,8 @@ int gOptimiserState[5] = {};
 
 namespace {
 
-// Entries of the text-size table by their base size.
 float TextSize(int base) {
-    return gTextSizes[(base - 12) / 2 < kTextSizeCount ? (base - 12) / 2 : 0];
+    return MenuTextSize(base);
 }
 
 void Ease(float& value, float target, float k) {
@@ -73,9 +72,7 @@ void Set4(float out[4], float a, float b, float c, float d) {
 }
 
 void Print(const char* text, float size, float x, float y, const float colour[4], bool centred) {
-    D3DXVECTOR2 at(x, y);
-    D3DXVECTOR4 c(colour[0], colour[1], colour[2], colour[3]);
-    iPrint(const_cast<char*>(text), size, &at, &c, gFontUbuntu, centred);
+    MenuPrint(text, size, x, y, colour, centred);
 }
 
 bool DropsBelow(const std::string& label) {
@@ -368,6 +365,17 @@ void ScreenRun() {
 
 uint8_t gRestartRequest = 0;
 
+float MenuTextSize(int base) {
+    const int i = base == 36 ? kTextSizeCount - 1 : (base - 12) / 2;
+    return gTextSizes[i >= 0 && i < kTextSizeCount ? i : 0];
+}
+
+void MenuPrint(const char* text, float size, float x, float y, const float colour[4], bool centred) {
+    D3DXVECTOR2 at(x, y);
+    D3DXVECTOR4 c(colour[0], colour[1], colour[2], colour[3]);
+    iPrint(const_cast<char*>(text), size, &at, &c, gFontUbuntu, centred);
+}
+
 void MenuGlobalsInit() {
     for (int i = 0; i < kMenuRows; ++i) {
         gMenuLabels[i].clear();
@@ -418,6 +426,20 @@ void MenuReset() {
 
 void MenuSpritesCreate() {
     gRestartRequest = 0; // the load it asked for is this one
+    // The screen the menu opens on after this load.
+    if (gTrack > 0) {
+        gMenuScreen = kScreenPaused;
+    } else {
+        gMenuScreen = kScreenMain;
+        if (gFirstRun) {
+            gMenuScreen = kScreenVideo;
+            OptimiserAsk();
+        }
+        if (gNetClientState == 2)
+            gMenuScreen = kScreenNetworkClient;
+        else if (gNetServerState == 2)
+            gMenuScreen = kScreenNetworkHost;
+    }
     MenuSpriteSet& s = gMenuSprites;
     s.labelPanel = SpriteMake(kSpriteMenuText, kMenuSpriteRows);
     s.valuePanel = SpriteMake(kSpriteMenuSetting, kMenuSpriteRows);

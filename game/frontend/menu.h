@@ -147,6 +147,8 @@ void BikeNameTagsDraw();
 // Lowers what the Video screen offers while the menu track's frame rate stays low.
 void OptimiserUpdate();
 void OptimiserStart();
+// The optimiser must run from the next menu-track frame (the first run asks for it at the load).
+void OptimiserAsk();
 void OptimiserBypass();
 
 // --- The screens --------------------------------------------------------------------------------
@@ -169,6 +171,11 @@ void MenuScreenNetworkHost();
 void MenuScreenNetworkClient();
 void MenuScreenFeedBack();
 void MenuScreenWorldRanking();
+
+// The text-size table's entry of a base size (12, 14, ... 32, 36).
+float MenuTextSize(int base);
+// Prints menu text in gFontUbuntu: as data, never as a format.
+void MenuPrint(const char* text, float size, float x, float y, const float colour[4], bool centred = false);
 
 // Writes a screen's title and labels (nullptr ends the list; the rest become empty) and puts the
 // cursor on row 0: the entering half of the contract.

@@ -262,6 +262,7 @@ std::string TextEntryWidget(int row, const std::string& text, const char* emptyF
         if (gMenuIdle && InputMenuSelect()) {
             gMenuTextEntry = 1;
             previous = text;
+            iTypedChar(true); // the Enter that opened the entry is not its end
         }
         return text;
     }
