@@ -13,8 +13,10 @@
 #include "race/race_state.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace drovane {
 
@@ -40,6 +42,19 @@ constexpr const char* kUtilityNames[4] = {"Shield Invunrability", "AutoPilot", "
 constexpr float kLowEnergy = 75.0f;
 
 int gHudTrack = -1; // the track the sprites were made for
+
+// printf's "%i" (and "%0.0f" of a whole value) without its parsing: most HUD texts are one number
+// and the HUD prints a dozen every frame. `out` holds at least 12 characters.
+char* IntText(char* out, int value) {
+    char* end = std::to_chars(out, out + 11, value).ptr;
+    *end = '\0';
+    return end;
+}
+// "%0.0f": rounded half to even, as printf rounds.
+void WholeText(char* out, float value) {
+    const float v = std::isfinite(value) ? std::clamp(value, -1e9f, 1e9f) : 0.0f;
+    IntText(out, static_cast<int>(std::nearbyint(v)));
+}
 
 int PlayerBike() {
     return std::clamp(gAICount, 0, kMaxBikes - 1);
@@ -132,10 +147,10 @@ void RacePanels() {
     // Top left: position and, with a time limit, the time left.
     Title(-13.0f, 10.8f, "- Position -");
     if (gRankByKills || gLapTiming) {
-        std::snprintf(text, sizeof text, "%i", s.position);
+        IntText(text, s.position);
         Value(-14.0f, 9.6f, text);
         Value(-13.0f, 9.6f, "|");
-        std::snprintf(text, sizeof text, "%i", gBikesInRaceCount);
+        IntText(text, gBikesInRaceCount);
         Value(-12.0f, 9.6f, text);
     }
     {
@@ -143,23 +158,22 @@ void RacePanels() {
         if (gGameMode == kAnnihilation || gGameMode == kDMArena) {
             const int seconds = std::max(gRaceTimeRemaining, 0) / 60;
             Title(-13.0f, 8.2f, "- Time Remaning -");
-            std::snprintf(text, sizeof text, "%i", seconds / 60);
+            IntText(text, seconds / 60);
             Value(-13.8f, 7.0f, text);
             Value(-13.2f, 7.0f, ":");
-            if (seconds % 60 < 10)
-                std::snprintf(text, sizeof text, "0%i", seconds % 60);
-            else
-                std::snprintf(text, sizeof text, "%i", seconds % 60);
+            // "0%i" below ten seconds.
+            text[0] = '0';
+            IntText(seconds % 60 < 10 ? text + 1 : text, seconds % 60);
             Value(-12.4f, 7.0f, text);
         }
     }
     // Top right: lap, then kills.
     Title(13.0f, 10.8f, "- Lap -");
     if (gLapTiming && gLapCount < 99) {
-        std::snprintf(text, sizeof text, "%i", std::clamp(s.lap, 1, gLapCount));
+        IntText(text, std::clamp(s.lap, 1, gLapCount));
         Value(12.0f, 9.6f, text);
         Value(13.0f, 9.6f, "|");
-        std::snprintf(text, sizeof text, "%i", gLapCount);
+        IntText(text, gLapCount);
         Value(14.0f, 9.6f, text);
     } else {
         Value(13.0f, 9.6f, "Infinite");
@@ -167,20 +181,22 @@ void RacePanels() {
     if (gWeaponPickupsEnabled) {
         if (gGameMode == kAnnihilation) {
             Title(13.0f, 8.2f, "- Kills Required -");
-            std::snprintf(text, sizeof text, "%i", std::max(gAnnihilation.killTarget - s.kills, 0));
+            IntText(text, std::max(gAnnihilation.killTarget - s.kills, 0));
             Value(13.0f, 7.0f, text);
         } else {
             Title(13.0f, 8.2f, "- Kills | Deaths -");
-            std::snprintf(text, sizeof text, "%i | %i", s.kills, s.deaths);
+            char* end = IntText(text, s.kills);
+            end = std::copy_n(" | ", 3, end);
+            IntText(end, s.deaths);
             Value(13.0f, 7.0f, text);
         }
     }
     // Bottom corners: speed and energy over the frame's corners.
     Title(-13.0f, -9.0f, "- Speed -");
-    std::snprintf(text, sizeof text, "%0.0f", std::fabs(s.speed));
+    WholeText(text, std::fabs(s.speed));
     Value(-13.0f, -10.2f, text);
     Title(13.0f, -9.0f, "- Energy -");
-    std::snprintf(text, sizeof text, "%0.0f", std::max(s.energy, 0.0f));
+    WholeText(text, std::max(s.energy, 0.0f));
     Value(13.0f, -10.2f, text, s.energy < kLowEnergy ? kWarning : kWhite);
     // The watched bike's state in the middle.
     const int bike = s.bike;
@@ -588,7 +604,24 @@ void RaceTimeText(float seconds, char* out, size_t size) {
     // Whole milliseconds first, so 59.9996 s reads 1:00.000 and never 0:59.1000.
     const int ms =
         std::isfinite(seconds) ? static_cast<int>(std::clamp(seconds, 0.0f, 35999.0f) * 1000.0f + 0.5f) : 0;
-    std::snprintf(out, size, "%d:%02d.%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
+    // "%d:%02d.%03d", written digit by digit: the HUD prints two of these every frame.
+    char text[24];
+    char* end = IntText(text, ms / 60000);
+    const int secs = ms / 1000 % 60, millis = ms % 1000;
+    const char tail[] = {':',
+                         char('0' + secs / 10),
+                         char('0' + secs % 10),
+                         '.',
+                         char('0' + millis / 100),
+                         char('0' + millis / 10 % 10),
+                         char('0' + millis % 10),
+                         '\0'};
+    std::copy_n(tail, sizeof tail, end);
+    if (size > 0) {
+        const size_t n = std::min(std::strlen(text), size - 1);
+        std::memcpy(out, text, n);
+        out[n] = '\0';
+    }
 }
 
 void RaceTimePrint(float seconds, float x, float y, bool centred, float size, const float colour[4],
