@@ -343,7 +343,8 @@ void BannerPrint() {
 }
 
 std::string FpsWarningText(int frameRate) {
-    if (gFpsWarningHold || frameRate >= 50) return "";
+    // 0: the engine has not measured a whole second yet, so there is no rate to warn about.
+    if (gFpsWarningHold || frameRate <= 0 || frameRate >= 50) return "";
     TextFormat(gTextBuffer, "Fps Drop %d", 60 - frameRate);
     return gTextBuffer;
 }
