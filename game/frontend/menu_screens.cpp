@@ -131,9 +131,12 @@ void OptimiserUpdate() {
         if (OptState() == kOptimiserIdle) OptState() = kOptimiserMustRun;
     }
     if (OptState() != kOptimiserRunning) return;
+    // The counter reads 0 until a first second has been counted: such frames only settle.
+    const int fps = iFrameRate();
+    if (fps <= 0 && OptFrames() >= kSettleFrames) return;
     const int frame = OptFrames()++;
     if (frame < kSettleFrames) return;
-    OptSum() += iFrameRate();
+    OptSum() += fps;
     if (frame + 1 < kSettleFrames + kMeasureFrames) return;
     const int average = OptSum() / kMeasureFrames;
     OptFrames() = 0;
