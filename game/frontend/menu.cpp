@@ -14,6 +14,9 @@
 #include "presentation/music.h"
 #include "presentation/post_process.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
 
 namespace drovane {
@@ -60,8 +63,16 @@ float TextSize(int base) {
     return MenuTextSize(base);
 }
 
-void Ease(float& value, float target, float k) {
-    value += (target - value) / k;
+// value += (target - value) / k, by the reciprocal: about a hundred of these run every frame.
+constexpr int kEaseMax = 32;
+constexpr auto kEaseInverse = [] {
+    std::array<float, kEaseMax + 1> r{};
+    for (int k = 1; k <= kEaseMax; ++k)
+        r[k] = 1.0f / static_cast<float>(k);
+    return r;
+}();
+void Ease(float& value, float target, int k) {
+    value += (target - value) * kEaseInverse[k];
 }
 
 void Set4(float out[4], float a, float b, float c, float d) {
@@ -76,7 +87,18 @@ void Print(const char* text, float size, float x, float y, const float colour[4]
 }
 
 bool DropsBelow(const std::string& label) {
-    return label == "Back" || label == "Apply" || label == "Exit";
+    const size_t n = label.size(); // sizes first: this runs for every row every frame
+    return (n == 4 && (label == "Back" || label == "Exit")) || (n == 5 && label == "Apply");
+}
+
+// The display names follow their values; rebuilt only when one of those changed.
+void NamesRefresh() {
+    static int last[7] = {-1, -1, -1, -1, -1, -1, -1};
+    const int now[7] = {gAIDifficulty, gSpeedClass, gGameModeSelected, gTrackSelected, gTrackReverse, gCameraPreset,
+                        gRegion};
+    if (std::equal(now, now + 7, last) && !gRaceNames.track.empty()) return;
+    std::copy(now, now + 7, last);
+    RaceNamesUpdate();
 }
 
 float RestY(int i) {
@@ -111,10 +133,10 @@ SPRITE* SpriteMake(GameSprite texture, int instances) {
 
 void RowsEaseToRest() {
     for (int i = 0; i < kMenuRows; ++i) {
-        Ease(gMenuRowPosition[i][0], gMenuHome[0], i + 20.0f);
-        Ease(gMenuRowPosition[i][1], RestY(i), i + 10.0f);
-        Ease(gMenuTextColour[i][3], 1.0f, i + 15.0f);
-        Ease(gMenuThumbColour[i][3], 1.0f, i + 8.0f);
+        Ease(gMenuRowPosition[i][0], gMenuHome[0], i + 20);
+        Ease(gMenuRowPosition[i][1], RestY(i), i + 10);
+        Ease(gMenuTextColour[i][3], 1.0f, i + 15);
+        Ease(gMenuThumbColour[i][3], 1.0f, i + 8);
     }
 }
 
@@ -139,12 +161,12 @@ void EnterStep() {
     }
     RowsEaseToRest();
     for (int i = 0; i < kMenuRows; ++i) {
-        Ease(gMenuLabelSize[i], TextSize(20), 25.0f);
+        Ease(gMenuLabelSize[i], TextSize(20), 25);
         gMenuValues[i].clear();
         gMenuSliderShown[i] = 0;
         gMenuSliderFill[i] = 0.0f;
     }
-    Ease(gMenuTitleColour[3], 1.0f, 15.0f);
+    Ease(gMenuTitleColour[3], 1.0f, 15);
     ++gMenuTransitionFrames;
 }
 
@@ -157,21 +179,21 @@ void LeaveStep() {
         return;
     }
     for (int i = 0; i < kMenuRows; ++i) {
-        Ease(gMenuRowPosition[i][0], 0.0f, i + 20.0f);
-        Ease(gMenuRowPosition[i][1], 0.0f, i + 10.0f);
-        Ease(gMenuTextColour[i][3], 0.0f, i + 8.0f);
-        Ease(gMenuThumbColour[i][3], 0.0f, i + 8.0f);
-        Ease(gMenuLabelSize[i], 12.0f, 25.0f);
+        Ease(gMenuRowPosition[i][0], 0.0f, i + 20);
+        Ease(gMenuRowPosition[i][1], 0.0f, i + 10);
+        Ease(gMenuTextColour[i][3], 0.0f, i + 8);
+        Ease(gMenuThumbColour[i][3], 0.0f, i + 8);
+        Ease(gMenuLabelSize[i], 12.0f, 25);
         gMenuSliderShown[i] = 0;
         gMenuSliderFill[i] = 0.0f;
     }
-    Ease(gMenuTitleColour[3], 0.0f, 15.0f);
+    Ease(gMenuTitleColour[3], 0.0f, 15);
     ++gMenuTransitionFrames;
 }
 
 void IdleStep() {
     RowsEaseToRest();
-    Ease(gMenuTitleColour[3], 1.0f, 15.0f);
+    Ease(gMenuTitleColour[3], 1.0f, 15);
 }
 
 void LabelPrint(int i) {
@@ -201,15 +223,20 @@ void StatusLinePrint() {
     field("Name:", gPlayerName, value);
     separator(2.5f);
     x += 0.5f;
-    TextFormatSized(text, sizeof text, " %i", gPlayerProfile.level);
+    // Integers by to_chars: the status line is rebuilt every frame and printf is its dearest part.
+    auto number = [&](char* at, int v) { return std::to_chars(at, text + sizeof text - 1, v).ptr; };
+    *number(text + 1, gPlayerProfile.level) = '\0'; // " %i"
+    text[0] = ' ';
     field("Level:", text, value);
     separator(1.0f);
     x += 0.5f;
-    TextFormatSized(text, sizeof text, "%i / %i", gPlayerProfile.xp, gPlayerProfile.xpRequired);
+    char* end = number(text, gPlayerProfile.xp); // "%i / %i"
+    std::memcpy(end, " / ", 3);
+    *number(end + 3, gPlayerProfile.xpRequired) = '\0';
     field("XP / Required:", text, value);
     separator(2.5f);
     x += 0.5f;
-    TextFormatSized(text, sizeof text, " %i", gPlayerProfile.points);
+    *number(text + 1, gPlayerProfile.points) = '\0';
     field("Points:", text, value);
     separator(2.5f);
     x += 0.5f;
@@ -224,9 +251,9 @@ void MenuDraw() {
     const float otherSize = TextSize(20) - 2.0f * gUIScale;
     for (int i = 0; i < kMenuRows; ++i) {
         const bool focused = i == gMenuCursor;
-        Ease(gMenuLabelSize[i], focused ? focusedSize : otherSize, 5.0f);
+        Ease(gMenuLabelSize[i], focused ? focusedSize : otherSize, 5);
         for (int c = 0; c < 4; ++c)
-            Ease(gMenuPanelColour[i][c], focused ? gMenuTint[c] : (c == 3 ? 1.0f : 0.2f), 5.0f);
+            Ease(gMenuPanelColour[i][c], focused ? gMenuTint[c] : (c == 3 ? 1.0f : 0.2f), 5);
         const float rgb = focused ? 0.0f : 1.0f;
         gMenuTextColour[i][0] = gMenuTextColour[i][1] = gMenuTextColour[i][2] = rgb;
     }
@@ -311,16 +338,16 @@ void ClosingStep() {
     if (gMenuClosedFrames < kMenuCloseFrames) {
         for (int i = 0; i < kMenuRows; ++i) {
             if (i == gMenuCursor) {
-                Ease(gMenuRowPosition[i][0], gMenuHome[0], 20.0f);
-                Ease(gMenuTextColour[i][3], 1.0f, 20.0f);
+                Ease(gMenuRowPosition[i][0], gMenuHome[0], 20);
+                Ease(gMenuTextColour[i][3], 1.0f, 20);
             } else {
-                Ease(gMenuRowPosition[i][0], 0.0f, i + 20.0f);
-                Ease(gMenuRowPosition[i][1], 0.0f, i + 10.0f);
-                Ease(gMenuTextColour[i][3], 0.0f, i + 10.0f);
+                Ease(gMenuRowPosition[i][0], 0.0f, i + 20);
+                Ease(gMenuRowPosition[i][1], 0.0f, i + 10);
+                Ease(gMenuTextColour[i][3], 0.0f, i + 10);
             }
             LabelPrint(i);
         }
-        Ease(gMenuTitleColour[3], 0.0f, 15.0f);
+        Ease(gMenuTitleColour[3], 0.0f, 15);
         TitlePrint();
         gMenuMouseMode = 0;
         gMenuSystemCursorHidden = 1;
@@ -486,12 +513,12 @@ void MenuSpritesHide() {
 }
 
 void MenuUpdate() {
-    MasterServerFrame(); // what the master server's sessions found
+    if (MasterServerBusy()) MasterServerFrame(); // what the master server's sessions found
     MenuSpritesHide();
     if (!gMenuOpen) {
         ClosingStep();
     } else {
-        RaceNamesUpdate();
+        NamesRefresh();
         if (gMenuOpening)
             OpenStep();
         else if (gMenuEntering)

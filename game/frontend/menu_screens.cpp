@@ -190,7 +190,7 @@ void MenuScreenMain() {
         gPlayerBikeEnabled = 1;
     }
     if (gMenuIdle) {
-        gMenuLabels[2] = "Multi Player";
+        if (gMenuLabels[2] != "Multi Player") gMenuLabels[2] = "Multi Player";
         gMenuValues[2] = gOptimiserBypass ? "Off (GFX bypass)" : "";
     }
     MenuCursorWrap(6);
