@@ -236,6 +236,7 @@ void StatusLinePrint() {
     field("XP / Required:", text, value);
     separator(2.5f);
     x += 0.5f;
+    text[0] = ' '; // " %i"
     *number(text + 1, gPlayerProfile.points) = '\0';
     field("Points:", text, value);
     separator(2.5f);

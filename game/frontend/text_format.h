@@ -19,7 +19,7 @@ void TextFormatSized(char* buffer, size_t size, const char* format, ...) __attri
 void TextFormat(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // printf into a buffer of 16 characters: at most 15 characters and the terminator.
 void TextFormatShort(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// A black shadow at (+0.025, -0.025), then the text.
+// An opaque black shadow at (+0.025, -0.025), then the text in its colour.
 void TextPrintShadowed(float x, float y, bool centred, const char* text, float size, const float colour[4],
                        FONT* font);
 

@@ -91,7 +91,10 @@ class MenuEvents : public GameTest {
     // The screen shown and taking input, its rows settled.
     static bool On(int screen, int settle = 20) {
         using namespace drovane;
-        return Until([screen] { return gMenuOpen && gMenuScreen == screen && gMenuIdle; }) && Frames(settle);
+        return Until([screen] {
+                   return gMenuOpen && gMenuScreen == screen && gMenuIdle && !gMenuLeaving && !gMenuEntering;
+               }) &&
+               Frames(settle);
     }
     static void Focus(int row) {
         for (int i = 0; i < 12 && drovane::gMenuCursor != row; ++i)

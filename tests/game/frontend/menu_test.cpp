@@ -8,6 +8,8 @@
 #include "frontend/race_names.h"
 #include "frontend/settings_file.h"
 #include "game/frontend/menu_events.h"
+#include "game/frontend/print_spy.h"
+#include "frontend/player_profile.h"
 #include "race/engine_lock.h"
 #include "race/race_camera.h"
 #include "race/race_state.h"
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -84,6 +88,79 @@ TEST_F(Menu, AScreenChangeIsThirtyFramesOutThenThirtyInWithInertInputs) {
     EXPECT_EQ(gMenuCursor, 0);
     Press(SDLK_RETURN);
     EXPECT_EQ(gMenuScreen, kScreenVideo) << "idle again: the select acts";
+}
+
+// An idle main menu's drawing: the title centred in the size-30 entry, the rows, the status line's
+// captions and values (the name printed as data, not as a format), the master server's state in its
+// colour; on the Video screen the slider thumb's opaque black shadow.
+TEST_F(Menu, TheMenuDrawsItsTitleRowsStatusLineAndShadowedThumbs) {
+    std::strcpy(gPlayerName, "%s%n%d");
+    SettingsSave();
+    ToMenu();
+    ASSERT_TRUE(On(kScreenMain, 150));
+    printspy::Clear();
+    ASSERT_TRUE(Frames(1));
+    const auto title = printspy::Of("Drovane");
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_TRUE(title[0].centred);
+    EXPECT_FLOAT_EQ(title[0].x, -12.0f);
+    EXPECT_FLOAT_EQ(title[0].y, 10.0f);
+    EXPECT_FLOAT_EQ(title[0].size, MenuTextSize(30));
+    const auto row = printspy::Of("Single Player");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_FALSE(row[0].centred);
+    EXPECT_NEAR(row[0].x, -13.0f, 0.01f);
+    EXPECT_NEAR(row[0].y, 5.0f, 0.01f);
+    EXPECT_FLOAT_EQ(row[0].colour[0], 1.0f) << "white off the focus";
+    struct Status {
+        std::string text;
+        float x, y;
+    };
+    const Status status[] = {
+        {"Name:", -8.0f, 11.4f},
+        {"%s%n%d", -8.0f, 10.9f},
+        {"Level:", -5.0f, 11.4f},
+        {" " + std::to_string(gPlayerProfile.level), -5.0f, 10.9f},
+        {std::to_string(gPlayerProfile.xp) + " / " + std::to_string(gPlayerProfile.xpRequired), -3.5f, 10.9f},
+        {"Points:", -0.5f, 11.4f},
+        {" " + std::to_string(gPlayerProfile.points), -0.5f, 10.9f},
+        {"Master Server:", 2.5f, 11.4f},
+    };
+    for (const Status& s : status) {
+        int found = 0;
+        for (const printspy::Print& p : printspy::Of(s.text))
+            if (std::abs(p.x - s.x) < 1e-4f && std::abs(p.y - s.y) < 1e-4f) {
+                ++found;
+                EXPECT_FLOAT_EQ(p.size, MenuTextSize(14)) << s.text;
+            }
+        EXPECT_EQ(found, 1) << s.text;
+    }
+    const auto failed = printspy::Of("Failed");
+    ASSERT_EQ(failed.size(), 1u) << "no master server in this test";
+    EXPECT_FLOAT_EQ(failed[0].colour[1], 0.3f);
+
+    gMenuScreen = kScreenVideo;
+    gMenuLeaving = 1;
+    ASSERT_TRUE(On(kScreenVideo, 60));
+    printspy::Clear();
+    ASSERT_TRUE(Frames(1));
+    const float y = gMenuRowPosition[1][1] - 0.5f; // Gamma's thumb
+    int shadows = 0, thumbs = 0;
+    for (const printspy::Print& p : printspy::gPrints) {
+        if (p.text != "|" || std::abs(p.y - y) > 0.05f) continue;
+        const bool black = p.colour[0] == 0 && p.colour[1] == 0 && p.colour[2] == 0;
+        if (black) {
+            ++shadows;
+            EXPECT_FLOAT_EQ(p.colour[3], 1.0f) << "an opaque shadow";
+        } else {
+            ++thumbs;
+        }
+    }
+    EXPECT_EQ(shadows, 1);
+    EXPECT_EQ(thumbs, 1);
+    const auto fps = printspy::Of("fps: 60");
+    ASSERT_EQ(fps.size(), 1u);
+    EXPECT_FLOAT_EQ(fps[0].colour[1], 1.0f) << "green at 60";
 }
 
 // The mouse moves the focus only when it moved, never while the left button is held, never onto
