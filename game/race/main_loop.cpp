@@ -161,6 +161,7 @@ void GameExit() {
     NetServerStop(gNetServer);
     NetClientStop();
     MasterServerShutdown();
+    MenuGlobalsRelease();
 }
 
 bool GameStart() {
