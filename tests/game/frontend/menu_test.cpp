@@ -10,6 +10,8 @@
 #include "game/frontend/menu_events.h"
 #include "game/frontend/print_spy.h"
 #include "frontend/player_profile.h"
+#include "frontend/ui_colour.h"
+#include "race/bike_records.h"
 #include "race/engine_lock.h"
 #include "race/race_camera.h"
 #include "race/race_state.h"
@@ -293,6 +295,36 @@ TEST_F(Menu, WidgetsStepWithinTheirRangesAndShowTheirTexts) {
         EXPECT_NEAR(c.value(), c.expected, 1e-5) << c.name;
         EXPECT_EQ(text, c.text) << c.name;
     }
+    // The resolution steps through the adapter's list on the menu track only, and asks for the
+    // optimiser again.
+    const DisplayModeRecord modes = gDisplayModes;
+    gDisplayModes.widths = {800, 1024};
+    gDisplayModes.heights = {600, 768};
+    gDisplayModes.modeCount = 2;
+    gDisplayModes.current = 0;
+    gTrack = 1;
+    EXPECT_EQ(WithKey(SDLK_RIGHT, [] { return ResolutionWidget(0); }), "800x600");
+    EXPECT_EQ(gOptimiserState[0], kOptimiserIdle) << "a race track is loaded";
+    gTrack = 0;
+    EXPECT_EQ(WithKey(SDLK_RIGHT, [] { return ResolutionWidget(0); }), "1024x768");
+    EXPECT_EQ(gOptimiserState[0], kOptimiserMustRun);
+    EXPECT_EQ(WithKey(SDLK_RIGHT, [] { return ResolutionWidget(0); }), "1024x768");
+    gDisplayModes = modes;
+    gOptimiserState[0] = kOptimiserIdle;
+
+    // The bike colour follows a changed hue on the next frame: converted, and the bike told.
+    gBikeColourHue = 120.0f;
+    gPlayerBike.colourDirty = 0;
+    WithKey(SDLK_RIGHT, [] { return BikeColourWidget(0); });
+    float rgb[3];
+    ColourFromHue(120.0f, 0.68f, 1.1f, rgb);
+    EXPECT_FLOAT_EQ(gPersonalColour[0], rgb[0]);
+    EXPECT_FLOAT_EQ(gPersonalColour[1], rgb[1]);
+    EXPECT_EQ(gPlayerBike.colourDirty, 1);
+    gPlayerBike.colourDirty = 0;
+    EXPECT_EQ(BikeColourWidget(0), "125");
+    EXPECT_EQ(gPlayerBike.colourDirty, 1) << "the step is applied a frame later";
+
     // A widget off the focus shows its value but takes no keys.
     gMenuCursor = 1;
     gGamma = 1.0f;
