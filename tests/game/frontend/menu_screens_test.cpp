@@ -118,6 +118,51 @@ TEST_F(MenuScreens, FirstStartRunsTheOptimiserThenTakesTheNameThenOpensTheMainMe
     EXPECT_STREQ(gPlayerName, "abcdefghijklmno");
 }
 
+// Settings and each of its five screens reached and left again, once by keys (Enter, Escape) and
+// once by the mouse (a click on the row, then on the screen's last row).
+TEST_F(MenuScreens, EachSettingsScreenIsReachedAndLeftByKeysAndByTheMouse) {
+    gFirstRun = 0;
+    SettingsSave();
+    ToMenu();
+    ASSERT_TRUE(On(kScreenMain));
+    // Inputs count from the first idle frame: no settling wanted here.
+    auto Reached = [](int screen) { return On(screen, 1); };
+    struct Screen {
+        int row, screen, lastRow;
+        const char* title;
+    };
+    const Screen screens[] = {{0, kScreenVideo, 8, "Video"},
+                              {1, kScreenAudio, 3, "Audio"},
+                              {2, kScreenAiOptions, 2, "Ai Options"},
+                              {3, kScreenPersonalise, 4, "Personalise"},
+                              {4, kScreenControls, 3, "Controls"}};
+    for (bool mouse : {false, true}) {
+        if (mouse)
+            ClickRow(3);
+        else
+            Choose(3);
+        ASSERT_TRUE(Reached(kScreenSettings)) << mouse;
+        for (const Screen& s : screens) {
+            if (mouse)
+                ClickRow(s.row);
+            else
+                Choose(s.row);
+            ASSERT_TRUE(Reached(s.screen)) << s.title << " " << mouse;
+            EXPECT_EQ(gMenuTitle, s.title);
+            if (mouse)
+                ClickRow(s.lastRow);
+            else
+                Press(SDLK_ESCAPE);
+            ASSERT_TRUE(Reached(kScreenSettings)) << s.title << " " << mouse;
+        }
+        if (mouse)
+            ClickRow(5);
+        else
+            Press(SDLK_ESCAPE);
+        ASSERT_TRUE(Reached(kScreenMain)) << mouse;
+    }
+}
+
 // Every settings screen reached from the main menu and left again, by keys and by the mouse, each
 // with a change; after a restart every change is back, and the next save writes the same 1,249
 // bytes.
