@@ -7,6 +7,7 @@
 #include "frontend/loading_screen.h"
 #include "frontend/master_server.h"
 #include "frontend/menu.h"
+#include "frontend/menu_trace.h"
 #include "frontend/network_game_standin.h"
 #include "frontend/player_profile.h"
 #include "frontend/profile_cycle.h"
@@ -411,6 +412,7 @@ void GameStateUpdate() {
     gSceneBrightness = 1.0f;
     BannerPrint();
     TrackFrameById(gTrack);
+    MenuTraceFrame();
     WarningsPrint();
     ScreenShotKey();
 }
