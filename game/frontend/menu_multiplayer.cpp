@@ -40,7 +40,8 @@ float Size(int base) {
 void WarningBlock(const char* heading, std::initializer_list<const char*> lines) {
     gSceneBrightness = 0.1f;
     TextPrintShadowed(-3.0f, 6.0f, false, heading, Size(24), kRed, gFontUbuntu);
-    TextPrintShadowed(-3.0f, 5.0f, false, "- - - - - - - - - - - - - - - - - - - -", Size(24), kFaint, gFontUbuntu);
+    TextPrintShadowed(-3.0f, 5.0f, false, "- - - - - - - - - - - - - - - - - - - -", Size(24), kFaint,
+                      gFontUbuntu);
     float y = 4.0f;
     for (const char* line : lines) {
         TextPrintShadowed(-3.0f, y, false, line, Size(18), kWhite, gFontUbuntu);
@@ -147,10 +148,11 @@ void MenuScreenMultiPlayer() {
                               gFontUbuntu);
             TextPrintShadowed(-3.0f, 5.0f, false, "- - - - - - - - - - - - - - - - - - - -", Size(24), kFaint,
                               gFontUbuntu);
-            const char* lines[] = {"There are currently no active games to join",
-                                   "Your hosting permissions have been revoked due to previous Firewall Failure",
-                                   "Please ensure ports 6001-6002 TCP+UDP are forwarded on your router",
-                                   "Then Restart the game", "Note: You will no longer be allowed to Host Games"};
+            const char* lines[] = {
+                "There are currently no active games to join",
+                "Your hosting permissions have been revoked due to previous Firewall Failure",
+                "Please ensure ports 6001-6002 TCP+UDP are forwarded on your router", "Then Restart the game",
+                "Note: You will no longer be allowed to Host Games"};
             for (int i = 0; i < 5; ++i)
                 TextPrintShadowed(-3.0f, 4.0f - static_cast<float>(i), false, lines[i], Size(18), kWhite,
                                   gFontUbuntu);

@@ -5,8 +5,8 @@
 
 namespace drovane {
 
-extern uint8_t gNetLanGame;      // the game is a LAN game: no master-server listing
-extern uint8_t gNoGamesWarning;  // the Multi Player screen explains why no game was found
+extern uint8_t gNetLanGame;     // the game is a LAN game: no master-server listing
+extern uint8_t gNoGamesWarning; // the Multi Player screen explains why no game was found
 
 // The lobby's bikes back on their grid places, stopped, their colours and drivers restored.
 void LobbyBikesReset();

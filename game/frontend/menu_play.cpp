@@ -129,7 +129,8 @@ void ShowroomModelsUpdate() {
     switch (gMenuCursor) {
     case 1:
         if (MD5MESH* mesh = gShowroomDisplayMeshes[kShowroomPrimary]) {
-            D3DXQUATERNION q(bike.orientation[0], bike.orientation[1], bike.orientation[2], bike.orientation[3]);
+            D3DXQUATERNION q(bike.orientation[0], bike.orientation[1], bike.orientation[2],
+                             bike.orientation[3]);
             iMeshOrientationSet(mesh, &q, true);
         }
         MeshPlace(gShowroomDisplayMeshes[kShowroomPrimary], kPrimaryPoint, bike.colourTarget);
@@ -262,8 +263,8 @@ void MenuScreenSinglePlayer() {
 
 void MenuScreenUpgrades() {
     if (gMenuEntering) {
-        MenuRowsSet("Upgrades", {"Energy Systems", "Primary Weapon", "Fusion Missile", "Shox Wave", "EM Burst",
-                                 "Lancer Rail", "Utility", "Back"});
+        MenuRowsSet("Upgrades", {"Energy Systems", "Primary Weapon", "Fusion Missile", "Shox Wave",
+                                 "EM Burst", "Lancer Rail", "Utility", "Back"});
         ShowroomCreate();
         UpgradesMusicStart();
         gMenuCameraView = 1;

@@ -106,7 +106,8 @@ void RankingPageDraw(int page) {
     }
     RankingRowText rows[kRankingRowsShown + 1];
     int found = -1;
-    const int count = RankingRowsBuild(gRankingTables, page, gRankingScroll, gPlayerName, own1, own2, rows, found);
+    const int count =
+        RankingRowsBuild(gRankingTables, page, gRankingScroll, gPlayerName, own1, own2, rows, found);
     float bike[4];
     PlayerColour(bike);
     for (int i = 0; i < count; ++i) {
@@ -254,8 +255,9 @@ void MenuScreenWorldRanking() {
 void MenuScreenFeedBack() {
     static std::string forum;
     if (gMenuEntering) {
-        MenuRowsSet("FeedBack", {"Overall", "Gameplay", "Performance", "Visuals", "Sound FX", "Music",
-                                 "Difficulty", gMasterServerOnline ? "Send >>" : "MasterSrv Offline", "Back"});
+        MenuRowsSet("FeedBack",
+                    {"Overall", "Gameplay", "Performance", "Visuals", "Sound FX", "Music", "Difficulty",
+                     gMasterServerOnline ? "Send >>" : "MasterSrv Offline", "Back"});
         forum = MasterServerSettingsRead().forumPage;
     }
     if (gMenuIdle) {

@@ -13,7 +13,8 @@ constexpr int kRankingScrollMax = 30; // rows 31-50 at the most
 extern int gRankingScroll;            // first ranking row shown
 
 constexpr int kFeedbackRatingCount = 7;
-extern int gFeedbackRatings[kFeedbackRatingCount]; // overall, gameplay, performance, visuals, sound, music, difficulty
+extern int gFeedbackRatings[kFeedbackRatingCount]; // overall, gameplay, performance, visuals, sound, music,
+                                                   // difficulty
 extern uint8_t gFeedbackSent;                      // at most once a program run
 
 // "%dh : %dm : %ds" of a play time (the Statistics screen).

@@ -61,8 +61,10 @@ class MenuDriver : public GameTest {
         read(ax, ay, x0, y0);
         read(bx, by, x1, y1);
         const float ux = (x + 16.0f) / 32.0f, uy = (12.0f - y) / 24.0f;
-        const int px = x1 > x0 ? ax + static_cast<int>((ux - x0) / (x1 - x0) * static_cast<float>(bx - ax) + 0.5f) : 0;
-        const int py = y1 > y0 ? ay + static_cast<int>((uy - y0) / (y1 - y0) * static_cast<float>(by - ay) + 0.5f) : 0;
+        const int px =
+            x1 > x0 ? ax + static_cast<int>((ux - x0) / (x1 - x0) * static_cast<float>(bx - ax) + 0.5f) : 0;
+        const int py =
+            y1 > y0 ? ay + static_cast<int>((uy - y0) / (y1 - y0) * static_cast<float>(by - ay) + 0.5f) : 0;
         Motion(px, py);
         Frames(1);
     }
@@ -83,8 +85,9 @@ class MenuDriver : public GameTest {
     }
     // The screen shown and taking input.
     static bool OnScreen(int screen, int limit = 200) {
-        return Until([screen] { return drovane::gMenuOpen && drovane::gMenuScreen == screen && drovane::gMenuIdle; },
-                     limit);
+        return Until(
+            [screen] { return drovane::gMenuOpen && drovane::gMenuScreen == screen && drovane::gMenuIdle; },
+            limit);
     }
     // The cursor moved to `row` by the arrow keys.
     static bool Focus(int row) {

@@ -55,7 +55,8 @@ class PlayMenus : public drovane_test::MenuDriver {
     }
     // Frames until the given track is loaded and running its frames.
     static bool OnTrack(int track, int limit = 900) {
-        return Until([track] { return gTrack == track && !gTrackLoadRequest && !gTrackUnloadRequest; }, limit);
+        return Until([track] { return gTrack == track && !gTrackLoadRequest && !gTrackUnloadRequest; },
+                     limit);
     }
 };
 
@@ -102,8 +103,8 @@ TEST_F(PlayMenus, SinglePlayerRaceFinishedOnTheAutopilotAndTheProfileKept) {
         },
         200 * 60));
     // The results, then Start leaves for the menu track.
-    ASSERT_TRUE(Until([] { return !printspy::Of("Press Start").empty() && !printspy::Of("XP - Total").empty(); },
-                      1200));
+    ASSERT_TRUE(Until(
+        [] { return !printspy::Of("Press Start").empty() && !printspy::Of("XP - Total").empty(); }, 1200));
     EXPECT_FALSE(printspy::Of("Pure Race").empty());
     Press(SDLK_RETURN);
     gPlayerAutopilot = 0;
@@ -169,7 +170,7 @@ TEST_F(PlayMenus, AnUpgradeBoughtWithTheMouseShowsItsLevel) {
     Press(SDLK_ESCAPE);
     ASSERT_TRUE(OnScreen(kScreenMain));
     EXPECT_EQ(gShowroomBuilt, 0);
-    ASSERT_TRUE(Choose(6)); // "Exit"
+    ASSERT_TRUE(Choose(6));                         // "Exit"
     EXPECT_FALSE(Until([] { return false; }, 600)); // the loop ends
     gUpgradeTables[12].savedLevel = 0;
     UpgradesLoad();

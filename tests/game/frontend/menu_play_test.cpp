@@ -19,9 +19,9 @@ TEST(UpgradePurchase, StatusByLevelPlayerLevelAndPoints) {
         int level, playerLevel, points;
         const char* status;
     } cases[] = {
-        {0, 0, 1, "Upgrade"}, {0, 0, 0, "-------"},  {1, 6, 9, "Level 7+"}, {1, 7, 2, "Upgrade"},
-        {1, 7, 1, "-------"}, {2, 14, 9, "Level 15+"}, {2, 15, 3, "Upgrade"}, {2, 30, 2, "-------"},
-        {3, 30, 99, "Max"},
+        {0, 0, 1, "Upgrade"},  {0, 0, 0, "-------"},  {1, 6, 9, "Level 7+"},
+        {1, 7, 2, "Upgrade"},  {1, 7, 1, "-------"},  {2, 14, 9, "Level 15+"},
+        {2, 15, 3, "Upgrade"}, {2, 30, 2, "-------"}, {3, 30, 99, "Max"},
     };
     for (const auto& c : cases) {
         char buffer[32];

@@ -67,8 +67,7 @@ class RankingMenus : public drovane_test::MenuDriver {
     void Serve() {
         for (const char* folder : {"#records/live", "#teststats/live", "#feedback/live", "#games/live"})
             fs::create_directories(Root() + "/" + folder);
-        std::ofstream(Root() + "/#MOTD.ini")
-            << "[MOTD]\r\nrelease=Ride on\r\n[VERSION]\r\nrelease=v0.71\r\n";
+        std::ofstream(Root() + "/#MOTD.ini") << "[MOTD]\r\nrelease=Ride on\r\n[VERSION]\r\nrelease=v0.71\r\n";
         server_ = std::make_unique<ke2test::FtpServer>(files_ + "/served", kUser, kPassword);
         ASSERT_NE(server_->Port(), 0);
         std::ofstream(files_ + "/drovane_res/settings/masterserver.ini")
@@ -88,7 +87,8 @@ class RankingMenus : public drovane_test::MenuDriver {
 
 TEST_F(RankingMenus, TwoPlayersRankingsMergedAndShownInOrder) {
 #ifdef DROVANE_SANITIZED
-    GTEST_SKIP() << "a race on the full grid of tracks is slow under the sanitizers; the release build runs it";
+    GTEST_SKIP()
+        << "a race on the full grid of tracks is slow under the sanitizers; the release build runs it";
 #endif
     Serve();
     // Another player's rankings are on the server already.
@@ -96,11 +96,12 @@ TEST_F(RankingMenus, TwoPlayersRankingsMergedAndShownInOrder) {
     RankingTablesClear(t);
     RankingMerge(t, 40, 9, "Alice", nullptr);
     RankingMerge(t, 1, 0, "Zed", nullptr);
-    ASSERT_TRUE(RankingFileWrite("served\\drovane_masterserver\\#records\\live\\Records_KD.bin", kRankingKD, t));
+    ASSERT_TRUE(
+        RankingFileWrite("served\\drovane_masterserver\\#records\\live\\Records_KD.bin", kRankingKD, t));
     RankingTablesClear(t);
     LapRankingMerge(t, 75.5f, "Alice", nullptr);
-    ASSERT_TRUE(
-        RankingFileWrite("served\\drovane_masterserver\\#records\\live\\Records_LAPS_1_0_0.bin", kRankingLaps, t));
+    ASSERT_TRUE(RankingFileWrite("served\\drovane_masterserver\\#records\\live\\Records_LAPS_1_0_0.bin",
+                                 kRankingLaps, t));
     ToOnlineMainMenu();
 
     // A race on Zezev, left from the pause menu: the unload uploads this player's values.
