@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 
 namespace drovane {
 
@@ -94,8 +93,8 @@ bool DropsBelow(const std::string& label) {
 // The display names follow their values; rebuilt only when one of those changed.
 void NamesRefresh() {
     static int last[7] = {-1, -1, -1, -1, -1, -1, -1};
-    const int now[7] = {gAIDifficulty, gSpeedClass, gGameModeSelected, gTrackSelected, gTrackReverse, gCameraPreset,
-                        gRegion};
+    const int now[7] = {gAIDifficulty, gSpeedClass, gGameModeSelected, gTrackSelected, gTrackReverse,
+                        gCameraPreset, gRegion};
     if (std::equal(now, now + 7, last) && !gRaceNames.track.empty()) return;
     std::copy(now, now + 7, last);
     RaceNamesUpdate();
@@ -203,7 +202,8 @@ void LabelPrint(int i) {
 }
 
 void TitlePrint() {
-    Print(gMenuTitle.c_str(), TextSize(30), gMenuTitlePosition[0], gMenuTitlePosition[1], gMenuTitleColour, true);
+    Print(gMenuTitle.c_str(), TextSize(30), gMenuTitlePosition[0], gMenuTitlePosition[1], gMenuTitleColour,
+          true);
 }
 
 void StatusLinePrint() {
@@ -224,26 +224,31 @@ void StatusLinePrint() {
     separator(2.5f);
     x += 0.5f;
     // Integers by to_chars: the status line is rebuilt every frame and printf is its dearest part.
-    auto number = [&](char* at, int v) { return std::to_chars(at, text + sizeof text - 1, v).ptr; };
-    *number(text + 1, gPlayerProfile.level) = '\0'; // " %i"
-    text[0] = ' ';
+    char* at = text;
+    char* const last = text + sizeof text - 1;
+    auto number = [&](int v) { at = std::to_chars(at, last, v).ptr; };
+    auto literal = [&](const char* s) {
+        while (*s && at < last)
+            *at++ = *s++;
+    };
+    auto begin = [&] { at = text; };
+    auto end = [&] { *at = '\0'; };
+    begin(), literal(" "), number(gPlayerProfile.level), end();
     field("Level:", text, value);
     separator(1.0f);
     x += 0.5f;
-    char* end = number(text, gPlayerProfile.xp); // "%i / %i"
-    std::memcpy(end, " / ", 3);
-    *number(end + 3, gPlayerProfile.xpRequired) = '\0';
+    begin(), number(gPlayerProfile.xp), literal(" / "), number(gPlayerProfile.xpRequired), end();
     field("XP / Required:", text, value);
     separator(2.5f);
     x += 0.5f;
-    text[0] = ' '; // " %i"
-    *number(text + 1, gPlayerProfile.points) = '\0';
+    begin(), literal(" "), number(gPlayerProfile.points), end();
     field("Points:", text, value);
     separator(2.5f);
     x += 0.5f;
     const float online[4] = {0, 1, 0, 1};
     const float failed[4] = {1, 0.3f, 0, 1};
-    field("Master Server:", gMasterServerOnline ? "Connected" : "Failed", gMasterServerOnline ? online : failed);
+    field("Master Server:", gMasterServerOnline ? "Connected" : "Failed",
+          gMasterServerOnline ? online : failed);
     separator(2.5f);
 }
 
@@ -273,10 +278,12 @@ void MenuDraw() {
     for (int i = 0; i < kMenuSpriteRows; ++i) {
         const float x = gMenuRowPosition[i][0], y = gMenuRowPosition[i][1];
         if (!gMenuLabels[i].empty())
-            InstancePlace(gMenuSprites.labelPanel, i, gMenuHome[0] + 1.5f, y + 0.3f, 7.0f, sy, gMenuPanelColour[i]);
+            InstancePlace(gMenuSprites.labelPanel, i, gMenuHome[0] + 1.5f, y + 0.3f, 7.0f, sy,
+                          gMenuPanelColour[i]);
         if (!gMenuValues[i].empty())
             InstancePlace(gMenuSprites.valuePanel, i, x + 7.0f, y + 0.3f, 7.0f, sy, gMenuPanelColour[i]);
-        if (gMenuSliderShown[i]) InstancePlace(gMenuSprites.sliderBar, i, x + 7.0f, y + 0.3f, 7.0f, sy, nullptr);
+        if (gMenuSliderShown[i])
+            InstancePlace(gMenuSprites.sliderBar, i, x + 7.0f, y + 0.3f, 7.0f, sy, nullptr);
     }
     {
         D3DXVECTOR2 at(0.0f, 9.0f), scale(32.0f, 5.0f * gUIScale);
@@ -323,7 +330,8 @@ void HoverStep() {
                 if (gMenuLabels[i].empty() || i == gMenuCursor) continue;
                 const float x = gMenuRowPosition[i][0], y = gMenuRowPosition[i][1];
                 const float right = gMenuScreen == kScreenUpgrades ? -9.5f : x + 12.0f;
-                if (y - 0.95f < pointer[1] && pointer[1] < y + 0.95f && x - 2.0f < pointer[0] && pointer[0] < right) {
+                if (y - 0.95f < pointer[1] && pointer[1] < y + 0.95f && x - 2.0f < pointer[0] &&
+                    pointer[0] < right) {
                     MenuSoundPlay(gMenuCursor < i ? kMenuSoundDown : kMenuSoundUp);
                     gMenuCursor = i;
                 }
@@ -367,9 +375,9 @@ void ClosingStep() {
 
 using ScreenFunction = void (*)();
 constexpr ScreenFunction kScreens[kScreenCount] = {
-    MenuScreenPaused,      MenuScreenSettings,     MenuScreenMain,          MenuScreenVideo,
-    MenuScreenAudio,       MenuScreenAiOptions,    MenuScreenSinglePlayer,  MenuScreenUpgrades,
-    MenuScreenPersonalise, MenuScreenControls,     MenuScreenStatistics,    MenuScreenMultiPlayer,
+    MenuScreenPaused,      MenuScreenSettings,      MenuScreenMain,         MenuScreenVideo,
+    MenuScreenAudio,       MenuScreenAiOptions,     MenuScreenSinglePlayer, MenuScreenUpgrades,
+    MenuScreenPersonalise, MenuScreenControls,      MenuScreenStatistics,   MenuScreenMultiPlayer,
     MenuScreenNetworkHost, MenuScreenNetworkClient, MenuScreenFeedBack,     MenuScreenWorldRanking,
 };
 constexpr int kCameraViews[kScreenCount] = {0, 0, 0, 1, 0, 0, 0, 2, 1, 0, 0, 0, 4, 4, 0, 0};

@@ -41,7 +41,7 @@ extern int gMenuCursor; // the focused row; each screen wraps it
 // --- Rows -------------------------------------------------------------------------------------
 constexpr int kMenuRows = 10;
 constexpr int kMenuItemsMax = kMenuRows;
-constexpr int kMenuSpriteRows = 9;   // screens use rows 0-8; one sprite instance per row
+constexpr int kMenuSpriteRows = 9; // screens use rows 0-8; one sprite instance per row
 constexpr int kMenuUpgradeRows = 6;
 extern std::string gMenuLabels[kMenuRows]; // empty: the row does not exist
 extern std::string gMenuValues[kMenuRows]; // empty: no value panel
@@ -76,7 +76,7 @@ constexpr int kMenuResumeFrames = 55;
 extern uint8_t gMenuMouseMode;
 inline uint8_t& gMenuSystemCursorHidden = gMouseCursorHidden;
 inline float (&gMenuPointer)[2] = gMenuMousePosition; // screen space: x -16..16, y -12..12
-inline uint8_t& gMenuTextEntry = gInputLocked;       // blocks hover, select and back
+inline uint8_t& gMenuTextEntry = gInputLocked;        // blocks hover, select and back
 inline uint8_t& gPaused = gRacePaused;
 extern uint8_t gRestartRequest; // the pause menu's Restart: leave the track and load it again
 
@@ -144,8 +144,20 @@ void MenuPointerCompute(float out[2]);
 // The name tags over the bikes of a network game on the menu track (drawn by the HUD).
 void BikeNameTagsDraw();
 
-// Lowers what the Video screen offers while the menu track's frame rate stays low.
-void OptimiserUpdate();
+// The graphics optimiser lowers what the Video screen offers while the menu track's frame rate
+// stays low. Started from the Video screen (state 2, "Run Optimiser": on the first run or after a
+// resolution change), it applies the chosen resolution and the best of five quality presets (glow,
+// depth of field, motion blur, FXAA, HBAO, their levels and the instance limits), lets 60 frames
+// settle, averages the frame rate over 120 more, and takes the next preset down until the average
+// reaches 55 or the lowest preset is on. "Force Bypass" keeps the settings as they are and turns
+// multiplayer off; a finished run turns it back on.
+constexpr int kOptimiserSettleFrames = 60;
+constexpr int kOptimiserMeasureFrames = 120;
+constexpr int kOptimiserTargetRate = 55;
+constexpr int kOptimiserPresetCount = 5;
+void OptimiserUpdate(); // every menu-track frame
+// One frame of the optimiser at this frame rate.
+void OptimiserStep(int frameRate);
 void OptimiserStart();
 // The optimiser must run from the next menu-track frame (the first run asks for it at the load).
 void OptimiserAsk();

@@ -36,10 +36,11 @@ constexpr QualityPreset kPresets[] = {
     {1, 1, 1, 1, 1, 2, 5, 25, 14, 7}, {1, 1, 1, 1, 0, 2, 3, 20, 11, 5}, {1, 0, 1, 1, 0, 1, 2, 15, 8, 4},
     {0, 0, 0, 1, 0, 1, 1, 10, 5, 2},  {0, 0, 0, 0, 0, 0, 0, 6, 3, 1},
 };
-constexpr int kPresetCount = static_cast<int>(sizeof kPresets / sizeof kPresets[0]);
-constexpr int kSettleFrames = 60;   // after a change, before measuring
-constexpr int kMeasureFrames = 120; // frames averaged per step
-constexpr int kTargetFrameRate = 55;
+constexpr int kPresetCount = kOptimiserPresetCount;
+static_assert(sizeof kPresets / sizeof kPresets[0] == kPresetCount);
+constexpr int kSettleFrames = kOptimiserSettleFrames;   // after a change, before measuring
+constexpr int kMeasureFrames = kOptimiserMeasureFrames; // frames averaged per step
+constexpr int kTargetFrameRate = kOptimiserTargetRate;
 
 // The fields: state, preset, frames into the step, frame-rate sum over the measured frames.
 int& OptState() {
@@ -74,7 +75,8 @@ void PresetApply(int index) {
 // The resolution the Video screen chose, applied when it differs from the display's.
 void ResolutionApply() {
     DisplayModeRecord& d = gDisplayModes;
-    const int count = std::min<int>({d.modeCount, static_cast<int>(d.widths.size()), static_cast<int>(d.heights.size())});
+    const int count =
+        std::min<int>({d.modeCount, static_cast<int>(d.widths.size()), static_cast<int>(d.heights.size())});
     if (count <= 0) return;
     d.current = std::clamp(d.current, 0, count - 1);
     const int w = d.widths[d.current], h = d.heights[d.current];
@@ -92,7 +94,8 @@ void LeaveToSettings() {
 void FpsPrint() {
     const int fps = iFrameRate();
     const float f = static_cast<float>(fps);
-    const float colour[4] = {iFloatInterpolateSmooth(f, 50, 60, 1, 0), iFloatInterpolateSmooth(f, 50, 60, 0, 1), 0, 1};
+    const float colour[4] = {iFloatInterpolateSmooth(f, 50, 60, 1, 0),
+                             iFloatInterpolateSmooth(f, 50, 60, 0, 1), 0, 1};
     TextFormat(gTextBuffer, "fps: %i", fps);
     MenuPrint(gTextBuffer, MenuTextSize(24), 12.0f, -11.0f, colour);
 }
@@ -126,17 +129,20 @@ void OptimiserBypass() {
 }
 
 void OptimiserUpdate() {
+    OptimiserStep(iFrameRate());
+}
+
+void OptimiserStep(int frameRate) {
     if (gOptimiserAskPending) {
         gOptimiserAskPending = false;
         if (OptState() == kOptimiserIdle) OptState() = kOptimiserMustRun;
     }
     if (OptState() != kOptimiserRunning) return;
     // The counter reads 0 until a first second has been counted: such frames only settle.
-    const int fps = iFrameRate();
-    if (fps <= 0 && OptFrames() >= kSettleFrames) return;
+    if (frameRate <= 0 && OptFrames() >= kSettleFrames) return;
     const int frame = OptFrames()++;
     if (frame < kSettleFrames) return;
-    OptSum() += fps;
+    OptSum() += frameRate;
     if (frame + 1 < kSettleFrames + kMeasureFrames) return;
     const int average = OptSum() / kMeasureFrames;
     OptFrames() = 0;
@@ -185,8 +191,8 @@ void MenuScreenPaused() {
 
 void MenuScreenMain() {
     if (gMenuEntering) {
-        MenuRowsSet("Drovane",
-                    {"Upgrades", "Single Player", "Multi Player", "Settings", "Statistics", "Send Feedback", "Exit"});
+        MenuRowsSet("Drovane", {"Upgrades", "Single Player", "Multi Player", "Settings", "Statistics",
+                                "Send Feedback", "Exit"});
         gPlayerBikeEnabled = 1;
     }
     if (gMenuIdle) {
@@ -194,8 +200,8 @@ void MenuScreenMain() {
         gMenuValues[2] = gOptimiserBypass ? "Off (GFX bypass)" : "";
     }
     MenuCursorWrap(6);
-    static constexpr int kTargets[] = {kScreenUpgrades, kScreenSinglePlayer, kScreenMultiPlayer, kScreenSettings,
-                                       kScreenStatistics, kScreenFeedBack};
+    static constexpr int kTargets[] = {kScreenUpgrades, kScreenSinglePlayer, kScreenMultiPlayer,
+                                       kScreenSettings, kScreenStatistics,   kScreenFeedBack};
     if (gMenuCursor == 2 && gOptimiserBypass) return; // refused while bypassed
     if (!Selected()) return;
     if (gMenuCursor < 6) {
@@ -209,7 +215,8 @@ void MenuScreenMain() {
 // --- Settings (1) -------------------------------------------------------------------------------
 
 void MenuScreenSettings() {
-    if (gMenuEntering) MenuRowsSet("Settings", {"Video", "Audio", "Ai Options", "Personalise", "Controls", "Back"});
+    if (gMenuEntering)
+        MenuRowsSet("Settings", {"Video", "Audio", "Ai Options", "Personalise", "Controls", "Back"});
     const int back = gPaused ? kScreenPaused : kScreenMain;
     if (gMenuIdle && InputMenuBack()) {
         MenuLeave(back);
@@ -300,7 +307,8 @@ void MenuScreenAiOptions() {
 // --- Personalise (8) ----------------------------------------------------------------------------
 
 void MenuScreenPersonalise() {
-    if (gMenuEntering) MenuRowsSet("Personalise", {"Name", "Bike Colour", "Menu Colour", "Camera Preset", "Back"});
+    if (gMenuEntering)
+        MenuRowsSet("Personalise", {"Name", "Bike Colour", "Menu Colour", "Camera Preset", "Back"});
     if (gMenuCursor == 0) {
         const std::string name = TextEntryWidget(0, gPlayerName, "Player");
         std::snprintf(gPlayerName, sizeof gPlayerName, "%s", name.c_str());

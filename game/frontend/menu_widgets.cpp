@@ -112,10 +112,13 @@ bool MenuSliderHit(float min, float max) {
 std::string ResolutionWidget(int row) {
     DisplayModeRecord& d = gDisplayModes;
     if (d.modeCount <= 0 || d.widths.empty() || d.heights.empty()) return "";
-    const int last = std::min<int>({d.modeCount, static_cast<int>(d.widths.size()), static_cast<int>(d.heights.size())}) - 1;
+    const int last =
+        std::min<int>({d.modeCount, static_cast<int>(d.widths.size()), static_cast<int>(d.heights.size())}) -
+        1;
     d.current = std::clamp(d.current, 0, last);
     if (gTrack == 0) {
-        if (EditSetting(row, d.current, {0.0f, static_cast<float>(last), 1.0f})) gOptimiserState[0] = kOptimiserMustRun;
+        if (EditSetting(row, d.current, {0.0f, static_cast<float>(last), 1.0f}))
+            gOptimiserState[0] = kOptimiserMustRun;
     }
     return Short("%dx%d", d.widths[d.current], d.heights[d.current]);
 }

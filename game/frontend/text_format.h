@@ -14,7 +14,8 @@ constexpr size_t kTextRatingSize = 24;  // a feedback rating
 extern char gTextBuffer[kTextBufferSize];
 
 // printf into a caller's buffer of `size` characters, truncated: the one formatter the others use.
-void TextFormatSized(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void TextFormatSized(char* buffer, size_t size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 // printf into a buffer of kTextBufferSize characters, truncated.
 void TextFormat(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // printf into a buffer of 16 characters: at most 15 characters and the terminator.

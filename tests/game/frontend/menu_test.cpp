@@ -5,12 +5,12 @@
 #include "frontend/display_modes.h"
 #include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/player_profile.h"
 #include "frontend/race_names.h"
 #include "frontend/settings_file.h"
+#include "frontend/ui_colour.h"
 #include "game/frontend/menu_events.h"
 #include "game/frontend/print_spy.h"
-#include "frontend/player_profile.h"
-#include "frontend/ui_colour.h"
 #include "race/bike_records.h"
 #include "race/engine_lock.h"
 #include "race/race_camera.h"
@@ -19,13 +19,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,7 +68,8 @@ TEST_F(Menu, AScreenChangeIsThirtyFramesOutThenThirtyInWithInertInputs) {
         int counter;
     };
     const Phase phases[] = {
-        {1, 0, 0, 1, 1}, {30, 0, 0, 1, 30}, {31, 1, 0, 0, 0}, {32, 1, 0, 0, 1}, {61, 1, 0, 0, 30}, {62, 0, 1, 0, 0},
+        {1, 0, 0, 1, 1},  {30, 0, 0, 1, 30}, {31, 1, 0, 0, 0},
+        {32, 1, 0, 0, 1}, {61, 1, 0, 0, 30}, {62, 0, 1, 0, 0},
     };
     int frame = 0;
     for (const Phase& p : phases) {
@@ -225,10 +224,14 @@ TEST_F(Menu, WidgetsStepWithinTheirRangesAndShowTheirTexts) {
     int rating = 0;
     uint8_t flag = 0;
     const Case cases[] = {
-        {"gamma up", [] { gGamma = 1.0f; }, SDLK_RIGHT, [] { return GammaWidget(0); }, [] { return gGamma; }, 1.02, "  0"},
-        {"gamma top", [] { gGamma = 1.4f; }, SDLK_RIGHT, [] { return GammaWidget(0); }, [] { return gGamma; }, 1.4, "+ 5"},
-        {"gamma bottom", [] { gGamma = 0.6f; }, SDLK_LEFT, [] { return GammaWidget(0); }, [] { return gGamma; }, 0.6, "- 5"},
-        {"gamma loaded high", [] { gGamma = 3.0f; }, 0, [] { return GammaWidget(0); }, [] { return gGamma; }, 1.4, "+ 5"},
+        {"gamma up", [] { gGamma = 1.0f; }, SDLK_RIGHT, [] { return GammaWidget(0); }, [] { return gGamma; },
+         1.02, "  0"},
+        {"gamma top", [] { gGamma = 1.4f; }, SDLK_RIGHT, [] { return GammaWidget(0); }, [] { return gGamma; },
+         1.4, "+ 5"},
+        {"gamma bottom", [] { gGamma = 0.6f; }, SDLK_LEFT, [] { return GammaWidget(0); },
+         [] { return gGamma; }, 0.6, "- 5"},
+        {"gamma loaded high", [] { gGamma = 3.0f; }, 0, [] { return GammaWidget(0); }, [] { return gGamma; },
+         1.4, "+ 5"},
         {"music at max", [] { gVolumeMusic = 0.7f; }, SDLK_RIGHT, [] { return MusicVolumeWidget(0); },
          [] { return gVolumeMusic; }, 0.7, "Max"},
         {"music off, text of the value before", [] { gVolumeMusic = 0.0f; }, SDLK_RIGHT,
@@ -249,16 +252,16 @@ TEST_F(Menu, WidgetsStepWithinTheirRangesAndShowTheirTexts) {
          [] { return gAIDifficultyFactor; }, 0.6f, "Easy"},
         {"speed class", [] { gSpeedClass = 3; }, SDLK_RIGHT, [] { return SpeedClassWidget(0); },
          [] { return gSpeedClass; }, 3, "1000cc - Infinity"},
-        {"menu colour loaded out of range", [] { gMenuColourIndex = 99; }, 0, [] { return MenuColourWidget(0); },
-         [] { return gMenuColourIndex; }, 2, "Green"},
+        {"menu colour loaded out of range", [] { gMenuColourIndex = 99; }, 0,
+         [] { return MenuColourWidget(0); }, [] { return gMenuColourIndex; }, 2, "Green"},
         {"menu colour down", [] { gMenuColourIndex = 1; }, SDLK_LEFT, [] { return MenuColourWidget(0); },
          [] { return gMenuTint[0]; }, 1.2f, "Orange"},
         {"game mode top", [] { gGameModeSelected = 5; }, SDLK_RIGHT, [] { return GameModeWidget(0); },
          [] { return gGameModeSelected; }, 5, "DM Arena"},
-        {"track top", [] { gGameModeSelected = 0, gTrackSelected = 2; }, SDLK_RIGHT, [] { return TrackWidget(0); },
-         [] { return gTrackSelected; }, 2, "Silence"},
-        {"arena jumps to 10", [] { gGameModeSelected = 5, gTrackSelected = 1; }, 0, [] { return TrackWidget(0); },
-         [] { return gTrackSelected; }, 10, "Arena - Rez"},
+        {"track top", [] { gGameModeSelected = 0, gTrackSelected = 2; }, SDLK_RIGHT,
+         [] { return TrackWidget(0); }, [] { return gTrackSelected; }, 2, "Silence"},
+        {"arena jumps to 10", [] { gGameModeSelected = 5, gTrackSelected = 1; }, 0,
+         [] { return TrackWidget(0); }, [] { return gTrackSelected; }, 10, "Arena - Rez"},
         {"arena has no track 11", [] { gGameModeSelected = 5, gTrackSelected = 10; }, SDLK_RIGHT,
          [] { return TrackWidget(0); }, [] { return gTrackSelected; }, 10, "Arena - Rez"},
         {"leaving the arena goes to 1", [] { gGameModeSelected = 2, gTrackSelected = 10; }, 0,
@@ -271,22 +274,22 @@ TEST_F(Menu, WidgetsStepWithinTheirRangesAndShowTheirTexts) {
          [] { return gCameraState.preset; }, 3, "Internal"},
         {"region has one value", [] { gRegion = 0; }, SDLK_RIGHT, [] { return RegionWidget(0); },
          [] { return gRegion; }, 0, "Global Test"},
-        {"rating top", [&] { rating = 10; }, SDLK_RIGHT, [&] { return RatingWidget(0, rating); }, [&] { return rating; },
-         10, "10 | DoziRureda!"},
-        {"rating average", [&] { rating = 5; }, SDLK_LEFT, [&] { return RatingWidget(0, rating); }, [&] { return rating; },
-         4, "4 | Average"},
-        {"rating bottom", [&] { rating = 0; }, SDLK_LEFT, [&] { return RatingWidget(0, rating); }, [&] { return rating; },
-         0, "0 | Poor"},
-        {"toggle, text of the value before", [&] { flag = 0; }, SDLK_RIGHT, [&] { return ToggleWidget(0, flag); },
-         [&] { return flag; }, 1, "Off"},
+        {"rating top", [&] { rating = 10; }, SDLK_RIGHT, [&] { return RatingWidget(0, rating); },
+         [&] { return rating; }, 10, "10 | DoziRureda!"},
+        {"rating average", [&] { rating = 5; }, SDLK_LEFT, [&] { return RatingWidget(0, rating); },
+         [&] { return rating; }, 4, "4 | Average"},
+        {"rating bottom", [&] { rating = 0; }, SDLK_LEFT, [&] { return RatingWidget(0, rating); },
+         [&] { return rating; }, 0, "0 | Poor"},
+        {"toggle, text of the value before", [&] { flag = 0; }, SDLK_RIGHT,
+         [&] { return ToggleWidget(0, flag); }, [&] { return flag; }, 1, "Off"},
         {"toggle shown only", [&] { flag = 1; }, SDLK_LEFT, [&] { return ToggleWidget(0, flag, true); },
          [&] { return flag; }, 1, "Enabled"},
         {"bike colour top", [] { gBikeColourHue = 359.9f; }, SDLK_RIGHT, [] { return BikeColourWidget(0); },
          [] { return gBikeColourHue; }, 359.9f, "360"},
         {"anisotropy off", [] { gAnisotropyEnable = 0; }, SDLK_RIGHT, [] { return AnisotropyWidget(0); },
          [] { return gAnisotropyEnable; }, 0, "Off"},
-        {"anisotropy level", [] { gAnisotropyEnable = 1, gAnisotropyLevel = 8; }, 0, [] { return AnisotropyWidget(0); },
-         [] { return gAnisotropyLevel; }, 8, "x8"},
+        {"anisotropy level", [] { gAnisotropyEnable = 1, gAnisotropyLevel = 8; }, 0,
+         [] { return AnisotropyWidget(0); }, [] { return gAnisotropyLevel; }, 8, "x8"},
     };
     for (const Case& c : cases) {
         c.set();
@@ -346,7 +349,8 @@ TEST_F(Menu, ASliderDragSetsTheValueUnderThePointer) {
         float pointerX;
         float gamma;
     };
-    const Drag drags[] = {{x0 + 6.0f, 1.0f}, {x0 + 5.0f, 0.6f}, {x0 + 3.5f, 0.6f}, {x0 + 8.5f, 1.4f}, {x0 + 2.5f, 1.4f}};
+    const Drag drags[] = {
+        {x0 + 6.0f, 1.0f}, {x0 + 5.0f, 0.6f}, {x0 + 3.5f, 0.6f}, {x0 + 8.5f, 1.4f}, {x0 + 2.5f, 1.4f}};
     for (const Drag& d : drags) {
         gMenuPointer[0] = d.pointerX;
         GammaWidget(0);
@@ -508,27 +512,51 @@ TEST_F(Menu, ForceBypassTurnsMultiPlayerOff) {
     EXPECT_EQ(gMenuScreen, kScreenMain);
 }
 
-// On a machine that draws 40 frames a second the optimiser takes the next preset down after its
-// settle and measure frames, and says so on the Video screen.
+// The optimiser from its start at the best preset: each window of 60 settling and 120 measured
+// frames ends in a step down while the average stays under 55, and the run ends at 55 or more or
+// on the lowest preset; readings of 0 (no second counted yet) hold it without counting.
 TEST_F(Menu, TheOptimiserStepsDownWhileTheFrameRateStaysLow) {
-    unsetenv("KESTRANE_FIXED_FRAME_TIME");
     ToMenu();
-    for (int i = 0; i < 70; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        ASSERT_TRUE(Frames(1));
+    WorkerThreadStop();
+    constexpr int kWindow = kOptimiserSettleFrames + kOptimiserMeasureFrames;
+    struct Case {
+        const char* name;
+        std::vector<int> windows; // the frame rate of each window
+        int state, preset;
+        uint8_t glow, hbao;
+    };
+    const Case cases[] = {
+        {"fast", {60}, kOptimiserIdle, 0, 1, 1},
+        {"at the target", {55}, kOptimiserIdle, 0, 1, 1},
+        {"one step", {54}, kOptimiserRunning, 1, 1, 0},
+        {"one step, then fast", {40, 58}, kOptimiserIdle, 1, 1, 0},
+        {"three steps", {30, 30, 30}, kOptimiserRunning, 3, 0, 0},
+        {"to the lowest and done", {20, 20, 20, 20, 20}, kOptimiserIdle, 4, 0, 0},
+        {"no second counted", {0, 0, 0}, kOptimiserRunning, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        gOptimiserBypass = 1;
+        OptimiserStart();
+        EXPECT_EQ(gHbaoEnable, 1) << c.name;
+        for (int rate : c.windows)
+            for (int f = 0; f < kWindow; ++f)
+                OptimiserStep(rate);
+        EXPECT_EQ(gOptimiserState[0], c.state) << c.name;
+        EXPECT_EQ(gOptimiserState[1], c.preset) << c.name;
+        EXPECT_EQ(gGlowEnable, c.glow) << c.name;
+        EXPECT_EQ(gHbaoEnable, c.hbao) << c.name;
+        EXPECT_EQ(gOptimiserBypass, c.state == kOptimiserIdle ? 0 : 1)
+            << c.name << ": a finished run clears the bypass";
     }
-    if (iFrameRate() == 60) GTEST_SKIP() << "the engine's clock was fixed earlier in this process";
+    // A window one frame short decides nothing yet.
     OptimiserStart();
-    EXPECT_EQ(gOptimiserState[0], kOptimiserRunning);
-    EXPECT_EQ(gHbaoEnable, 1);
-    for (int i = 0; i < 260 && gHbaoEnable; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        ASSERT_TRUE(Frames(1));
-    }
-    EXPECT_EQ(gHbaoEnable, 0);
-    EXPECT_EQ(gOptimiserState[0], kOptimiserRunning);
+    for (int f = 0; f < kWindow - 1; ++f)
+        OptimiserStep(30);
+    EXPECT_EQ(gOptimiserState[1], 0);
+    OptimiserStep(30);
     EXPECT_EQ(gOptimiserState[1], 1);
     OptimiserBypass();
+    EXPECT_EQ(gOptimiserState[0], kOptimiserIdle);
 }
 
 } // namespace
