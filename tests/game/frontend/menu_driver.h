@@ -37,12 +37,10 @@ class MenuDriver : public GameTest {
         Key(key, false);
         Frames(1);
     }
-    static void Text(const char* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = WindowId();
-        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-        SDL_PushEvent(&e);
+    // Characters typed as a player types them, one key press each (lower case, digits, '.').
+    static void Type(const char* text) {
+        for (const char* c = text; *c; ++c)
+            Press(static_cast<SDL_Keycode>(*c));
     }
 
     // The pointer at a place of the menu's screen space (x -16..16, y -12..12). The window's pixels

@@ -3,10 +3,12 @@
 // kept in the profile; an upgrade bought with the mouse; the pause menu in a race.
 #include "frontend/menu.h"
 #include "frontend/menu_play.h"
+#include "frontend/network_game_standin.h"
 #include "frontend/player_profile.h"
 #include "frontend/settings_file.h"
 #include "frontend/upgrades.h"
 #include "menu_driver.h"
+#include "presentation/music.h"
 #include "presentation/showroom.h"
 #include "print_spy.h"
 #include "race/bike_movement.h"
@@ -143,6 +145,8 @@ TEST_F(PlayMenus, AnUpgradeBoughtWithTheMouseShowsItsLevel) {
     ASSERT_EQ(gPlayerProfile.points, 2);
     ASSERT_TRUE(Choose(0)); // "Upgrades"
     ASSERT_TRUE(OnScreen(kScreenUpgrades));
+    EXPECT_EQ(gShowroomBuilt, 1);
+    EXPECT_EQ(gUpgradesMusicPlaying, 1);
     ASSERT_TRUE(Focus(5)); // "Lancer Rail"
     Frames(1);
     printspy::Clear();
@@ -206,6 +210,51 @@ TEST_F(PlayMenus, PauseMenuResumesTheRaceAndQuitsToTheMenuTrack) {
     ASSERT_TRUE(Choose(3)); // "Exit"
     ASSERT_TRUE(OnTrack(0));
     ASSERT_TRUE(OnScreen(kScreenMain, 300)) << "screen " << gMenuScreen;
+}
+
+TEST_F(PlayMenus, LanJoinShowsNoConnectionAndAnEmptyAddressKeepsTheLastOne) {
+    ToMainMenu();
+    ASSERT_TRUE(Choose(2)); // "Multi Player"
+    ASSERT_TRUE(OnScreen(kScreenMultiPlayer));
+    EXPECT_EQ(gMenuLabels[0], "MasterSrv Offline"); // no master server here
+    Choose(0);
+    Frames(40);
+    EXPECT_EQ(gMenuScreen, kScreenMultiPlayer);
+    ASSERT_TRUE(Choose(3)); // "Lan - Join"
+    ASSERT_TRUE(OnScreen(kScreenNetworkClient));
+    Frames(1);
+    EXPECT_EQ(gMenuValues[0], "No Connection");
+    EXPECT_EQ(gMenuValues[1], "192.168.0.1");
+
+    // The address typed anew; then emptied, which Enter turns back into the last one.
+    ASSERT_TRUE(Choose(1));
+    ASSERT_EQ(gMenuTextEntry, 1);
+    Key(SDLK_BACKSPACE, true);
+    EXPECT_TRUE(Until([] { return gLanAddress[0] == '\0'; }, 200));
+    Key(SDLK_BACKSPACE, false);
+    Type("10.0.0.7");
+    EXPECT_STREQ(gLanAddress, "10.0.0.7");
+    Press(SDLK_ESCAPE); // inert while typing
+    EXPECT_EQ(gMenuScreen, kScreenNetworkClient);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(gMenuTextEntry, 0);
+    ASSERT_TRUE(Choose(1));
+    Key(SDLK_BACKSPACE, true);
+    EXPECT_TRUE(Until([] { return gLanAddress[0] == '\0'; }, 200));
+    Key(SDLK_BACKSPACE, false);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(gMenuTextEntry, 0);
+    EXPECT_STREQ(gLanAddress, "10.0.0.7");
+
+    // Connect asks for a connection; with no host answering the row reads "No Connection" again.
+    ASSERT_TRUE(Choose(0));
+    EXPECT_TRUE(Until([] { return gNetClientState == 0; }, 120));
+    Frames(1);
+    EXPECT_EQ(gMenuValues[0], "No Connection");
+    Press(SDLK_ESCAPE);
+    ASSERT_TRUE(OnScreen(kScreenMultiPlayer));
+    ASSERT_TRUE(Choose(4)); // "Back"
+    ASSERT_TRUE(OnScreen(kScreenMain));
 }
 
 } // namespace
