@@ -185,7 +185,7 @@ void UpgradeLineDraw(int j, const UpgradeLine& line) {
     char cost[16];
     std::snprintf(cost, sizeof cost, "%i", UpgradeCost(level));
     TextPrintShadowed(x + 12.25f, y + 0.5f, false, "Cost", size, kWhite, gFontUbuntu);
-    Print(cost, x + 13.0f, y + 0.5f, size, kWhite);
+    TextPrintShadowed(x + 13.0f, y + 0.5f, false, cost, size, kWhite, gFontUbuntu);
 
     if (!UpgradeBuyable(level, p.level, p.points)) return;
     float pointer[2];

@@ -165,6 +165,9 @@ TEST_F(PlayMenus, AnUpgradeBoughtWithTheMouseShowsItsLevel) {
     printspy::Clear();
     Frames(1);
     EXPECT_FALSE(printspy::Of("66").empty()); // the display value of level 2
+    // Line 0's level sprite is the one of level 2.
+    for (int level = 0; level < 4; ++level)
+        EXPECT_EQ(iSpriteImposterIsShown(gMenuSprites.upgradeLevel[level], 0), level == 2) << level;
     EXPECT_TRUE(Printed("Level 15+"));
     EXPECT_FALSE(Printed("Upgrade"));
     Click(); // nothing left to spend
