@@ -239,6 +239,7 @@ MasterServerSettings MasterServerSettingsRead() {
     read("User", s.user);
     read("Password", s.password);
     read("DownloadPage", s.downloadPage);
+    read("ForumPage", s.forumPage);
     s.port = static_cast<int>(GetPrivateProfileIntA(section, "Port", s.port, path.c_str()));
     s.sessionSeconds =
         static_cast<int>(GetPrivateProfileIntA(section, "SessionSeconds", s.sessionSeconds, path.c_str()));

@@ -4,7 +4,7 @@
 // session finds is applied on the main thread by MasterServerFrame, on a later frame.
 //
 // Where the server is and the account it uses are settings (drovane_res\settings\masterserver.ini,
-// section "MASTER SERVER": Host, Port, User, Password, DownloadPage, SessionSeconds). With no host
+// section "MASTER SERVER": Host, Port, User, Password, DownloadPage, ForumPage, SessionSeconds). With no host
 // the game stays offline and touches no network.
 #pragma once
 #include <cstdint>
@@ -21,6 +21,7 @@ struct MasterServerSettings {
     std::string user = "root";
     std::string password = "pelican58";
     std::string downloadPage;
+    std::string forumPage; // the feedback screen's invitation ends with it
     int sessionSeconds = 30; // the longest a whole session may take
 };
 

@@ -138,8 +138,11 @@ void SettingsClamp() {
     Level(gRegion, 0, 1);
 }
 
+// The personal colour (the player's preset 0) is the one place the hue's colour lives: the bike
+// takes it from there at its next colour change, as after the Personalise screen.
 void BikeColourFromHue() {
-    ColourFromHue(gBikeColourHue, 0.68f, 1.1f, gPlayerBike.colour);
+    ColourFromHue(gBikeColourHue, 0.68f, 1.1f, gPersonalColour);
+    gPlayerBike.colourDirty = 1;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "race/game_input.h"
 
 #include "KestraneEngine2.h"
-#include "frontend/menus_standin.h"
+#include "frontend/menu.h"
 #include "frontend/settings_file.h"
 #include "race/race_state.h"
 
@@ -61,7 +61,7 @@ void MenuSoundRestart(int index) {
 
 bool FocusedLabelIs(const char* text) {
     if (gMenuCursor < 0 || gMenuCursor >= kMenuItemsMax) return false;
-    const char* label = gMenuLabels[gMenuCursor];
+    const char* label = gMenuLabels[gMenuCursor].c_str();
     return label && std::strcmp(label, text) == 0;
 }
 

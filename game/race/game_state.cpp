@@ -3,10 +3,11 @@
 #include "KestraneEngine2.h"
 #include "KestraneEngine2_RakNet.h"
 #include "frontend/display_modes.h"
-#include "frontend/hud_standin.h"
+#include "frontend/hud.h"
 #include "frontend/loading_screen.h"
 #include "frontend/master_server.h"
-#include "frontend/menus_standin.h"
+#include "frontend/menu.h"
+#include "frontend/menu_trace.h"
 #include "frontend/network_game_standin.h"
 #include "frontend/player_profile.h"
 #include "frontend/profile_cycle.h"
@@ -347,7 +348,8 @@ void BannerPrint() {
 }
 
 std::string FpsWarningText(int frameRate) {
-    if (gFpsWarningHold || frameRate >= 50) return "";
+    // 0: the engine has not measured a whole second yet, so there is no rate to warn about.
+    if (gFpsWarningHold || frameRate <= 0 || frameRate >= 50) return "";
     TextFormat(gTextBuffer, "Fps Drop %d", 60 - frameRate);
     return gTextBuffer;
 }
@@ -414,6 +416,7 @@ void GameStateUpdate() {
     gSceneBrightness = 1.0f;
     BannerPrint();
     TrackFrameById(gTrack);
+    MenuTraceFrame();
     WarningsPrint();
     ScreenShotKey();
 }

@@ -22,7 +22,8 @@ void TrackFrameRez();
 // The playing frame's own texts: the banner, the window-mode notice and the frame-rate warning.
 void BannerPrint();
 void WarningsPrint();
-// The frame-rate warning's text for a frame rate ("" when none shows).
+// The frame-rate warning's text for a frame rate ("" when none shows, and before the engine's first
+// measured second, while its rate reads 0).
 std::string FpsWarningText(int frameRate);
 // F12: the first free screenshot number, and the save.
 int ScreenShotNumberNext();

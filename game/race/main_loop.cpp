@@ -4,7 +4,9 @@
 #include "KestraneEngine2_RakNet.h"
 #include "frontend/display_modes.h"
 #include "frontend/game_files.h"
+#include "frontend/hud.h"
 #include "frontend/master_server.h"
+#include "frontend/menu.h"
 #include "frontend/network_game_standin.h"
 #include "presentation/announcer.h"
 #include "presentation/bike_particles.h"
@@ -164,6 +166,7 @@ void GameExit() {
     NetServerStop(gNetServer);
     NetClientStop();
     MasterServerShutdown();
+    MenuGlobalsRelease();
 }
 
 bool GameStart() {
@@ -174,6 +177,8 @@ bool GameStart() {
     PostProcessGlobalsInit();
     GameAudioGlobalsInit();
     EffectGlobalsInit();
+    MenuGlobalsInit();
+    HudGlobalsInit();
     if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
     iKestraneEngine2_Raknet_Init(iWindow());

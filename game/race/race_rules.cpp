@@ -4,8 +4,8 @@
 #include "KestraneEngine2.h"
 #include "KestraneEngine2_RakNet.h"
 #include "frontend/display_modes.h"
-#include "frontend/hud_standin.h"
-#include "frontend/menus_standin.h"
+#include "frontend/hud.h"
+#include "frontend/menu.h"
 #include "frontend/network_game_standin.h"
 #include "frontend/player_profile.h"
 #include "frontend/race_names.h"
@@ -70,12 +70,6 @@ void Text(float x, float y, const char* text, const float colour[4], bool centre
 void Row(float y, const char* label, const char* value) {
     Text(-6.0f, y, label, kWhite);
     Text(1.0f, y, value, kWhite);
-}
-
-// Minutes, seconds and milliseconds.
-void RaceTimeText(float seconds, char* out, size_t size) {
-    const int ms = static_cast<int>(std::max(seconds, 0.0f) * 1000.0f + 0.5f);
-    std::snprintf(out, size, "%d:%02d.%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
 }
 
 int PlayerIndex() {

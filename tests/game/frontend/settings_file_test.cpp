@@ -98,6 +98,8 @@ TEST_F(SettingsFile, NoFileKeepsTheDefaultsIncludingTheFirstRun) {
 }
 
 TEST_F(SettingsFile, EveryItemLiesAtItsOffsetAndComesBackBitForBit) {
+    float personal[3];
+    std::memcpy(personal, gPersonalColour, sizeof personal);
     SetAll();
     SettingsSave();
     const std::string file = ReadFile("drovane_res/settings/settings.bin");
@@ -114,8 +116,14 @@ TEST_F(SettingsFile, EveryItemLiesAtItsOffsetAndComesBackBitForBit) {
     EXPECT_EQ(std::strlen(gPlayerName), 127u);
     float rgb[3];
     ColourFromHue(359.9f, 0.68f, 1.1f, rgb);
-    EXPECT_EQ(std::memcmp(gPlayerBike.colour, rgb, sizeof rgb), 0); // sector 5
-    EXPECT_GT(gPlayerBike.colour[0], 1.0f);
+    // The personal colour (preset 0) takes the hue; the bike's own colour waits for its colour change.
+    EXPECT_EQ(std::memcmp(gPersonalColour, rgb, sizeof rgb), 0); // sector 5
+    EXPECT_GT(gPersonalColour[0], 1.0f);
+    EXPECT_EQ(gPlayerBike.colourDirty, 1);
+    float preset[3];
+    PlayerColourPreset(0, preset);
+    EXPECT_EQ(std::memcmp(preset, rgb, sizeof rgb), 0);
+    std::memcpy(gPersonalColour, personal, sizeof personal);
 }
 
 TEST_F(SettingsFile, AShortFileFillsOnlyTheItemsItHoldsWhole) {

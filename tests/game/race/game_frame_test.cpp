@@ -2,7 +2,7 @@
 // key, mouse and pad-record input, the pause key, the second counter, the bike-variant switches,
 // what an unload counts and saves, and the F12 screenshot.
 #include "KestraneEngine2.h"
-#include "frontend/menus_standin.h"
+#include "frontend/menu.h"
 #include "frontend/player_profile.h"
 #include "game/race/game_fixture.h"
 #include "presentation/bike_visuals.h"
@@ -219,7 +219,7 @@ TEST_F(Input, SelectAndBackWithTheirSoundsAndTheChatLock) {
     Key(SDLK_DOWN, false);
     gInputLocked = 0;
     GamepadStateReset();
-    gMenuLabels[0] = gMenuLabels[1] = nullptr;
+    gMenuLabels[0] = gMenuLabels[1] = "";
 }
 
 // One Xbox 360 pad on SDL's virtual game controllers, attached before the game starts.

@@ -106,7 +106,8 @@ TEST(FpsWarning, ShowsTheFramesShortOfSixtyBelowFifty) {
     gFpsWarningHold = 0;
     EXPECT_EQ(FpsWarningText(49), "Fps Drop 11");
     EXPECT_EQ(FpsWarningText(50), "");
-    EXPECT_EQ(FpsWarningText(0), "Fps Drop 60");
+    EXPECT_EQ(FpsWarningText(1), "Fps Drop 59");
+    EXPECT_EQ(FpsWarningText(0), ""); // no second measured yet
     gFpsWarningHold = 1;
     EXPECT_EQ(FpsWarningText(10), "");
     gFpsWarningHold = 0;
