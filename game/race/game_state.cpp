@@ -7,7 +7,7 @@
 #include "frontend/loading_screen.h"
 #include "frontend/master_server.h"
 #include "frontend/menus_standin.h"
-#include "frontend/network_game_standin.h"
+#include "frontend/network_game.h"
 #include "frontend/player_profile.h"
 #include "frontend/profile_cycle.h"
 #include "frontend/race_names.h"
@@ -175,7 +175,7 @@ void EffectUpdates() {
 
 void TrackFrame(bool race, void (*animate)()) {
     if (gNetServerState == 2) {
-        NetServerReceive(gNetServer);
+        NetServerReceive();
         ChatUpdate();
     } else if (gNetClientState == 2) {
         NetClientReceive();

@@ -5,7 +5,7 @@
 #include "frontend/display_modes.h"
 #include "frontend/game_files.h"
 #include "frontend/master_server.h"
-#include "frontend/network_game_standin.h"
+#include "frontend/network_game.h"
 #include "presentation/game_textures.h"
 #include "presentation/post_process.h"
 #include "presentation/presentation_standin.h"
@@ -47,7 +47,7 @@ long TestFrameLimit() {
 // The send step of a work pass.
 void NetSendStep() {
     if (gNetServerState == 2)
-        NetServerSend(gNetServer);
+        NetServerSend();
     else if (gNetClientState == 2)
         NetClientSend();
 }
@@ -156,7 +156,7 @@ void GameExit() {
     iFontDestroy(gFontNeuropol);
     CameraStateReset();
     iCameraDestroy(gCamera);
-    NetServerStop(gNetServer);
+    NetServerStop();
     NetClientStop();
     MasterServerShutdown();
 }
@@ -170,6 +170,7 @@ bool GameStart() {
     if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
     iKestraneEngine2_Raknet_Init(iWindow());
+    NetTablesCheck();
     GameFilesLeftoversRemove();
     GameProcessInit();
     const float reading = iTimeHighPrecision();
