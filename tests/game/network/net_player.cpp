@@ -273,13 +273,15 @@ int main(int argc, char** argv) {
             break;
         }
         case kFinished:
-            if (phaseFrame == 60) {
+            if (phaseFrame == 35) { // the positions are ranked every 30 frames
                 for (int p = 0; p <= gNetPlayerCount; ++p)
                     std::fprintf(gLog, "result %d %d\n", p, gBikePosition[BikeOfPlayer(p)]);
                 std::fprintf(gLog, "event results\n");
             }
-            // The host waits for its clients to log theirs before it ends the session.
-            if (phaseFrame >= (o.host ? 240 : 60)) phase = kDone;
+            // The host waits for its clients to log theirs, then ends the session; the clients
+            // wait for that.
+            if (o.host ? phaseFrame >= 240 : (phaseFrame > 35 && gNetClientState != 2) || phaseFrame > 1200)
+                phase = kDone;
             break;
         case kDone:
             break;
