@@ -192,7 +192,18 @@ void NetLobbyReset() {
     gNetChatPanelShown = 1;
 }
 
+void NetHostListingUpdate() {
+    if (gNetServerState != 2 || gNetLanGame || gTrack != kTrackMenu) return;
+    // Both calls only queue work for the master server's own thread; a write refreshes at most
+    // every 30 s.
+    if (gNetPlayerCount < iNetServerMaxClientCount() - 1)
+        MasterServerGameWrite();
+    else
+        MasterServerGameDelete();
+}
+
 void NetServerStop() {
+    MasterServerGameDelete(); // nothing when the game was not listed
     iNetStop();
     gNetServerState = 0;
     gNetPlayerCount = 0;

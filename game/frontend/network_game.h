@@ -115,6 +115,9 @@ void NetStateUpdate();
 void NetClientConnect();
 void NetServerStop();
 void NetClientStop();
+// An internet game's host keeps its lobby listed on the master server while there is room,
+// and delists it when full (every frame of a running server; the listing's own timer decides).
+void NetHostListingUpdate();
 // The race signal received from the host (network int 14), acted on once per change.
 void NetRaceStateAct(int received);
 

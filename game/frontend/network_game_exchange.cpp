@@ -316,6 +316,7 @@ void NetClientSend() {
 void NetServerReceive() {
     gNetPlayerCount = std::clamp(iNetServerConnectedClientCount(), 0, kNetMaxClients);
     gNetPlayerNames[0] = NameIn(gPlayerName);
+    NetHostListingUpdate();
     if (iNetServerNewConnectionMade() || gNetPlayerCount == 0) {
         for (AIBikeRecord& r : gAIBikes)
             r.controlMode = kBikeComputer;

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace drovane;
 using Clock = std::chrono::steady_clock;
@@ -102,6 +103,12 @@ void LogLobby(const Options& o) {
     std::fprintf(gLog, "machine %d\n", gNetMachineId);
 }
 
+void LogResults(const std::vector<int>& positions) {
+    for (size_t p = 0; p < positions.size(); ++p)
+        std::fprintf(gLog, "result %zu %d\n", p, positions[p]);
+    std::fprintf(gLog, "event results\n");
+}
+
 void TypeChat(const std::string& text) {
     gNetChatOpen = 1;
     for (char c : text)
@@ -141,7 +148,8 @@ int main(int argc, char** argv) {
 
     enum Phase { kMenu, kLobby, kStarting, kRace, kFinished, kDone } phase = kMenu;
     int lastStates[2] = {}, lastHelloFrame = 0, frame = 0, raceFrame = 0, phaseFrame = 0, chatsSeen = 0, lastReady[kNetNameSlots] = {};
-    bool chatSent = false, left = false;
+    bool chatSent = false, left = false, resultsLogged = false;
+    std::vector<int> snapshot; // player: position, while the session runs
     int exitCode = 0;
     for (; frame < o.maxFrames; ++frame) {
         std::this_thread::sleep_until(gStart + std::chrono::microseconds(static_cast<long long>(frame) * o.frameUs));
@@ -230,6 +238,16 @@ int main(int argc, char** argv) {
             break;
         case kRace: {
             ++raceFrame;
+            if (running) {
+                snapshot.clear();
+                for (int p = 0; p <= gNetPlayerCount; ++p)
+                    snapshot.push_back(gBikePosition[BikeOfPlayer(p)]);
+            } else if (!o.host && !resultsLogged && !left && gRacePhase != kRaceBeforeStart) {
+                // The host ended the session before this machine saw everybody out: the positions
+                // as they stood then.
+                LogResults(snapshot);
+                resultsLogged = true;
+            }
             if (raceFrame == 60 + 30 * OwnPlayer()) gNetReady = 1;
             const long long t = NowUs();
             if (gRacePhase == kRaceRacing || gRacePhase == kRaceFinished) {
@@ -273,10 +291,15 @@ int main(int argc, char** argv) {
             break;
         }
         case kFinished:
-            if (phaseFrame == 35) { // the positions are ranked every 30 frames
+            if (running) {
+                snapshot.clear();
                 for (int p = 0; p <= gNetPlayerCount; ++p)
-                    std::fprintf(gLog, "result %d %d\n", p, gBikePosition[BikeOfPlayer(p)]);
-                std::fprintf(gLog, "event results\n");
+                    snapshot.push_back(gBikePosition[BikeOfPlayer(p)]);
+            }
+            // The positions are ranked every 30 frames.
+            if ((phaseFrame == 35 || (!running && !o.host)) && !resultsLogged) {
+                LogResults(snapshot);
+                resultsLogged = true;
             }
             // The host waits for its clients to log theirs, then ends the session; the clients
             // wait for that.
