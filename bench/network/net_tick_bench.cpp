@@ -16,8 +16,7 @@
 #include "race/race_state.h"
 
 #include "KestraneEngine2_RakNet.h"
-#include "net_messages.h"
-#include "raknet/peer.h"
+#include "game/network/thin_client.h"
 
 #include <enet/enet.h>
 
@@ -92,83 +91,26 @@ void GameTick(int tick) {
             level = tick % 4;
 }
 
-// A client as thin as the transport allows: the library's peer, its slot from the host's
-// assignment, and pre-encoded messages of its own values (as NetClientSend queues them, the tick
-// as its heartbeat); what arrives is taken and dropped, not decoded.
-struct ThinClient {
-    RakNet::RakPeerInterface* peer = nullptr;
-    RakNet::SystemAddress server;
-    int slot = -1;
-    bool connected = false;
-    ke2net::NetValueTables tables;
+using drovane_test::ThinClient;
 
-    bool Start(int local) {
-        peer = RakNet::RakPeerInterface::GetInstance();
-        RakNet::SocketDescriptor sd(static_cast<unsigned short>(local), nullptr);
-        if (!peer || peer->Startup(1, &sd, 1) != RakNet::RAKNET_STARTED) return false;
-        peer->SetMaximumMessageSize(1 << 22);
-        peer->Connect("127.0.0.1", static_cast<unsigned short>(std::atoi(kPort)), "BRAMBLE", 7);
-        tables.Allocate(ClientLimits());
-        return true;
-    }
-    // Takes what has arrived; true when a values message was among it.
-    bool Drain() {
-        bool values = false;
-        while (RakNet::Packet* p = peer->Receive()) {
-            uint32_t body;
-            const unsigned char id = ke2net::NetPacketId(p, &body);
-            if (id == RakNet::ID_CONNECTION_REQUEST_ACCEPTED) {
-                server = p->systemAddress;
-                connected = true;
-            } else if (id == ke2net::ID_SLOT_ASSIGN && slot < 0) {
-                RakNet::BitStream in(p->data, p->length, false);
-                in.IgnoreBytes(body);
-                ke2net::NetSlotAssign m;
-                if (ke2net::NetReadSlotAssign(in, m)) {
-                    slot = m.slot;
-                    RakNet::BitStream out;
-                    out.Write<unsigned char>(ke2net::ID_CLIENT_HELLO);
-                    out.Write<int32_t>(slot);
-                    out.WriteString("Bench");
-                    out.Write<uint64_t>(0);
-                    peer->Send(&out, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, server, false);
-                }
-            } else if (id == ke2net::ID_VALUES_TO_CLIENTS) {
-                values = true;
-            }
-            peer->DeallocatePacket(p);
-        }
-        return values;
-    }
-    std::vector<unsigned char> Encode(int tick) {
-        const ke2net::NetworkLimits l = ClientLimits();
-        const int m = slot, p = m + 1, ib = m * l.width[ke2net::kNetInt], vb = m * l.width[ke2net::kNetVec3];
-        tables.Queue<int32_t>(ib + kNetIntHeartbeat + m, tick);
-        tables.Queue<int32_t>(ib + kNetIntReady + p, tick % 2);
-        for (int block : {20, 61, 102, 143, 184, 225, 266})
-            tables.Queue<int32_t>(ib + block + p, tick % 2);
-        for (int block : {277, 318, 329})
-            tables.Queue<int32_t>(ib + block + p, tick);
-        for (int k = 0; k < kNetUpgradeValues; ++k)
-            tables.Queue<int32_t>(ib + kNetIntUpgrades + kNetBikeBlock * k + p, tick % 4);
-        tables.Queue(m * l.width[ke2net::kNetVec2] + p, D3DXVECTOR2(0.1f, 2.5f));
-        tables.Queue(vb + p, D3DXVECTOR3(float(tick), 1.0f, 2.0f));
-        tables.Queue(vb + kNetVec3Colour + p, D3DXVECTOR3(0.2f, 0.4f, 0.6f));
-        tables.Queue(m * l.width[ke2net::kNetQuat] + p, D3DXQUATERNION(0, 0.6f, 0, 0.8f));
-        std::vector<unsigned char> bytes;
-        bytes.resize(tables.WritePending(bytes, ke2net::ID_VALUES_TO_SERVER));
-        return bytes;
-    }
-    void Send(const std::vector<unsigned char>& bytes) {
-        peer->Send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
-                   RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, server, false);
-    }
-    void Stop() {
-        peer->Shutdown(100);
-        RakNet::RakPeerInterface::DestroyInstance(peer);
-        tables.Free();
-    }
-};
+// A client's own values, as NetClientSend queues them, with the tick as its heartbeat.
+std::vector<unsigned char> ClientValues(ThinClient& c, int tick) {
+    const ke2net::NetworkLimits l = ClientLimits();
+    const int m = c.slot, p = m + 1, ib = m * l.width[ke2net::kNetInt], vb = m * l.width[ke2net::kNetVec3];
+    c.tables.Queue<int32_t>(ib + kNetIntHeartbeat + m, tick);
+    c.tables.Queue<int32_t>(ib + kNetIntReady + p, tick % 2);
+    for (int block : {20, 61, 102, 143, 184, 225, 266})
+        c.tables.Queue<int32_t>(ib + block + p, tick % 2);
+    for (int block : {277, 318, 329})
+        c.tables.Queue<int32_t>(ib + block + p, tick);
+    for (int k = 0; k < kNetUpgradeValues; ++k)
+        c.tables.Queue<int32_t>(ib + kNetIntUpgrades + kNetBikeBlock * k + p, tick % 4);
+    c.tables.Queue(m * l.width[ke2net::kNetVec2] + p, D3DXVECTOR2(0.1f, 2.5f));
+    c.tables.Queue(vb + p, D3DXVECTOR3(float(tick), 1.0f, 2.0f));
+    c.tables.Queue(vb + kNetVec3Colour + p, D3DXVECTOR3(0.2f, 0.4f, 0.6f));
+    c.tables.Queue(m * l.width[ke2net::kNetQuat] + p, D3DXQUATERNION(0, 0.6f, 0, 0.8f));
+    return c.Encode();
+}
 
 // The same entries in the library's encoding, for bare ENet.
 std::vector<unsigned char> Encoded(bool host) {
@@ -225,7 +167,7 @@ int main(int argc, char** argv) {
     NetPlayerSlotsReset();
     std::vector<ThinClient> clients(kClients);
     for (int m = 0; m < kClients; ++m) {
-        if (!clients[m].Start(16510 + m)) return 1;
+        if (!clients[m].Start(16510 + m, std::atoi(kPort))) return 1;
         auto deadline = Clock::now() + std::chrono::seconds(10);
         while (clients[m].slot != m) {
             iKestraneEngine2_Raknet_Update();
@@ -270,7 +212,7 @@ int main(int argc, char** argv) {
     for (int tick = 1; tick <= ticks + warmup; ++tick) {
         // --- the game's exchange ---
         for (ThinClient& c : clients)
-            c.Send(c.Encode(tick));
+            c.Send(ClientValues(c, tick));
         GameTick(tick);
         const auto a = Clock::now();
         gNetTick = 1;
@@ -283,7 +225,7 @@ int main(int argc, char** argv) {
                 int heartbeat = 0;
                 iNetServerValueIntReceive(heartbeat, kNetIntHeartbeat + m, m);
                 got += heartbeat == tick;
-                if (!delivered[m] && clients[m].Drain()) {
+                if (!delivered[m] && clients[m].Drain() > 0) {
                     delivered[m] = true;
                     ++arrived;
                 }

@@ -314,16 +314,18 @@ void NetChatOverlayUpdate() {
         NetChatLineAdd(sender, text);
     }
 
+    // While the input is open the race's and the menus' keys are locked.
     if (!gNetChatOpen) {
-        if (iKeyDown(kKeyT)) gNetChatOpen = 1;
+        if (iKeyDown(kKeyT)) gNetChatOpen = gInputLocked = 1;
     } else {
         NetChatTyped(iTypedChar(true));
-        if (gNetChatOpen && iKeyClickAutoRepeat(kKeyBackspace, 25.0f, 2.0f) && !gNetChatInput.empty()) {
+        if (!gNetChatOpen)
+            gInputLocked = 0;
+        else if (iKeyClickAutoRepeat(kKeyBackspace, 25.0f, 2.0f) && !gNetChatInput.empty()) {
             gNetChatInput.pop_back();
             ChatSound();
         }
     }
-    gInputLocked = gNetChatOpen;
 
     const float size = gTextSizes[4];
     float y = -6.0f;

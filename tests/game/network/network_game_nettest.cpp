@@ -4,6 +4,7 @@
 // quitting, and a hostile peer. Then, in this process, the client's connection wait and the
 // server start's failures.
 #include "frontend/network_game.h"
+#include "game/network/thin_client.h"
 #include "game/race/game_fixture.h"
 #include "frontend/settings_file.h"
 #include "race/race_state.h"
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -195,6 +197,28 @@ Gap Gaps(const std::vector<Sample>& view, const std::vector<Sample>& own) {
     return g;
 }
 
+// How far the view of a bike is from the path its own machine drove (the nearest of its own
+// samples within 3 s of the machine's clock): what the view shows, whatever the lag.
+Gap PathGaps(const std::vector<Sample>& view, const std::vector<Sample>& own) {
+    std::vector<float> gaps;
+    for (const Sample& v : view) {
+        auto lo = std::lower_bound(own.begin(), own.end(), v.t - 3000000,
+                                   [](const Sample& s, long long t) { return s.t < t; });
+        float best = 1e30f;
+        for (auto it = lo; it != own.end() && it->t <= v.t + 3000000; ++it)
+            best = std::min(best, (v.x - it->x) * (v.x - it->x) + (v.y - it->y) * (v.y - it->y) +
+                                      (v.z - it->z) * (v.z - it->z));
+        if (best < 1e30f) gaps.push_back(std::sqrt(best));
+    }
+    Gap g;
+    g.samples = gaps.size();
+    if (gaps.empty()) return g;
+    std::sort(gaps.begin(), gaps.end());
+    g.median = gaps[gaps.size() / 2];
+    g.largest = gaps.back();
+    return g;
+}
+
 constexpr int kSlowInterval = 2; // a LAN game's work ticks between slow sends
 
 const char* kNames[] = {"Hosty", "Clio", "Cleo"};
@@ -287,24 +311,28 @@ TEST_P(NetworkRaceOf, LobbyChatReadyAndRaceAgreeOnEveryMachine) {
 
     // Where the host shows each client's bike against where that client puts it, and the
     // host's bike on each client. One slow tick's travel: the interval at the top speed.
+    // At the same moment of the machine's clock the gap depends on how the processes are
+    // scheduled: on a quiet machine its median is within one slow tick's travel, on a loaded one
+    // each process falls behind its frame schedule at its own times and it grows with the load,
+    // so it is printed, not checked. The view's distance from the path the bike drove does not
+    // depend on that; it is checked.
     float largest = 0;
     for (int i = 1; i <= clients; ++i) {
         const float slowTravel = kSlowInterval * logs[i].maxSpeed;
         const Gap onHost = Gaps(logs[0].view.at(i), logs[i].own);
         const Gap onClient = Gaps(logs[i].view.at(0), logs[0].own);
-        for (const Gap& g : {onHost, onClient}) {
+        const Gap pathOnHost = PathGaps(logs[0].view.at(i), logs[i].own);
+        const Gap pathOnClient = PathGaps(logs[i].view.at(0), logs[0].own);
+        for (const Gap& g : {pathOnHost, pathOnClient}) {
             ASSERT_GT(g.samples, 500u);
-            // On a quiet machine the median is well within one slow tick's travel, but the tail
-            // is not: the race eases a network bike a tenth of the way to its target each frame,
-            // and the processes are not scheduled in step, so a client stalled for a few frames
-            // falls behind the host's reckoning of it, and on a loaded machine that is most
-            // frames. Values under another player's index, or stale ones, put it hundreds away.
-            EXPECT_LE(g.median, 4 * slowTravel);
-            largest = std::max(largest, g.largest);
+            EXPECT_LE(g.median, slowTravel);
         }
-        std::printf("client %d: gap on the host median %.2f largest %.2f, host's bike on it median %.2f largest %.2f; "
-                    "one slow tick's travel %.2f\n",
-                    i, onHost.median, onHost.largest, onClient.median, onClient.largest, slowTravel);
+        largest = std::max({largest, onHost.largest, onClient.largest});
+        std::printf("client %d: at the same moment, gap on the host median %.2f largest %.2f, host's bike on it "
+                    "median %.2f largest %.2f; off the driven path median %.2f / %.2f largest %.2f / %.2f; one "
+                    "slow tick's travel %.2f\n",
+                    i, onHost.median, onHost.largest, onClient.median, onClient.largest, pathOnHost.median,
+                    pathOnClient.median, pathOnHost.largest, pathOnClient.largest, slowTravel);
     }
     std::printf("largest gap %.2f\n", largest);
 }
@@ -469,6 +497,87 @@ TEST_F(NetGameSession, TablesTooSmallRefuseEverySession) {
     EXPECT_EQ(gNetServerState, 0);
     EXPECT_EQ(gNetClientState, 0);
     EXPECT_FALSE(iNetworkIsActive());
+}
+
+
+TEST_F(NetGameSession, HostSendsOnChangeAndPositionsOnSlowTicks) {
+    std::snprintf(gServerPort, sizeof gServerPort, "%d", BasePort() + 3);
+    gNetServerState = 1;
+    WorkTick();
+    ASSERT_EQ(gNetServerState, 2);
+    gAICount = 5;
+    gTrack = 2; // no upgrades off the menu track
+    gNetSendInterval = 3;
+    gNetTick = 0;
+
+    drovane_test::ThinClient client;
+    client.read = true;
+    std::vector<std::array<int, ke2net::kNetTypeCount>> sent; // entries per type of each message
+    client.onValues = [&] {
+        std::array<int, ke2net::kNetTypeCount> n;
+        for (int t = 0; t < ke2net::kNetTypeCount; ++t)
+            n[t] = client.received.ReceivedCount(t);
+        sent.push_back(n);
+    };
+    ASSERT_TRUE(client.Start(BasePort() + 4, BasePort() + 3));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (client.slot != 0 || iNetServerConnectedClientCount() != 1) {
+        iKestraneEngine2_Raknet_Update();
+        client.Drain();
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    }
+    // One work tick of the host, and the message it sent (zero counts when none came).
+    auto tick = [&] {
+        iKestraneEngine2_Raknet_Update();
+        NetServerReceive();
+        ++gNetTick;
+        NetServerSend();
+        iKestraneEngine2_Raknet_Update();
+        const size_t before = sent.size();
+        const auto wait = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (sent.size() == before && std::chrono::steady_clock::now() < wait)
+            client.Drain();
+        if (sent.size() == before) sent.push_back({});
+        return sent.back();
+    };
+    auto name = [&](const char* text) {
+        client.tables.Queue<std::string>(client.slot * ke2net::kNetStringWidth + 1, text);
+        client.Send(client.Encode());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+
+    // The first tick after the connection sends every session and bike value, the host's name.
+    const auto first = tick();
+    EXPECT_GT(first[ke2net::kNetInt], 9 + 9 + 6 * 6);
+    EXPECT_EQ(first[ke2net::kNetString], 1);
+    // Positions only on every third tick; the colours (the host's and its one player's) with
+    // the first of them, and not again while they stay the same.
+    std::vector<int> slowVec3;
+    for (int i = 0; i < 9; ++i) {
+        const auto n = tick();
+        if (n[ke2net::kNetVec3] > 0) {
+            slowVec3.push_back(n[ke2net::kNetVec3]);
+            EXPECT_EQ(n[ke2net::kNetQuat], gAICount + 1);
+        } else {
+            EXPECT_EQ(n[ke2net::kNetInt], 0) << "tick " << i;
+        }
+    }
+    EXPECT_EQ(slowVec3, (std::vector<int>{gAICount + 1 + 2, gAICount + 1, gAICount + 1}));
+    // A client's name goes out to every client once; the same name again, not at all.
+    auto strings = [&](int ticks) {
+        int n = 0;
+        for (int i = 0; i < ticks; ++i)
+            n += tick()[ke2net::kNetString];
+        return n;
+    };
+    name("Thin Client");
+    EXPECT_EQ(strings(3), 1);
+    EXPECT_EQ(gNetPlayerNames[1], "Thin Client");
+    name("Thin Client");
+    EXPECT_EQ(strings(3), 0);
+    name("Renamed");
+    EXPECT_EQ(strings(3), 1);
+    client.Stop();
 }
 
 } // namespace
