@@ -8,7 +8,7 @@
 #include "frontend/master_server.h"
 #include "frontend/menu.h"
 #include "frontend/menu_trace.h"
-#include "frontend/network_game_standin.h"
+#include "frontend/network_game.h"
 #include "frontend/player_profile.h"
 #include "frontend/profile_cycle.h"
 #include "frontend/race_names.h"
@@ -180,7 +180,7 @@ void EffectUpdates() {
 
 void TrackFrame(bool race, void (*animate)()) {
     if (gNetServerState == 2) {
-        NetServerReceive(gNetServer);
+        NetServerReceive();
         ChatUpdate();
     } else if (gNetClientState == 2) {
         NetClientReceive();

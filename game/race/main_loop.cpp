@@ -7,7 +7,7 @@
 #include "frontend/hud.h"
 #include "frontend/master_server.h"
 #include "frontend/menu.h"
-#include "frontend/network_game_standin.h"
+#include "frontend/network_game.h"
 #include "presentation/announcer.h"
 #include "presentation/bike_particles.h"
 #include "presentation/bike_visuals.h"
@@ -53,7 +53,7 @@ long TestFrameLimit() {
 // The send step of a work pass.
 void NetSendStep() {
     if (gNetServerState == 2)
-        NetServerSend(gNetServer);
+        NetServerSend();
     else if (gNetClientState == 2)
         NetClientSend();
 }
@@ -163,7 +163,7 @@ void GameExit() {
     iFontDestroy(gFontNeuropol);
     CameraStateReset();
     iCameraDestroy(gCamera);
-    NetServerStop(gNetServer);
+    NetServerStop();
     NetClientStop();
     MasterServerShutdown();
     MenuGlobalsRelease();
@@ -182,6 +182,7 @@ bool GameStart() {
     if (!iKestraneEngine_Init(nullptr, kShowNormal, false)) return false;
     if (iKestraneEngine_GameLogicInitBegin()) iKestraneEngine_GameLogicInitEnd();
     iKestraneEngine2_Raknet_Init(iWindow());
+    NetTablesCheck();
     GameFilesLeftoversRemove();
     GameProcessInit();
     const float reading = iTimeHighPrecision();

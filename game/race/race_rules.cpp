@@ -6,7 +6,7 @@
 #include "frontend/display_modes.h"
 #include "frontend/hud.h"
 #include "frontend/menu.h"
-#include "frontend/network_game_standin.h"
+#include "frontend/network_game.h"
 #include "frontend/player_profile.h"
 #include "frontend/race_names.h"
 #include "frontend/settings_file.h"
@@ -105,9 +105,19 @@ void ReadyLobby() {
     int notReady = 0;
     const float* own = BikeAt(PlayerIndex()).colour;
     const float ownColour[4] = {own[0], own[1], own[2], 1.0f};
-    Text(-6.0f, -1.0f, "Player", ownColour);
+    Text(-6.0f, -1.0f, gPlayerName, ownColour);
     Text(1.0f, -1.0f, gNetReady ? "Ready" : "Not Ready", gNetReady ? kGreen : kOrangeRed);
     if (!gNetReady) ++notReady;
+    // Then every connected player with its received flag, in its bike's colour.
+    for (int j = 0; j < gNetPlayerCount && j < gAICount && j < kNetMaxClients; ++j) {
+        const int p = gNetServerState == 2 ? j + 1 : NetClientRecordPlayer(j, gNetMachineId);
+        const float* c = gAIBikes[j].colour;
+        const float colour[4] = {c[0], c[1], c[2], 1.0f};
+        const bool ready = gNetPlayerReady[p] != 0;
+        Text(-6.0f, -2.0f - j, gNetPlayerNames[p].c_str(), colour);
+        Text(1.0f, -2.0f - j, ready ? "Ready" : "Not Ready", ready ? kGreen : kOrangeRed);
+        if (!ready) ++notReady;
+    }
     Text(0.0f, -6.0f, gNetReady ? "Waiting for Players" : "Not Ready - Press Start",
          gNetReady ? kGreen : kWhite, true);
     if (gNetServerState == 2 && notReady == 0) StartConfirm();
@@ -189,6 +199,7 @@ void RaceLeave() {
     if (second && iSoundPlaying(second)) iSoundStop(second);
     if (SOUND* select = gMenuSounds[3].sound) iSoundPlay(select, 0, false);
     gTrackSelected = 0;
+    if (gNetServerState == 2) gNetRaceState = -1; // the clients leave with the host
     gLeaveTrackRequest = 1;
     gRaceResults.left = 1;
 }
@@ -216,7 +227,7 @@ void RaceSessionStart() {
     gRaceTimeRemaining = 3600;
     gNetRaceState = 0;
     gNetReady = 0;
-    NetLobbyReset(gNetClient);
+    NetLobbyReset();
     if (gTrack == kTrackMenu) {
         gLapCount = 10;
         gAICount = 29;
