@@ -20,6 +20,7 @@
 #include "frontend/upgrades.h"
 #include "presentation/bike_particles.h"
 #include "presentation/bike_visuals.h"
+#include "presentation/game_sounds.h"
 #include "race/bike_movement.h"
 #include "race/main_loop.h"
 #include "race/race_rules.h"

@@ -8,7 +8,7 @@
 #include "frontend/menu.h"
 #include "frontend/menu_play.h"
 #include "frontend/menu_widgets.h"
-#include "frontend/network_game_standin.h"
+#include "frontend/network_game.h"
 #include "frontend/race_names.h"
 #include "frontend/settings_file.h"
 #include "frontend/text_format.h"
@@ -22,7 +22,6 @@
 
 namespace drovane {
 
-uint8_t gNetLanGame = 0;
 uint8_t gNoGamesWarning = 0;
 
 namespace {

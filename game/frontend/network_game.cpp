@@ -6,7 +6,7 @@
 #include "KestraneEngine2_RakNet.h"
 #include "frontend/display_modes.h"
 #include "frontend/master_server.h"
-#include "frontend/menus_standin.h"
+#include "frontend/menu.h"
 #include "frontend/settings_file.h"
 #include "frontend/text_format.h"
 #include "presentation/post_process.h"

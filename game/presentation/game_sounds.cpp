@@ -1,7 +1,7 @@
 #include "presentation/game_sounds.h"
 
 #include "KestraneEngine2.h"
-#include "frontend/menus_standin.h"
+#include "frontend/menu.h"
 #include "frontend/settings_file.h"
 #include "presentation/announcer.h"
 #include "presentation/music.h"

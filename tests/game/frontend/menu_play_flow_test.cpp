@@ -3,7 +3,7 @@
 // kept in the profile; an upgrade bought with the mouse; the pause menu in a race.
 #include "frontend/menu.h"
 #include "frontend/menu_play.h"
-#include "frontend/network_game_standin.h"
+#include "frontend/network_game.h"
 #include "frontend/player_profile.h"
 #include "frontend/settings_file.h"
 #include "frontend/upgrades.h"

@@ -2,7 +2,7 @@
 #include "game/race/game_fixture.h"
 
 #include "KestraneEngine2.h"
-#include "frontend/menus_standin.h"
+#include "frontend/menu.h"
 #include "frontend/settings_file.h"
 #include "presentation/game_sounds.h"
 #include "race/race_rules.h"
