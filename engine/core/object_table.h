@@ -65,13 +65,13 @@ class ObjectTable {
     }
 
     // Marks a reserved slot live once the module has built its object there.
+    // The slot's place decides growth, not its flags: modules reset the whole record before
+    // committing, which clears a reused slot's freed flag.
     void CommitSlot(int slot) {
         Record& r = records_[slot];
         r.inUse = 1;
-        if (r.freed)
-            r.freed = 0;
-        else
-            ++highWater_;
+        r.freed = 0;
+        if (slot == highWater_) ++highWater_;
     }
 
     // The live record of a handle, or null for a null, out-of-range, unused or destroyed handle.

@@ -35,6 +35,23 @@ TEST_F(ObjectTableTest, ReusesLowestFreedSlotThenGrows) {
     EXPECT_EQ(table.HighWater(), 7);
 }
 
+TEST_F(ObjectTableTest, AReusedSlotWhoseRecordWasResetDoesNotGrowTheTable) {
+    ke2::ObjectTable<Thing> table("Max Things Created!");
+    table.Allocate(4);
+    for (int i = 0; i < 2; ++i) table.CommitSlot(table.ReserveSlot());
+    // Create, destroy, create again many times over, as a module does: reset, then commit.
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(table.MarkFreed(2));
+        const int s = table.ReserveSlot();
+        ASSERT_EQ(s, 2) << round;
+        table.Slot(s) = Thing{};
+        table.CommitSlot(s);
+    }
+    EXPECT_EQ(table.HighWater(), 3);
+    EXPECT_EQ(table.LiveCount(), 2);
+    EXPECT_EQ(table.ReserveSlot(), 3);
+}
+
 TEST_F(ObjectTableTest, FullTableShowsMessageAndChangesNothing) {
     ke2::ObjectTable<Thing> table("Max Camera Created!");
     table.Allocate(17); // 16 usable slots
