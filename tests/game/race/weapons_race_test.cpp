@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -151,7 +152,9 @@ TEST_P(WeaponsRace, PlayedToItsEnd) {
         EXPECT_TRUE(gRaceTimeRemaining == 0 || BikeAt(gAICount).kills >= gAnnihilation.killTarget)
             << gRaceTimeRemaining << " frames left, most kills " << most;
     }
-    if (c.mode == kDMArena) EXPECT_EQ(gRaceTimeRemaining, 0);
+    if (c.mode == kDMArena) {
+        EXPECT_EQ(gRaceTimeRemaining, 0);
+    }
     if (c.mode == kAnnihilation || c.mode == kDMArena) {
         // The results rank by kills.
         Frames(kRankingPeriod + 1);
