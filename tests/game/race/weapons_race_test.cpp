@@ -88,7 +88,8 @@ class WeaponsRace : public GameTest, public ::testing::WithParamInterface<Weapon
             if (gWeaponsOnline && r.onlineAt < 0) r.onlineAt = r.racingFrames;
             for (int b = 0; b < bikes; ++b) {
                 const BikeRecord& rec = BikeAt(b);
-                if (!gWeaponsOnline && (rec.damageDealtTotal != 0 || rec.kills != 0)) r.damageBeforeOnline = true;
+                if (!gWeaponsOnline && (rec.damageDealtTotal != 0 || rec.kills != 0))
+                    r.damageBeforeOnline = true;
                 if (rec.diedThisFrame) ++r.diedEvents;
                 if (!rec.alive) dead[b] = true;
                 if (rec.alive && dead[b]) {
@@ -105,9 +106,11 @@ class WeaponsRace : public GameTest, public ::testing::WithParamInterface<Weapon
         if (std::getenv("DROVANE_WEAPONS_TRACE"))
             for (int b = 0; b < bikes; ++b) {
                 const BikeRecord& rec = BikeAt(b);
-                std::fprintf(stderr, "b%d sec %d fired %d lockc %d lockf %d lockdone %d util %d act %d kills %d deaths %d\n", b,
-                             rec.secondary, rec.secondaryFired, rec.lockCandidate, rec.lockFrames, rec.lockComplete,
-                             rec.utility, rec.utilityActive, rec.kills, rec.deaths);
+                std::fprintf(
+                    stderr,
+                    "b%d sec %d fired %d lockc %d lockf %d lockdone %d util %d act %d kills %d deaths %d\n",
+                    b, rec.secondary, rec.secondaryFired, rec.lockCandidate, rec.lockFrames, rec.lockComplete,
+                    rec.utility, rec.utilityActive, rec.kills, rec.deaths);
             }
         for (int b = 0; b < bikes; ++b) {
             const BikeRecord& rec = BikeAt(b);
@@ -127,11 +130,12 @@ TEST_P(WeaponsRace, PlayedToItsEnd) {
 #endif
     const WeaponsRaceCase c = GetParam();
     const WeaponsRaceResult r = Run(c);
-    std::fprintf(stderr,
-                 "mode %d track %d: %d racing frames (%.1f s), online at %d, %d shots, %d secondaries, damage "
-                 "dealt %lld taken %lld, kills %d deaths %d, %d respawns\n",
-                 c.mode, c.track, r.racingFrames, r.racingFrames / 60.0, r.onlineAt, r.shotsLaunched,
-                 r.secondariesFired, r.damageDealt, r.damageTaken, r.kills, r.deaths, r.respawns);
+    std::fprintf(
+        stderr,
+        "mode %d track %d: %d racing frames (%.1f s), online at %d, %d shots, %d secondaries, damage "
+        "dealt %lld taken %lld, kills %d deaths %d, %d respawns\n",
+        c.mode, c.track, r.racingFrames, r.racingFrames / 60.0, r.onlineAt, r.shotsLaunched,
+        r.secondariesFired, r.damageDealt, r.damageTaken, r.kills, r.deaths, r.respawns);
     EXPECT_TRUE(r.finished) << "the race did not end in " << r.racingFrames << " racing frames";
     EXPECT_EQ(r.onlineAt, 600);
     EXPECT_FALSE(r.damageBeforeOnline);
@@ -159,14 +163,17 @@ TEST_P(WeaponsRace, PlayedToItsEnd) {
         // The results rank by kills.
         Frames(kRankingPeriod + 1);
         for (int p = 1; p < gAICount + 1; ++p)
-            EXPECT_GE(BikeAt(gBikeAtPosition[p - 1]).kills, BikeAt(gBikeAtPosition[p]).kills) << "position " << p;
+            EXPECT_GE(BikeAt(gBikeAtPosition[p - 1]).kills, BikeAt(gBikeAtPosition[p]).kills)
+                << "position " << p;
     }
 }
 
 std::string CaseName(const testing::TestParamInfo<WeaponsRaceCase>& info) {
     const char* tracks[] = {"", "Zezev", "Silence", "Phantom"};
     const std::string track = info.param.track == 10 ? "Arena" : tracks[info.param.track];
-    const char* mode = info.param.mode == kWeaponRace ? "WeaponRace" : info.param.mode == kAnnihilation ? "Annihilation" : "DMArena";
+    const char* mode = info.param.mode == kWeaponRace     ? "WeaponRace"
+                       : info.param.mode == kAnnihilation ? "Annihilation"
+                                                          : "DMArena";
     return std::string(mode) + track;
 }
 
