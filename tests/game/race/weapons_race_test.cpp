@@ -1,8 +1,9 @@
 // Weapon modes played headless to their end with 40 bikes, the player's bike on the autopilot, fixed
-// frame time and seed: Weapon Race on each race track, Annihilation on Zezev, DM Arena on the arena.
-// Weapons come online 600 racing frames after the start, shots hit and hurt, destroyed bikes come
-// back, and every kill is somebody's death. By default a Weapon Race is one lap and Annihilation
-// and DM Arena are cut to a minute of racing; DROVANE_WEAPONS_FULL=1 plays every mode's own length.
+// frame time and seed: Weapon Race on each race track (Silence also with the effects on the worker),
+// Annihilation on Zezev, DM Arena on the arena. Weapons come online 600 racing frames after the
+// start, shots hit and hurt, destroyed bikes come back, and every kill is somebody's death. By
+// default a Weapon Race is one lap and Annihilation and DM Arena are cut to a minute of racing;
+// DROVANE_WEAPONS_FULL=1 plays every mode's own length.
 #include "game/race/game_fixture.h"
 #include "race/bike_movement.h"
 #include "race/checkpoints.h"
@@ -25,10 +26,11 @@ using drovane_test::GameTest;
 
 struct WeaponsRaceCase {
     int mode, track;
+    int multiThreading = 0;
 };
 
 void PrintTo(const WeaponsRaceCase& c, std::ostream* os) {
-    *os << "mode " << c.mode << ", track " << c.track;
+    *os << "mode " << c.mode << ", track " << c.track << ", MultiThreading " << c.multiThreading;
 }
 
 bool Full() {
@@ -55,6 +57,7 @@ class WeaponsRace : public GameTest, public ::testing::WithParamInterface<Weapon
 
     WeaponsRaceResult Run(const WeaponsRaceCase& c) {
         WeaponsRaceResult r;
+        MultiThreading = static_cast<uint8_t>(c.multiThreading);
         EXPECT_TRUE(Start());
         EXPECT_TRUE(Frames(2));
         gGameModeSelected = c.mode;
@@ -174,13 +177,14 @@ std::string CaseName(const testing::TestParamInfo<WeaponsRaceCase>& info) {
     const char* mode = info.param.mode == kWeaponRace     ? "WeaponRace"
                        : info.param.mode == kAnnihilation ? "Annihilation"
                                                           : "DMArena";
-    return std::string(mode) + track;
+    return std::string(mode) + track + (info.param.multiThreading ? "Mt" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WeaponsRace,
                          ::testing::Values(WeaponsRaceCase{kWeaponRace, 1}, WeaponsRaceCase{kWeaponRace, 2},
-                                           WeaponsRaceCase{kWeaponRace, 3}, WeaponsRaceCase{kAnnihilation, 1},
-                                           WeaponsRaceCase{kDMArena, 10}),
+                                           WeaponsRaceCase{kWeaponRace, 3},
+                                           WeaponsRaceCase{kWeaponRace, 2, 1},
+                                           WeaponsRaceCase{kAnnihilation, 1}, WeaponsRaceCase{kDMArena, 10}),
                          CaseName);
 
 } // namespace
