@@ -192,8 +192,9 @@ void WeaponVisualsUpdate() {
             const float t = e.timer / kExplosionFrames;
             const float radius = e.radius * std::fmin(1.0f, 4.0f * t + 0.1f);
             const float fade = 1.0f - t;
-            Show(w.explosions, i, V(b.bodyLocation), facing, D3DXVECTOR3(radius, radius, radius),
-                 D3DXVECTOR3(e.colour[0] * fade + fade, e.colour[1] * fade + 0.5f * fade, e.colour[2] * fade));
+            Show(
+                w.explosions, i, V(b.bodyLocation), facing, D3DXVECTOR3(radius, radius, radius),
+                D3DXVECTOR3(e.colour[0] * fade + fade, e.colour[1] * fade + 0.5f * fade, e.colour[2] * fade));
             e.timer += 1.0f;
             if (e.timer >= kExplosionFrames) e.flag = 0;
         } else {

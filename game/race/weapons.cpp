@@ -71,10 +71,10 @@ enum Upgrade {
 };
 
 // The level-0 values, for bikes whose tables are not built yet: {stat 0, stat 1}.
-constexpr float kLevelZero[20][2] = {{10, 15}, {5.5f, 0}, {90, 0},       {100, 0},   {40, 0},
-                                     {0.045f, 0}, {2, 0}, {0.0075f, 0}, {0.02f, 0}, {1, 2},
-                                     {60, 0},   {0.05f, 0}, {15, 65},    {10, 0},    {300, 0},
-                                     {0, 0},    {300, 0}, {300, 0},     {0, 0},     {0.8f, 0}};
+constexpr float kLevelZero[20][2] = {{10, 15},    {5.5f, 0},  {90, 0},      {100, 0},   {40, 0},
+                                     {0.045f, 0}, {2, 0},     {0.0075f, 0}, {0.02f, 0}, {1, 2},
+                                     {60, 0},     {0.05f, 0}, {15, 65},     {10, 0},    {300, 0},
+                                     {0, 0},      {300, 0},   {300, 0},     {0, 0},     {0.8f, 0}};
 
 float Stat(int upgrade, int which, int statIndex) {
     if (statIndex < 0 || statIndex >= kMaxBikes) statIndex = kMaxBikes - 1;
@@ -105,8 +105,7 @@ void Damage(BikeRecord& owner, int victim, float damage) {
 }
 
 // Other live bikes in index order (the player last) within radius of a point.
-template <typename F>
-void ForBikesNear(const BikeRecord& owner, const float point[3], float radius, F&& f) {
+template <typename F> void ForBikesNear(const BikeRecord& owner, const float point[3], float radius, F&& f) {
     for (int j = 0; j <= gAICount && j < kMaxBikes; ++j) {
         BikeRecord& other = BikeAt(j);
         if (j == owner.bikeIndex || !other.alive) continue;
@@ -138,7 +137,8 @@ void PlayerWeaponInput(BikeRecord& b) {
     if ((iKeyDown('V') || (pad && gPadLeftShoulderDown) || iMouseButtonDown(kMouseRight)) &&
         b.secondary != kSecondaryNone)
         b.secondaryRequest = 1;
-    if ((iKeyDown('F') || (pad && gPadBackClick) || iMouseButtonDown(kMouseMiddle)) && b.utility != kUtilityNone)
+    if ((iKeyDown('F') || (pad && gPadBackClick) || iMouseButtonDown(kMouseMiddle)) &&
+        b.utility != kUtilityNone)
         b.utilityRequest = 1;
 }
 
@@ -284,22 +284,24 @@ void SecondaryLaunch(BikeRecord& b, const WeaponStats& stats) {
         break;
     case kEMBurst:
         b.secondaryLife = kEMLife;
-        b.secondaryDamage = iFloatInterpolate(static_cast<float>(b.chargeFrames), 0.0f,
-                                              static_cast<float>(b.chargeMax), stats.emLowDamage, stats.emHighDamage) *
-                            scale;
+        b.secondaryDamage =
+            iFloatInterpolate(static_cast<float>(b.chargeFrames), 0.0f, static_cast<float>(b.chargeMax),
+                              stats.emLowDamage, stats.emHighDamage) *
+            scale;
         return; // centred on the owner, nothing is launched
     case kLancerRail:
         b.secondaryLife = kRailLife;
         b.secondarySpeed = stats.railSpeed;
-        b.secondaryDamage = iFloatInterpolate(static_cast<float>(b.chargeFrames), 1.0f,
-                                              static_cast<float>(kRailChargeMax), stats.railLowDamage,
-                                              stats.railHighDamage) *
-                            scale;
+        b.secondaryDamage =
+            iFloatInterpolate(static_cast<float>(b.chargeFrames), 1.0f, static_cast<float>(kRailChargeMax),
+                              stats.railLowDamage, stats.railHighDamage) *
+            scale;
         break;
     default:
         return;
     }
-    if (!AlignToGround(b.secondaryOrientation, b.secondaryLocation, 5.0f, height)) return; // cleared in flight
+    if (!AlignToGround(b.secondaryOrientation, b.secondaryLocation, 5.0f, height))
+        return; // cleared in flight
     const D3DXQUATERNION o = Q(b.secondaryOrientation);
     Put(b.secondaryOrientation, LookAt(V(b.secondaryLocation), V(b.aimPoint), Rot(o, {0, 1, 0})));
 }
@@ -482,8 +484,7 @@ void LockStep(BikeRecord& b, int candidate, int lockTime) {
 
 // The candidate among bikes 0 .. last - 1 that `qualifies` (giving its distance): the current one
 // while it still qualifies, else the nearest.
-template <typename F>
-int LockCandidate(const BikeRecord& b, int last, F&& qualifies) {
+template <typename F> int LockCandidate(const BikeRecord& b, int last, F&& qualifies) {
     int candidate = -1;
     float best = 1e30f;
     for (int j = 0; j < last && j < kMaxBikes; ++j) {
@@ -524,7 +525,8 @@ void AIMissileLockOn(BikeRecord& b, const WeaponStats& stats) {
     if (!LockWanted(b)) return;
     const int candidate = LockCandidate(b, gAICount + 1, [&](int j, const BikeRecord& t, float& d) {
         d = Distance(b.aimPoint, t.bodyLocation);
-        return !(t.lockedOn && j != b.lockTarget) && TargetInCone(b.orientation, b.bodyLocation, t.bodyLocation);
+        return !(t.lockedOn && j != b.lockTarget) &&
+               TargetInCone(b.orientation, b.bodyLocation, t.bodyLocation);
     });
     LockStep(b, candidate, stats.lockFrames);
 }
@@ -553,8 +555,10 @@ void DamageNumberShow(BikeRecord& b) {
     if (!gCamera || !i3DLocationToScreen(&screen, &at, gCamera)) return;
     char text[32];
     std::snprintf(text, sizeof text, "%0.0f", gDamageNumberValue[i]);
-    const float colour[4] = {1.0f, 1.0f, 1.0f, iFloatInterpolateSmooth(static_cast<float>(n), 30.0f, 60.0f, 0.8f, 0.0f)};
-    TextPrintShadowed(screen.x + 0.1f + n / 60.0f, screen.y + 0.2f + n / 30.0f, false, text, 1.0f, colour, gFontUbuntu);
+    const float colour[4] = {1.0f, 1.0f, 1.0f,
+                             iFloatInterpolateSmooth(static_cast<float>(n), 30.0f, 60.0f, 0.8f, 0.0f)};
+    TextPrintShadowed(screen.x + 0.1f + n / 60.0f, screen.y + 0.2f + n / 30.0f, false, text, 1.0f, colour,
+                      gFontUbuntu);
 }
 
 // --- The frame ---
@@ -703,7 +707,8 @@ bool AlignToGround(float orientation[4], float location[3], float step, float he
     const D3DXVECTOR3 origin = V(location) + Rot(q, {0, 0, step});
     D3DXVECTOR3 hit, normal;
     float distance = 0.0f;
-    if (!Raycast(gTrackScene.floorActor, origin, Mul(Euler(90, 0, 0), q), 25.0f, hit, normal, distance)) return false;
+    if (!Raycast(gTrackScene.floorActor, origin, Mul(Euler(90, 0, 0), q), 25.0f, hit, normal, distance))
+        return false;
     const D3DXQUATERNION aligned = Mul(Euler(-90, 180, 0), LookAt(hit, hit + normal, Rot(q, {0, 0, 1})));
     Put(orientation, aligned);
     Put(location, V(location) + Rot(aligned, {0, height - distance, step}));

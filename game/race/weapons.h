@@ -2,6 +2,11 @@
 // secondary weapon (Fusion Missile, Shox Wave, EM Burst, Lancer Rail) and its one utility (Shield,
 // AutoPilot, Double Damage, Warp). Damage is gathered on the victim during the frame and applied
 // once by DamageApply in the victim's own weapons frame, which also counts kills and deaths.
+//
+// What the sounds and effects read of a bike's weapons record after its frame: fireRequest set means
+// a shot left this frame (a blocked trigger is cleared); secondaryFired with secondaryAge 1 means the
+// secondary was released this frame; charging and chargeFrames / chargeMax the charge; utilityFrames
+// the running utility's frame (Warp moves on 25); hitThisFrame and diedThisFrame the damage taken.
 #pragma once
 #include "race/bike_records.h"
 

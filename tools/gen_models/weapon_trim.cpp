@@ -13,7 +13,8 @@ std::vector<MeshPart> MissileTrimDisplay() {
     MeshPart bands;
     for (const float z : {-0.45f, 0.35f}) {
         MeshPart band;
-        Lathe(band, {{0.262f, -0.06f}, {0.275f, -0.04f}, {0.275f, 0.04f}, {0.262f, 0.06f}}, 24, {{}, true, true});
+        Lathe(band, {{0.262f, -0.06f}, {0.275f, -0.04f}, {0.275f, 0.04f}, {0.262f, 0.06f}}, 24,
+              {{}, true, true});
         band.Transform([z, kLift](Vec3 v) { return Vec3{v.x, v.z + kLift, v.y + z}; });
         bands.Append(band);
     }
@@ -27,7 +28,8 @@ std::vector<MeshPart> MissileTrimDisplay() {
         slat.Transform([a, kLift](Vec3 v) {
             // Along the fin's root from the body outwards, near the tail.
             const Vec3 p{v.x + 0.25f, v.y + 0.12f, v.z - 0.8f};
-            return Vec3{p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a) + kLift, p.z};
+            return Vec3{p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a) + kLift,
+                        p.z};
         });
         edges.Append(slat);
     }

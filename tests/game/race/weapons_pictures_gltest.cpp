@@ -1,7 +1,8 @@
 // Pictures of a weapon fight on llvmpipe, from the race camera behind the player's bike: Annihilation
 // on Zezev with the weapons brought online at the start and every computer bike given a Fusion
 // Missile or a Shox Wave, first with the pack's shots in the air, then at the first missile
-// explosion on screen within 300 of the camera. Saved as build/pictures/weapons_shots.png and weapons_explosion.png.
+// explosion on screen within 300 of the camera. Saved as build/pictures/weapons_shots.png and
+// weapons_explosion.png.
 #include "KestraneEngine2.h"
 #include "game/race/game_fixture.h"
 #include "race/bike_movement.h"
@@ -44,7 +45,8 @@ class WeaponsPictures : public GameTest {
         for (int b = 0; b <= gAICount; ++b) {
             if (!gExplosions[b].flag || gExplosions[b].timer < 4.0f) continue;
             const float* p = BikeAt(b).bodyLocation;
-            const float dx = p[0] - gCameraLocation[0], dy = p[1] - gCameraLocation[1], dz = p[2] - gCameraLocation[2];
+            const float dx = p[0] - gCameraLocation[0], dy = p[1] - gCameraLocation[1],
+                        dz = p[2] - gCameraLocation[2];
             D3DXVECTOR3 at(p[0], p[1], p[2]);
             D3DXVECTOR2 screen;
             if (dx * dx + dy * dy + dz * dz < 300.0f * 300.0f && i3DLocationToScreen(&screen, &at, gCamera) &&
@@ -57,7 +59,8 @@ class WeaponsPictures : public GameTest {
 
 TEST_F(WeaponsPictures, ShotsThenAnExplosion) {
 #ifdef DROVANE_SANITIZED
-    GTEST_SKIP() << "minutes of 40-bike frames on llvmpipe under the sanitizers; the release build draws them";
+    GTEST_SKIP()
+        << "minutes of 40-bike frames on llvmpipe under the sanitizers; the release build draws them";
 #endif
     const std::filesystem::path folder = std::filesystem::current_path().parent_path() / "pictures";
     std::filesystem::create_directories(folder);

@@ -1,8 +1,9 @@
 // Weapon modes played headless to their end with 40 bikes, the player's bike on the autopilot, fixed
-// frame time and seed: Weapon Race on each race track, Annihilation on Zezev, DM Arena on the arena.
-// Weapons come online 600 racing frames after the start, shots hit and hurt, destroyed bikes come
-// back, and every kill is somebody's death. By default a Weapon Race is one lap and Annihilation
-// and DM Arena are cut to a minute of racing; DROVANE_WEAPONS_FULL=1 plays every mode's own length.
+// frame time and seed: Weapon Race on each race track (Silence also with the effects on the worker),
+// Annihilation on Zezev, DM Arena on the arena. Weapons come online 600 racing frames after the
+// start, shots hit and hurt, destroyed bikes come back, and every kill is somebody's death. By
+// default a Weapon Race is one lap and Annihilation and DM Arena are cut to a minute of racing;
+// DROVANE_WEAPONS_FULL=1 plays every mode's own length.
 #include "game/race/game_fixture.h"
 #include "race/bike_movement.h"
 #include "race/checkpoints.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -24,10 +26,11 @@ using drovane_test::GameTest;
 
 struct WeaponsRaceCase {
     int mode, track;
+    int multiThreading = 0;
 };
 
 void PrintTo(const WeaponsRaceCase& c, std::ostream* os) {
-    *os << "mode " << c.mode << ", track " << c.track;
+    *os << "mode " << c.mode << ", track " << c.track << ", MultiThreading " << c.multiThreading;
 }
 
 bool Full() {
@@ -54,6 +57,7 @@ class WeaponsRace : public GameTest, public ::testing::WithParamInterface<Weapon
 
     WeaponsRaceResult Run(const WeaponsRaceCase& c) {
         WeaponsRaceResult r;
+        MultiThreading = static_cast<uint8_t>(c.multiThreading);
         EXPECT_TRUE(Start());
         EXPECT_TRUE(Frames(2));
         gGameModeSelected = c.mode;
@@ -87,7 +91,8 @@ class WeaponsRace : public GameTest, public ::testing::WithParamInterface<Weapon
             if (gWeaponsOnline && r.onlineAt < 0) r.onlineAt = r.racingFrames;
             for (int b = 0; b < bikes; ++b) {
                 const BikeRecord& rec = BikeAt(b);
-                if (!gWeaponsOnline && (rec.damageDealtTotal != 0 || rec.kills != 0)) r.damageBeforeOnline = true;
+                if (!gWeaponsOnline && (rec.damageDealtTotal != 0 || rec.kills != 0))
+                    r.damageBeforeOnline = true;
                 if (rec.diedThisFrame) ++r.diedEvents;
                 if (!rec.alive) dead[b] = true;
                 if (rec.alive && dead[b]) {
@@ -104,9 +109,11 @@ class WeaponsRace : public GameTest, public ::testing::WithParamInterface<Weapon
         if (std::getenv("DROVANE_WEAPONS_TRACE"))
             for (int b = 0; b < bikes; ++b) {
                 const BikeRecord& rec = BikeAt(b);
-                std::fprintf(stderr, "b%d sec %d fired %d lockc %d lockf %d lockdone %d util %d act %d kills %d deaths %d\n", b,
-                             rec.secondary, rec.secondaryFired, rec.lockCandidate, rec.lockFrames, rec.lockComplete,
-                             rec.utility, rec.utilityActive, rec.kills, rec.deaths);
+                std::fprintf(
+                    stderr,
+                    "b%d sec %d fired %d lockc %d lockf %d lockdone %d util %d act %d kills %d deaths %d\n",
+                    b, rec.secondary, rec.secondaryFired, rec.lockCandidate, rec.lockFrames, rec.lockComplete,
+                    rec.utility, rec.utilityActive, rec.kills, rec.deaths);
             }
         for (int b = 0; b < bikes; ++b) {
             const BikeRecord& rec = BikeAt(b);
@@ -126,11 +133,12 @@ TEST_P(WeaponsRace, PlayedToItsEnd) {
 #endif
     const WeaponsRaceCase c = GetParam();
     const WeaponsRaceResult r = Run(c);
-    std::fprintf(stderr,
-                 "mode %d track %d: %d racing frames (%.1f s), online at %d, %d shots, %d secondaries, damage "
-                 "dealt %lld taken %lld, kills %d deaths %d, %d respawns\n",
-                 c.mode, c.track, r.racingFrames, r.racingFrames / 60.0, r.onlineAt, r.shotsLaunched,
-                 r.secondariesFired, r.damageDealt, r.damageTaken, r.kills, r.deaths, r.respawns);
+    std::fprintf(
+        stderr,
+        "mode %d track %d: %d racing frames (%.1f s), online at %d, %d shots, %d secondaries, damage "
+        "dealt %lld taken %lld, kills %d deaths %d, %d respawns\n",
+        c.mode, c.track, r.racingFrames, r.racingFrames / 60.0, r.onlineAt, r.shotsLaunched,
+        r.secondariesFired, r.damageDealt, r.damageTaken, r.kills, r.deaths, r.respawns);
     EXPECT_TRUE(r.finished) << "the race did not end in " << r.racingFrames << " racing frames";
     EXPECT_EQ(r.onlineAt, 600);
     EXPECT_FALSE(r.damageBeforeOnline);
@@ -151,26 +159,32 @@ TEST_P(WeaponsRace, PlayedToItsEnd) {
         EXPECT_TRUE(gRaceTimeRemaining == 0 || BikeAt(gAICount).kills >= gAnnihilation.killTarget)
             << gRaceTimeRemaining << " frames left, most kills " << most;
     }
-    if (c.mode == kDMArena) EXPECT_EQ(gRaceTimeRemaining, 0);
+    if (c.mode == kDMArena) {
+        EXPECT_EQ(gRaceTimeRemaining, 0);
+    }
     if (c.mode == kAnnihilation || c.mode == kDMArena) {
         // The results rank by kills.
         Frames(kRankingPeriod + 1);
         for (int p = 1; p < gAICount + 1; ++p)
-            EXPECT_GE(BikeAt(gBikeAtPosition[p - 1]).kills, BikeAt(gBikeAtPosition[p]).kills) << "position " << p;
+            EXPECT_GE(BikeAt(gBikeAtPosition[p - 1]).kills, BikeAt(gBikeAtPosition[p]).kills)
+                << "position " << p;
     }
 }
 
 std::string CaseName(const testing::TestParamInfo<WeaponsRaceCase>& info) {
     const char* tracks[] = {"", "Zezev", "Silence", "Phantom"};
     const std::string track = info.param.track == 10 ? "Arena" : tracks[info.param.track];
-    const char* mode = info.param.mode == kWeaponRace ? "WeaponRace" : info.param.mode == kAnnihilation ? "Annihilation" : "DMArena";
-    return std::string(mode) + track;
+    const char* mode = info.param.mode == kWeaponRace     ? "WeaponRace"
+                       : info.param.mode == kAnnihilation ? "Annihilation"
+                                                          : "DMArena";
+    return std::string(mode) + track + (info.param.multiThreading ? "Mt" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WeaponsRace,
                          ::testing::Values(WeaponsRaceCase{kWeaponRace, 1}, WeaponsRaceCase{kWeaponRace, 2},
-                                           WeaponsRaceCase{kWeaponRace, 3}, WeaponsRaceCase{kAnnihilation, 1},
-                                           WeaponsRaceCase{kDMArena, 10}),
+                                           WeaponsRaceCase{kWeaponRace, 3},
+                                           WeaponsRaceCase{kWeaponRace, 2, 1},
+                                           WeaponsRaceCase{kAnnihilation, 1}, WeaponsRaceCase{kDMArena, 10}),
                          CaseName);
 
 } // namespace

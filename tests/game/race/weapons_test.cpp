@@ -56,6 +56,10 @@ class WeaponsTest : public GameTest {
     }
     void TearDown() override {
         gTrackScene.floorActor = gTrackScene.wallActor = nullptr;
+        gAIWeaponTuning = AIWeaponTuning();
+        gBikeHits = BikeHitTables();
+        for (ExplosionEntry& e : gExplosions)
+            e = ExplosionEntry();
         GameTest::TearDown();
     }
 
@@ -108,9 +112,9 @@ TEST_F(WeaponsTest, AlignToGroundAndTheCone) {
     struct Cone {
         float x, y, z;
         bool inside;
-    } cases[] = {{0, 0, 100, true},   {40, 0, 100, true},  {50, 0, 100, false}, {-40, 0, 100, true},
-                 {0, 60, 100, true},  {0, 75, 100, false}, {0, -60, 100, true}, {0, 0, -100, false},
-                 {0, 0, 0.001f, true}};
+    } cases[] = {{0, 0, 100, true},   {40, 0, 100, true},  {50, 0, 100, false},
+                 {-40, 0, 100, true}, {0, 60, 100, true},  {0, 75, 100, false},
+                 {0, -60, 100, true}, {0, 0, -100, false}, {0, 0, 0.001f, true}};
     const float identity[4] = {0, 0, 0, 1}, eye[3] = {0, 0, 0};
     for (const Cone& c : cases) {
         const float target[3] = {c.x, c.y, c.z};
@@ -126,9 +130,9 @@ TEST_F(WeaponsTest, AITuningByModeAndDifficulty) {
     struct Case {
         int mode, difficulty;
         AIWeaponTuning expected;
-    } cases[] = {{kWeaponRace, 0, {0.2f, 150, 14}},  {kWeaponRace, 1, {0.25f, 160, 13}},
-                 {kWeaponRace, 2, {0.3f, 180, 12}},  {kWeaponRace, 3, {0.4f, 200, 11}},
-                 {kWeaponRace, 4, {0.5f, 250, 10}},  {kWeaponRace, 9, {0.5f, 250, 10}},
+    } cases[] = {{kWeaponRace, 0, {0.2f, 150, 14}},   {kWeaponRace, 1, {0.25f, 160, 13}},
+                 {kWeaponRace, 2, {0.3f, 180, 12}},   {kWeaponRace, 3, {0.4f, 200, 11}},
+                 {kWeaponRace, 4, {0.5f, 250, 10}},   {kWeaponRace, 9, {0.5f, 250, 10}},
                  {kAnnihilation, 0, {1.0f, 250, 10}}, {kDMArena, 2, {1.0f, 250, 10}}};
     for (const Case& c : cases) {
         const AIWeaponTuning t = AIWeaponTuningFor(c.mode, c.difficulty);
@@ -146,11 +150,11 @@ TEST_F(WeaponsTest, PrimaryHeatCooldownAndShotDamage) {
         float damage; // cold 15 below heat 50, hot 10 from 100 (level 0)
         int heatAfter, cooldownAfter;
     } cases[] = {
-        {0, 0, true, 15.0f, 16, 5},      // cold gun: +16 heat, cooldown 0 / 25 + 5
-        {40, 0, true, 14.5f, 55, 6},     // cools to 39 first, fires at 55
-        {100, 0, true, 10.0f, 115, 8},   // 99 + 16, cooldown 99 / 25 + 5
-        {101, 0, false, 0.0f, 100, 0},   // overheated: cools, no shot
-        {20, 3, false, 0.0f, 19, 2},     // cooling down
+        {0, 0, true, 15.0f, 16, 5},    // cold gun: +16 heat, cooldown 0 / 25 + 5
+        {40, 0, true, 14.5f, 55, 6},   // cools to 39 first, fires at 55
+        {100, 0, true, 10.0f, 115, 8}, // 99 + 16, cooldown 99 / 25 + 5
+        {101, 0, false, 0.0f, 100, 0}, // overheated: cools, no shot
+        {20, 3, false, 0.0f, 19, 2},   // cooling down
     };
     for (const Case& c : cases) {
         Put(0, 0.0f, 0.0f);
@@ -658,8 +662,8 @@ TEST_F(WeaponsTest, WeaponAndUtilitySpotsTakenHiddenAndBack) {
         void (*update)();
         bool weapon;
     } cases[] = {
-        {&gWeaponPickups, &gWeaponPickupMesh, "drovane_res\\md5mesh\\pickups\\weapon.md5mesh", WeaponPickupsReset,
-         WeaponPickupsUpdate, true},
+        {&gWeaponPickups, &gWeaponPickupMesh, "drovane_res\\md5mesh\\pickups\\weapon.md5mesh",
+         WeaponPickupsReset, WeaponPickupsUpdate, true},
         {&gUtilityPickups, &gUtilityPickupMesh, "drovane_res\\md5mesh\\pickups\\utility.md5mesh",
          UtilityPickupsReset, UtilityPickupsUpdate, false},
     };
