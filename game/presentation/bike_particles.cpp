@@ -99,6 +99,16 @@ PARTICLE* Take(PARTICLE* p) {
     return p;
 }
 
+// An idle system costs a step and a draw of every particle each frame on the graphics card: one
+// whose particles are all dead sleeps until it emits again. The emission frame wakes it before its
+// step, so nothing is lost.
+void Wake(PARTICLE* p, int32_t& idle, bool emits, int idleFrames) {
+    idle = emits ? 0 : std::min(idle + 1, idleFrames);
+    const bool awake = idle < idleFrames;
+    iParticlePauseSet(p, !gPlayerBikeEnabled || !awake);
+    if (gCamera) iParticleAllowRenderInCameraSet(p, gCamera, awake);
+}
+
 } // namespace
 
 void EffectGlobalsInit() {
@@ -117,6 +127,8 @@ void BikeHitEffectsReset() {
         std::fill(e.shapeEmitPoint[i], e.shapeEmitPoint[i] + 3, 0.0f);
         std::fill(e.sphereEmitPoint[i], e.sphereEmitPoint[i] + 3, 0.0f);
         std::copy(kHitColourStart, kHitColourStart + 4, e.hitColour[i]);
+        e.shapeIdle[i] = kShapeIdleFrames;
+        e.sphereIdle[i] = kSphereIdleFrames;
     }
 }
 
@@ -206,7 +218,8 @@ void BikeShapeParticlesUpdate() {
         PARTICLE* p = e.shape[i];
         if (!p) continue;
         const BikeRecord& b = BikeAt(i);
-        iParticlePauseSet(p, !gPlayerBikeEnabled);
+        if (OutOfRace(i)) e.hitFlag[i] = 0;
+        Wake(p, e.shapeIdle[i], e.hitFlag[i] != 0, kShapeIdleFrames);
         D3DXVECTOR3 point = V(b.meshLocation);
         Store(e.shapeEmitPoint[i], point);
         // Falling with the bike's climb and left behind by its speed, in its own axes.
@@ -215,7 +228,6 @@ void BikeShapeParticlesUpdate() {
         D3DXVECTOR3 gravity;
         iVectorRotate(&gravity, &local, &q);
         iParticleGravitySet(p, &gravity);
-        if (OutOfRace(i)) e.hitFlag[i] = 0;
         if (e.hitFlag[i]) {
             D3DXQUATERNION shown = Q(b.visualOrientation);
             iParticleEmitterShapeMeshSet(p, e.mesh, &shown, 1.25f);
@@ -236,7 +248,6 @@ void BikeSphereParticlesUpdate() {
         PARTICLE* p = e.sphere[i];
         if (!p) continue;
         const BikeRecord& b = BikeAt(i);
-        iParticlePauseSet(p, !gPlayerBikeEnabled);
         bool flash = false;
         // A weapon released this frame flashes at the muzzle; another bike's only near the camera.
         if (b.secondaryFired) {
@@ -252,6 +263,7 @@ void BikeSphereParticlesUpdate() {
                 iParticleColorSet(p, &start, &end);
             }
         }
+        Wake(p, e.sphereIdle[i], flash, kSphereIdleFrames);
         D3DXVECTOR3 point = V(e.sphereEmitPoint[i]);
         iParticleEmit(p, &point, 1, 4.0f, flash);
     }

@@ -17,6 +17,8 @@ constexpr int kBikeShapeParticles = 500;
 constexpr int kBikeSphereParticles = 35;
 constexpr int kHitAmountKill = 40;
 constexpr int kHitAmountMax = 500;
+// A burst lives at most 0.8 s, a flash 0.5 s: after this many frames without emitting, none is left.
+constexpr int kShapeIdleFrames = 60, kSphereIdleFrames = 45;
 
 struct BikeEffectsRecord {
     // The hit tables: taken from each bike's weapons record, then read and cleared by the burst.
@@ -28,6 +30,10 @@ struct BikeEffectsRecord {
     float shapeEmitPoint[kMaxBikes][3];
     float sphereEmitPoint[kMaxBikes][3];
     float hitColour[kMaxBikes][4]; // the flash's end colour
+    // Frames since each system last emitted; once its particles are all dead it sleeps (held still and
+    // drawn in no camera) until it emits again.
+    int32_t shapeIdle[kMaxBikes];
+    int32_t sphereIdle[kMaxBikes];
     MD5MESH* mesh;                 // the bike shape the bursts start from
 };
 extern BikeEffectsRecord gBikeEffects;

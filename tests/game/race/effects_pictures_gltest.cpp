@@ -8,6 +8,7 @@
 #include "presentation/showroom.h"
 #include "race/bike_movement.h"
 #include "race/engine_lock.h"
+#include "race/race_camera.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
 
@@ -40,8 +41,7 @@ class EffectsPictures : public drovane_test::GameTest {
 
 TEST_F(EffectsPictures, Showroom) {
 #ifdef DROVANE_SANITIZED
-    GTEST_SKIP() << "seven seconds of menu frames on llvmpipe take minutes under the sanitizers; the release build "
-                    "draws them";
+    GTEST_SKIP() << "menu frames with 30 bikes on llvmpipe are slow under the sanitizers; the release build draws them";
 #endif
     ToMenu();
     ASSERT_TRUE(Frames(2));
@@ -56,7 +56,11 @@ TEST_F(EffectsPictures, Showroom) {
             iMeshShow(primary, true);
         }
     }
-    ASSERT_TRUE(Frames(420)); // the camera comes down from the menu track and settles on the first shot
+    // The camera cuts to the showroom's first shot rather than easing down from the menu track.
+    ASSERT_TRUE(Frames(1));
+    gCameraState.firstFrame = 1;
+    gCameraState.shotIndex[kShotsShowroom] = 0;
+    ASSERT_TRUE(Frames(60));
     Save("showroom.png");
     std::lock_guard<FairLock> engine(gEngineLock);
     ShowroomDestroy();

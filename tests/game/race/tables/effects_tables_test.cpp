@@ -140,7 +140,7 @@ TEST_F(EffectsTables, EveryLoadSetsUpTheBikesSystemsAndNothingGrows) {
             ASSERT_NE(gBikeEffects.shape[i], nullptr) << where;
             const ParticleRecord& burst = System(gBikeEffects.shape[i]);
             EXPECT_EQ(burst.count, kBikeShapeParticles);
-            EXPECT_EQ(burst.paused, 0);
+            EXPECT_EQ(burst.paused, 1); // asleep until its first burst
             EXPECT_EQ(burst.groups[kCTG].attached.size(), 1u) << where;
             EXPECT_EQ(burst.groups[kCTG].enabled, 1);
             EXPECT_EQ(gBikeEffects.sphere[i] != nullptr, c.flashes) << where;
@@ -215,6 +215,20 @@ TEST_F(EffectsTables, HitsAndKillsBurstOnceWithTheirAmount) {
     gPlayerBikeEnabled = 1;
     BikeShapeParticlesUpdate();
     EXPECT_EQ(burst.paused, 0);
+    // Once the last burst's particles are all dead the system sleeps, undrawn; a hit wakes it in
+    // time for its step.
+    const size_t camera = static_cast<size_t>(reinterpret_cast<intptr_t>(gCamera));
+    for (int f = 0; f < kShapeIdleFrames; ++f)
+        BikeShapeParticlesUpdate();
+    EXPECT_EQ(burst.paused, 1);
+    EXPECT_EQ((*burst.allowRender)[camera], 0);
+    gAIBikes[bike].hitThisFrame = 1;
+    gAIBikes[bike].damageTakenFrame = 30.0f;
+    BikeShapeParticlesUpdate();
+    gAIBikes[bike].hitThisFrame = 0;
+    EXPECT_EQ(burst.paused, 0);
+    EXPECT_EQ((*burst.allowRender)[camera], 1);
+    EXPECT_EQ(burst.compute.emitting, 1);
 }
 
 } // namespace
