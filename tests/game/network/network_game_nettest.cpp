@@ -376,6 +376,9 @@ TEST_F(NetworkRace, HostilePeerMovesNothingButItsOwnBike) {
     std::vector<std::string> hostArgs = {"--clients", "2"};
     if (kSanitized) hostArgs.insert(hostArgs.end(), {"--quit-race-frame", "400"});
     std::vector<Process> ps = Players(1, {hostArgs, {"--clients", "2"}});
+    // The hostile comes second, after the real client holds slot 0.
+    for (int i = 0; i < 600 && !Read(ps[1].log).HasPrefix("chat Server|Clio Has Joined"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Process hostile = Spawn(DROVANE_NET_HOSTILE, {"--port", port, "--local-port", std::to_string(BasePort() + 5),
                                                   "--seconds", "100"},
                             Dir() + "/hostile.log");
