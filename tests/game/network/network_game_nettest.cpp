@@ -423,7 +423,7 @@ class NetGameSession : public ::testing::Test {
         iKestraneEngine2_Raknet_Init(nullptr);
         NetSessionReset();
         NetLobbyReset();
-        gNetUsable = 1;
+        gNetUsable = gNetHostUsable = 1;
     }
     void TearDown() override {
         if (gNetServerState) NetServerStop();
@@ -491,8 +491,17 @@ TEST_F(NetGameSession, ServerRunsOnlyWhenTheLibraryServes) {
     EXPECT_FALSE(iNetworkIsActive());
 }
 
+TEST_F(NetGameSession, TooManyClientsRefuseHosting) {
+    gNetHostUsable = 0;
+    std::snprintf(gServerPort, sizeof gServerPort, "%d", BasePort() + 9);
+    gNetServerState = 1;
+    WorkTick();
+    EXPECT_EQ(gNetServerState, 0);
+    EXPECT_FALSE(iNetworkIsActive());
+}
+
 TEST_F(NetGameSession, TablesTooSmallRefuseEverySession) {
-    gNetUsable = 0;
+    gNetUsable = gNetHostUsable = 0;
     std::snprintf(gServerPort, sizeof gServerPort, "%d", BasePort() + 9);
     gNetServerState = 1;
     gNetClientState = 1;
