@@ -47,6 +47,7 @@ uint8_t gNetChatOpen = 0;
 uint8_t gNetChatPanelShown = 0;
 
 uint8_t gNetUsable = 1;
+uint8_t gNetHostUsable = 1;
 std::string gNetUnusableText;
 
 // Shared with the exchange.
@@ -133,10 +134,18 @@ void NetTablesCheck() {
     NetTableLimits l = NetTableLimitsRead();
     // The library's own count of clients is the one that sizes its slot table.
     l.maxClients = iNetServerMaxClientCount();
-    const std::string problem = NetTableLimitsProblem(l);
-    gNetUsable = problem.empty();
-    gNetUnusableText = problem.empty() ? "" : "Network Game Unavailable: " + problem;
-    if (!gNetUsable) std::fprintf(stderr, "drovane: %s (see _res/settings/arrays.ini)\n", gNetUnusableText.c_str());
+    const std::string hostProblem = NetTableLimitsProblem(l);
+    // A client's machine id comes from the host, whose own limit counts; its widths still must hold.
+    NetTableLimits joining = l;
+    joining.maxClients = std::min(joining.maxClients, kNetMaxClients);
+    const std::string joinProblem = NetTableLimitsProblem(joining);
+    gNetUsable = joinProblem.empty();
+    gNetHostUsable = hostProblem.empty();
+    gNetUnusableText = !gNetUsable        ? "Network Game Unavailable: " + joinProblem
+                       : !gNetHostUsable ? "Hosting Unavailable: " + hostProblem
+                                         : "";
+    if (!gNetUnusableText.empty())
+        std::fprintf(stderr, "drovane: %s (see _res/settings/arrays.ini)\n", gNetUnusableText.c_str());
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------------
@@ -241,9 +250,9 @@ void NetStateUpdate() {
     } else if (gNetServerState == 1) {
         // Refused outright when the tables cannot hold the game; after the start, running only
         // when the library says this machine now serves (its message box told of a failure).
-        if (gNetUsable) iNetServerStart(gServerPort, gHostPassword);
-        gNetServerState = gNetUsable && iNetMachineIsServer() ? 2 : 0;
-        if (gNetServerState == 0 && gNetUsable) iNetStop();
+        if (gNetHostUsable) iNetServerStart(gServerPort, gHostPassword);
+        gNetServerState = gNetHostUsable && iNetMachineIsServer() ? 2 : 0;
+        if (gNetServerState == 0 && gNetHostUsable) iNetStop();
     }
     if (gNetClientState == -1) {
         NetClientStop();

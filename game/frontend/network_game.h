@@ -92,8 +92,8 @@ extern uint8_t gNetChatPanelShown; // the connected-players panel
 
 // --- Table widths ---------------------------------------------------------------------------------
 // The library's limits as it reads them from _res\settings\arrays.ini, and whether they hold the
-// slot map (at most 8 clients, the widths above). Checked once at start-up; a network game whose
-// tables are too small is refused, with gNetUnusableText saying why.
+// slot map (the widths above; to host, also at most 8 clients). Checked once at start-up; a
+// session the tables cannot hold is refused, with gNetUnusableText saying why.
 struct NetTableLimits {
     int maxClients = 0;
     int ints = 0, vec2 = 0, vec3 = 0, quats = 0;
@@ -102,7 +102,8 @@ NetTableLimits NetTableLimitsRead();
 // "" when the limits hold the slot map, else the reason.
 std::string NetTableLimitsProblem(const NetTableLimits& limits);
 void NetTablesCheck();
-extern uint8_t gNetUsable;
+extern uint8_t gNetUsable;     // the widths hold the slot map: joining is allowed
+extern uint8_t gNetHostUsable; // and the client count too: hosting is allowed
 extern std::string gNetUnusableText;
 
 // --- Life cycle -------------------------------------------------------------------------------------

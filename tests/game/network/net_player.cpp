@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
                         std::fprintf(gLog, "target %lld %d %.3f %.3f %.3f\n", t, p, g[0], g[1], g[2]);
                     }
             }
-            if (raceFrame % 60 == 0) std::fprintf(gLog, "count %d\n", gNetPlayerCount);
+            if (raceFrame % 60 == 0 && running) std::fprintf(gLog, "count %d\n", gNetPlayerCount);
             if (!o.host && raceFrame == o.leaveRaceFrame) {
                 gNetClientState = -1;
                 gTrackSelected = 0;
