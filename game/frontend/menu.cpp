@@ -50,7 +50,6 @@ uint8_t gMenuMouseMode = 0;
 
 int gMenuCameraView = 0;
 int gMenuCameraShot = 0;
-uint8_t gPlayerBikeEnabled = 1;
 
 MenuSpriteSet gMenuSprites;
 MenuSoundRecord gMenuSounds[kMenuSoundCount];

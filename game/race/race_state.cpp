@@ -58,6 +58,7 @@ uint8_t gSoundBarrierActive = 0;
 float gCameraLocation[3] = {};
 uint8_t gRaceCompleted = 0;
 uint8_t gWeaponsEnabled = 0;
+uint8_t gPlayerBikeEnabled = 1;
 uint8_t gWeaponsOnline = 0;
 uint8_t gBoostOnline = 0;
 uint8_t gWeaponPickupsEnabled = 0;
@@ -138,6 +139,7 @@ void RaceStateReset() {
     gNetTick = 0;
     gFrameRateLast = gSecondFrameCounter = gTrackPlaySeconds = 0;
     gFpsWarningHold = gRacePaused = gRaceSecondTick = 0;
+    gPlayerBikeEnabled = 1;
     gAICount = 39;
     gNetPlayerCount = gNetServerState = gNetClientState = gNetMachineId = gNetRaceState = 0;
     gGameMode = 2;

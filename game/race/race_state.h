@@ -76,6 +76,7 @@ extern uint8_t gSoundBarrierActive;
 extern float gCameraLocation[3];
 extern uint8_t gRaceCompleted;
 extern uint8_t gWeaponsEnabled;
+extern uint8_t gPlayerBikeEnabled; // cleared while the bike stands in the showroom
 extern uint8_t gWeaponsOnline;        // weapons and weapon pickups usable (600 frames after the start)
 extern uint8_t gBoostOnline;          // boost usable (1200 frames after the start)
 extern uint8_t gWeaponPickupsEnabled; // the mode has weapon and utility pickups and weapon scoring
