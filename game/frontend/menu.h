@@ -83,7 +83,7 @@ extern uint8_t gRestartRequest; // the pause menu's Restart: leave the track and
 // --- Hints to the race simulation ---------------------------------------------------------------
 extern int gMenuCameraView;
 extern int gMenuCameraShot;
-extern uint8_t gPlayerBikeEnabled; // race_state.h: cleared while the bike stands in the showroom
+// gPlayerBikeEnabled (race_state.h): the player's bike is simulated.
 
 // --- Sprites ------------------------------------------------------------------------------------
 struct MenuSpriteSet {

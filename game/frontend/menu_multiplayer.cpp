@@ -118,17 +118,23 @@ void LobbyBikesReset() {
 }
 
 void MenuScreenMultiPlayer() {
-    if (gMenuEntering)
+    static bool searchAsked = false;
+    if (gMenuEntering) {
+        // A search asked for on an earlier visit does not move this one on.
+        searchAsked = false;
         MenuRowsSet("Multi Player", {gMasterServerOnline ? "Internet - Search" : "MasterSrv Offline",
                                      "Internet - Region", "Lan - Host", "Lan - Join", "Back"});
+    }
     // A search runs on the master server's worker; its answer arrives on a later frame.
-    if (gGameSearchState == kGameSearchFound) {
+    if (searchAsked && gGameSearchState == kGameSearchFound) {
+        searchAsked = false;
         gGameSearchState = kGameSearchIdle;
         gNetClientState = 1;
         MenuLeave(kScreenNetworkClient);
         return;
     }
-    if (gGameSearchState == kGameSearchNoneFound || gGameSearchState == kGameSearchOffline) {
+    if (searchAsked && (gGameSearchState == kGameSearchNoneFound || gGameSearchState == kGameSearchOffline)) {
+        searchAsked = false;
         const bool mayHost = gGameSearchState == kGameSearchNoneFound && !gHostingRevoked;
         gGameSearchState = kGameSearchIdle;
         if (mayHost) {
@@ -171,6 +177,7 @@ void MenuScreenMultiPlayer() {
         gNetSendInterval = 3;
         gNetLanGame = 0;
         MasterServerGameFind();
+        searchAsked = true;
         break;
     case 2:
         gNetSendInterval = 2;

@@ -197,7 +197,10 @@ void MenuScreenMain() {
     }
     if (gMenuIdle) {
         if (gMenuLabels[2] != "Multi Player") gMenuLabels[2] = "Multi Player";
-        gMenuValues[2] = gOptimiserBypass ? "Off (GFX bypass)" : "";
+        if (gOptimiserBypass)
+            gMenuValues[2] = "Off (GFX bypass)";
+        else
+            gMenuValues[2].clear();
     }
     MenuCursorWrap(6);
     static constexpr int kTargets[] = {kScreenUpgrades, kScreenSinglePlayer, kScreenMultiPlayer,

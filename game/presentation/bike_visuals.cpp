@@ -41,6 +41,20 @@ constexpr float kHullCullDistance = 1500.0f;
 constexpr float kFlameCullDistance = 800.0f;
 constexpr float kNearCullDistance = 400.0f;
 
+// The shadow quads are blended over the floor, so they must neither hide what is drawn after them
+// (no depth writes) nor be drawn before the floor: the engine draws a pass's meshes in the order of
+// their material pipelines, not opaque before blended, and every emissive and plain normal-map
+// pipeline comes before the normal map's alpha-mask one, the last of the track and bike materials.
+// As an emissive quad the shadow was drawn first and punched holes in the floor (light-blue sky or
+// black squares round each blob).
+void ShadowMaterialSet(MD5MESH* m) {
+    if (!m) return;
+    iMeshShaderNormalMapAlphaMaskSet(m, true);
+    iMeshBlendEnableSet(m, true);
+    iMeshBlendModeSet(m, kBlendOpAdd, kBlendSourceAlpha, kBlendInverseSourceAlpha);
+    iMeshDepthSortEnable(m, false);
+}
+
 MD5MESH* Load(const char* path, int instances) {
     MD5MESH* m = iMeshCreate(const_cast<char*>(path), 1.0f);
     if (!m) return nullptr;
@@ -101,7 +115,9 @@ void TexturesBind() {
     iMeshShaderNormalMapTextureUpdate(v.wheels, gWheelTextures[blur + 0][model], gWheelTextures[blur + 1][model],
                                       gWheelTextures[blur + 2][model], &one, true);
     iMeshShaderEmissiveTextureUpdate(v.flames, gEngineTextures[kEngineEmissive], &one, true);
-    iMeshShaderEmissiveTextureUpdate(v.shadows, gShadowTexture, &one, true);
+    // Black and unlit-looking: the shadow map is its own colour, alpha and (red 0) specular map.
+    iMeshShaderNormalMapAlphaMaskTextureUpdate(v.shadows, gShadowTexture, nullptr, gShadowTexture, nullptr,
+                                               &one, true);
     iMeshShaderEmissiveTextureUpdate(v.shields, gBikeShieldTexture, &one, true);
     iMeshShaderEmissiveTextureUpdate(gEnergyPickupMesh, gEnergyPickupTexture, &one, true);
 }
@@ -120,9 +136,7 @@ void BikeVisualsCreate() {
     iMeshShaderNormalMapSet(v.hulls[v.hullShown], true);
     iMeshShaderNormalMapSet(v.wheels, true);
     iMeshShaderEmissiveSet(v.flames, true);
-    iMeshShaderEmissiveSet(v.shadows, true);
-    iMeshBlendEnableSet(v.shadows, true);
-    iMeshBlendModeSet(v.shadows, kBlendOpAdd, kBlendSourceAlpha, kBlendInverseSourceAlpha);
+    ShadowMaterialSet(v.shadows);
     iMeshShaderEmissiveSet(v.shields, true);
     gWeaponPickupMesh = Load(kPickupFiles[0], kPickupInstances[0]);
     gEnergyPickupMesh = Load(kPickupFiles[1], kPickupInstances[1]);

@@ -151,6 +151,24 @@ TEST_F(RankingMenus, TwoPlayersRankingsMergedAndShownInOrder) {
     EXPECT_FLOAT_EQ(me->colour[0], gPlayerBike.colourTarget[0]);
     EXPECT_TRUE(Shown("40") && Shown("5") && Shown("Kills") && Shown("Deaths"));
     EXPECT_EQ(InNameColumn("Tester"), 1);
+    // Page Down scrolls a row a frame down to rows 31-50 and stops there; Page Up back to the top.
+    Key(SDLK_PAGEDOWN, true);
+    Frames(40);
+    Key(SDLK_PAGEDOWN, false);
+    Frames(1);
+    EXPECT_EQ(gRankingScroll, kRankingScrollMax);
+    printspy::Clear();
+    Frames(1);
+    ASSERT_TRUE(Shown("- 31"));
+    EXPECT_FLOAT_EQ(Shown("- 31")->y, 6.0f);
+    EXPECT_FALSE(Shown("- 30"));
+    EXPECT_EQ(InNameColumn("Tester"), 1); // now the extra row, with the rank it holds
+    EXPECT_TRUE(Shown("- 2"));
+    Key(SDLK_PAGEUP, true);
+    Frames(40);
+    Key(SDLK_PAGEUP, false);
+    Frames(1);
+    EXPECT_EQ(gRankingScroll, 0);
 
     // The lap records of the chosen track, then another track whose page never loads.
     ASSERT_TRUE(Focus(3));

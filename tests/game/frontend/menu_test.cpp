@@ -413,6 +413,7 @@ TEST_F(Menu, TextEntryTakesFifteenCharactersAndEndsOnEnter) {
 // Exit while hosting tells the clients to leave and goes back to the menu track.
 TEST_F(Menu, PauseMenuResumesRestartsAndExits) {
     ToMenu();
+    gAICountSelected = 7; // the smallest field: the race itself is not under test
     Switch(1);
     // The start confirmed, the countdown run: the race is on and P pauses it.
     auto race = [] {

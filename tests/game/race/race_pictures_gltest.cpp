@@ -1,9 +1,10 @@
 // Pictures of a race on llvmpipe, from the race camera: the grid during the countdown, seen from
 // behind the player's bike at the back of it, and a moment five seconds into the race with the
-// chase camera in the pack, on each race track. Saved as build/pictures/race_<track>_grid.png and
-// race_<track>_racing.png for a reader to look at.
+// chase camera in the pack, on each race track and in the DM Arena. Saved as
+// build/pictures/race_<track>_grid.png and race_<track>_racing.png for a reader to look at.
 #include "KestraneEngine2.h"
 #include "game/race/game_fixture.h"
+#include "presentation/bike_visuals.h"
 #include "race/bike_movement.h"
 #include "race/race_camera.h"
 #include "race/race_rules.h"
@@ -11,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,8 @@ using drovane_test::GameTest;
 struct PictureTrack {
     int track;
     const char* name;
+    int mode;
+    bool litFloor; // the arena's black floor shows no shadow
 };
 
 class RacePictures : public GameTest, public ::testing::WithParamInterface<PictureTrack> {
@@ -37,6 +44,41 @@ class RacePictures : public GameTest, public ::testing::WithParamInterface<Pictu
         iScreenShotSave(path.data(), false, 0, false, 32, const_cast<char*>("png"), false);
         EXPECT_GT(std::filesystem::file_size(png), 20000u) << png;
     }
+    // The frame drawn again as it stands, without the HUD's text: its pixels' brightness, 0..765.
+    static std::vector<int> Redrawn(const std::filesystem::path& png) {
+        iKestraneEngine_Render();
+        Save(png);
+        int w = 0, h = 0, n = 0;
+        unsigned char* rgb = stbi_load(png.c_str(), &w, &h, &n, 3);
+        std::vector<int> out;
+        if (!rgb) return out;
+        for (int i = 0; i < w * h; ++i)
+            out.push_back(rgb[3 * i] + rgb[3 * i + 1] + rgb[3 * i + 2]);
+        stbi_image_free(rgb);
+        std::filesystem::remove(png);
+        return out;
+    }
+    // The bikes' shadow quads only darken what lies under them: drawn over the floor, never in
+    // place of it (a quad drawn before the floor left the sky's light blue or the clear colour's
+    // black round every blob, and a see-through dark sheet under the player's bike).
+    static void ShadowsOnlyDarken(const std::filesystem::path& folder, bool litFloor) {
+        const std::vector<int> with = Redrawn(folder / "shadows_on.png");
+        for (int i = 0; i < kMaxBikes; ++i)
+            iMeshImposterHide(gBikeVisuals.shadows, i, true);
+        const std::vector<int> without = Redrawn(folder / "shadows_off.png");
+        ASSERT_EQ(with.size(), without.size());
+        ASSERT_FALSE(with.empty());
+        // On a black floor the blob's edge lifts a pixel by a trace (up to about 35 of 765); a hole to
+        // the sky behind lifted it by hundreds.
+        int brighter = 0, darker = 0, lift = 0;
+        for (size_t i = 0; i < with.size(); ++i) {
+            brighter += with[i] > without[i] + 60;
+            darker += with[i] < without[i] - 6;
+            lift = std::max(lift, with[i] - without[i]);
+        }
+        EXPECT_EQ(brighter, 0) << "largest lift " << lift;
+        if (litFloor) EXPECT_GT(darker, 50); // the blobs show
+    }
 };
 
 TEST_P(RacePictures, GridThenRacing) {
@@ -49,7 +91,7 @@ TEST_P(RacePictures, GridThenRacing) {
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Frames(2));
-    gGameModeSelected = kPureRace;
+    gGameModeSelected = t.mode;
     gAICountSelected = 39;
     Switch(t.track);
     gPlayerAutopilot = 1;
@@ -63,6 +105,7 @@ TEST_P(RacePictures, GridThenRacing) {
     ASSERT_TRUE(Frames(40 + 300));
     ASSERT_EQ(gRacePhase, kRaceRacing);
     Save(folder / ("race_" + std::string(t.name) + "_racing.png"));
+    ShadowsOnlyDarken(folder, t.litFloor);
     gPlayerAutopilot = 0;
 }
 
@@ -71,8 +114,10 @@ void PrintTo(const PictureTrack& t, std::ostream* os) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RacePictures,
-                         ::testing::Values(PictureTrack{1, "zezev"}, PictureTrack{2, "silence"},
-                                           PictureTrack{3, "phantom"}),
+                         ::testing::Values(PictureTrack{1, "zezev", kPureRace, true},
+                                           PictureTrack{2, "silence", kPureRace, true},
+                                           PictureTrack{3, "phantom", kPureRace, true},
+                                           PictureTrack{10, "arena", kDMArena, false}),
                          [](const testing::TestParamInfo<PictureTrack>& info) {
                              return std::string(info.param.name);
                          });

@@ -308,8 +308,11 @@ TEST_F(XGame, MainMenuIntoASinglePlayerRaceAndBack) {
         racing = Await([](const GameState& g) { return g.race == 1; }, 2);
     }
     ASSERT_TRUE(racing) << "the race did not start";
-    Sleep(4);
+    // Under way: the accelerator held while the picture is taken.
+    XDo({"keydown", "a"});
+    Sleep(5);
     EXPECT_GT(Picture("race_hud"), 50);
+    XDo({"keyup", "a"});
 
     ASSERT_TRUE(Step(
         "p", [](const GameState& g) { return g.open == 1; }, 30)); // the pause menu
