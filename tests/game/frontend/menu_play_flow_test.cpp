@@ -249,9 +249,10 @@ TEST_F(PlayMenus, LanJoinShowsNoConnectionAndAnEmptyAddressKeepsTheLastOne) {
     EXPECT_EQ(gMenuTextEntry, 0);
     EXPECT_STREQ(gLanAddress, "10.0.0.7");
 
-    // Connect asks for a connection; with no host answering the row reads "No Connection" again.
+    // Connect asks for a connection; with no host answering, the client gives up after its
+    // 240 work ticks and the row reads "No Connection" again.
     ASSERT_TRUE(Choose(0));
-    EXPECT_TRUE(Until([] { return gNetClientState == 0; }, 120));
+    EXPECT_TRUE(Until([] { return gNetClientState == 0; }, 900));
     Frames(1);
     EXPECT_EQ(gMenuValues[0], "No Connection");
     Press(SDLK_ESCAPE);
