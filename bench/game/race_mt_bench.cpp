@@ -1,9 +1,11 @@
 // The main thread's time per frame of the same seeded 40-bike race with MultiThreading 1 (drovane_mt:
 // the effect updates on the worker) beside MultiThreading 0 (drovane: all on the main thread), on
-// the engine's recording back end so that the game's own work is what is measured: Pure Race on
-// Silence, the player's bike on the autopilot, five seconds in, in a small window. The main thread's time is its own
-// processor time (its waits for the worker's pass cost it nothing); the frame's clock time is shown
-// beside it. Each side runs in a child process of its own, in turns.
+// the engine's recording back end so that the game's own work is what is measured: Weapon Race on
+// Silence, the player's bike on the autopilot, fifteen seconds in (the weapons come online at ten,
+// so shots, sphere particles and weapon sounds are in the frame), in a small window. The main
+// thread's time is its own processor time (its waits for the worker's pass cost it nothing); the
+// frame's clock time is shown beside it. Each side runs in a child process of its own, in turns,
+// and keeps its best round: the machine is shared.
 // Usage: bench_race_mt [st|mt]
 #include <time.h>
 
@@ -30,7 +32,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kRacingFrames = 300, kFrames = 60, kRounds = 5, kRuns = 2;
+constexpr int kRacingFrames = 900, kFrames = 60, kRounds = 10, kRuns = 3;
 constexpr int kWidth = 320, kHeight = 180;
 
 struct Result {
@@ -89,7 +91,7 @@ template <int kMultiThreading> Result Side() {
         return true;
     };
     if (!frames(2)) return fail("no menu");
-    gGameModeSelected = kPureRace;
+    gGameModeSelected = kWeaponRace;
     gAICountSelected = 39;
     gTrackSelected = 2;
     gTrackUnloadRequest = 1;
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
         std::printf("bench_race_mt: a side failed (drovane: %s; drovane_mt: %s)\n", st.problem, mt.problem);
         return 1;
     }
-    std::printf("bench_race_mt: Pure Race on Silence, 40 bikes, %d racing frames in, recording back end at %d x %d, "
+    std::printf("bench_race_mt: Weapon Race on Silence, 40 bikes, %d racing frames in, recording back end at %d x %d, "
                 "best of %d runs of %d rounds of %d frames\n",
                 kRacingFrames, kWidth, kHeight, kRuns, kRounds, kFrames);
     std::printf("drovane_mt (MultiThreading 1): main thread %8.3f ms a frame, frame %8.3f ms clock\n", mt.mainMs,

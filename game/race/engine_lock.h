@@ -1,36 +1,58 @@
 // The one lock between the game's two threads. The engine takes no locks of its own, so the main
 // thread holds this one for its frame's engine and network calls and the worker takes it for each
-// pass: their calls never overlap, in either MultiThreading value. It is served in arrival order,
-// so a worker waiting for it runs before the main thread's next frame.
+// pass: their calls never overlap, in either MultiThreading value. The turns are not taken in
+// arrival order: the worker's idle passes (no work request raised) run only while the main thread
+// neither holds nor wants the lock, so the main thread never waits one out; a work pass, once its
+// request is raised, goes before the main thread's next taking, so every frame's request is served.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
 namespace drovane {
 
-class FairLock {
+class EngineLock {
   public:
+    explicit EngineLock(const std::atomic<uint8_t>& workDue) : workDue_(workDue) {}
+
+    // The main thread's side (and any thread but the worker).
     void lock() {
         std::unique_lock<std::mutex> hold(mutex_);
-        const uint64_t ticket = next_++;
-        turn_.wait(hold, [&] { return serving_ == ticket; });
+        ++mainWaiting_;
+        turn_.wait(hold, [&] { return !held_ && !(workerWaiting_ && workDue_.load()); });
+        --mainWaiting_;
+        held_ = true;
+    }
+    // The worker's side.
+    void WorkerLock() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        ++workerWaiting_;
+        turn_.wait(hold, [&] { return !held_ && (workDue_.load() || mainWaiting_ == 0); });
+        --workerWaiting_;
+        held_ = true;
     }
     void unlock() {
+        bool waiters;
         {
             std::lock_guard<std::mutex> hold(mutex_);
-            ++serving_;
+            held_ = false;
+            waiters = mainWaiting_ + workerWaiting_ > 0;
         }
-        turn_.notify_all();
+        // No wake-up call when nobody waits: the main thread's frame pays for one only when the
+        // worker is there to take its pass.
+        if (waiters) turn_.notify_all();
     }
 
   private:
+    const std::atomic<uint8_t>& workDue_;
     std::mutex mutex_;
     std::condition_variable turn_;
-    uint64_t next_ = 0;
-    uint64_t serving_ = 0;
+    bool held_ = false;
+    int mainWaiting_ = 0;
+    int workerWaiting_ = 0;
 };
 
-extern FairLock gEngineLock;
+extern EngineLock gEngineLock;
 
 } // namespace drovane

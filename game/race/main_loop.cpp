@@ -30,7 +30,7 @@
 
 namespace drovane {
 
-FairLock gEngineLock;
+EngineLock gEngineLock{gWorkerWorkRequest};
 
 namespace {
 
@@ -75,7 +75,10 @@ void WorkerEffectUpdates() {
 
 // One pass; false when the worker was stopped while it waited for its turn.
 bool WorkerPass(bool multiThreading) {
-    std::lock_guard<FairLock> engine(gEngineLock);
+    struct WorkerTurn {
+        WorkerTurn() { gEngineLock.WorkerLock(); }
+        ~WorkerTurn() { gEngineLock.unlock(); }
+    } engine;
     if (!gWorkerRunning) return false;
     iKestraneEngine2_Raknet_Update();
     iKestraneEngine_LightPointSearch();
@@ -192,19 +195,18 @@ bool GameStart() {
 }
 
 bool GameFrame() {
-    {
-        std::lock_guard<FairLock> engine(gEngineLock);
-        if (!iKestraneEngine_HandleMessages()) return false;
-    }
-    // Outside the lock: a stop waits for a worker that may be waiting for it.
+    // One taking a frame while the worker keeps running.
+    std::unique_lock<EngineLock> engine(gEngineLock);
+    if (!iKestraneEngine_HandleMessages()) return false;
     if (gGameInitialised && !gTrackLoadRequest && !gTrackUnloadRequest) {
-        std::lock_guard<FairLock> engine(gEngineLock);
         WorkerThreadStart();
     } else if (gWorkerRunning) {
+        // Unlocked: the stop waits for a worker that may be waiting for its turn.
+        engine.unlock();
         WorkerThreadStop();
+        engine.lock();
     }
 
-    std::lock_guard<FairLock> engine(gEngineLock);
     iKestraneEngine_GameLogic_Begin();
     const int steps = LogicClockAdvance(iTimeHighPrecision());
     for (int i = 0; i < steps; ++i)

@@ -340,7 +340,7 @@ TEST_F(HudTest, SpectatorPanelWatchesTheSpectatedBike) {
 }
 
 void TabKey(bool down) {
-    std::lock_guard<FairLock> engine(gEngineLock);
+    std::lock_guard<EngineLock> engine(gEngineLock);
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(iWindow()));

@@ -19,7 +19,7 @@ class MenuEvents : public GameTest {
   protected:
     static uint32_t WindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(iWindow())); }
     static void Push(SDL_Event& e) {
-        std::lock_guard<drovane::FairLock> engine(drovane::gEngineLock);
+        std::lock_guard<drovane::EngineLock> engine(drovane::gEngineLock);
         SDL_PushEvent(&e);
         iKestraneEngine_HandleMessages();
     }

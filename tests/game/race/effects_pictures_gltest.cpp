@@ -46,7 +46,7 @@ TEST_F(EffectsPictures, Showroom) {
     ToMenu();
     ASSERT_TRUE(Frames(2));
     {
-        std::lock_guard<FairLock> engine(gEngineLock);
+        std::lock_guard<EngineLock> engine(gEngineLock);
         ShowroomCreate();
         // As the Upgrades screen shows the primary weapon: at its display point, three-quarters scale.
         if (MD5MESH* primary = gShowroomDisplayMeshes[kShowroomPrimary]) {
@@ -62,7 +62,7 @@ TEST_F(EffectsPictures, Showroom) {
     gCameraState.shotIndex[kShotsShowroom] = 0;
     ASSERT_TRUE(Frames(60));
     Save("showroom.png");
-    std::lock_guard<FairLock> engine(gEngineLock);
+    std::lock_guard<EngineLock> engine(gEngineLock);
     ShowroomDestroy();
 }
 

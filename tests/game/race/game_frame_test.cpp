@@ -29,7 +29,7 @@ using drovane_test::GameTest;
 // The test's own engine calls take the game's engine lock, as the main thread's frame does, so a
 // running worker's pass never overlaps them.
 void Key(SDL_Keycode key, bool down) {
-    std::lock_guard<FairLock> engine(gEngineLock);
+    std::lock_guard<EngineLock> engine(gEngineLock);
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(iWindow()));
@@ -41,7 +41,7 @@ void Key(SDL_Keycode key, bool down) {
 }
 
 void LeftButton(bool down) {
-    std::lock_guard<FairLock> engine(gEngineLock);
+    std::lock_guard<EngineLock> engine(gEngineLock);
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(iWindow()));
@@ -260,7 +260,7 @@ class PadInput : public GameTest {
     }
     // The queries of a menu screen after this frame's poll, under the engine lock.
     template <class F> static auto Locked(F f) {
-        std::lock_guard<FairLock> engine(gEngineLock);
+        std::lock_guard<EngineLock> engine(gEngineLock);
         return f();
     }
     SDL_Joystick* pad_ = nullptr;

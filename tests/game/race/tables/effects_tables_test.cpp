@@ -63,7 +63,7 @@ TEST_F(EffectsTables, ShowroomBuiltAndRemovedTwiceLeavesNoMeshOrCaster) {
     int displays = 0;
     for (int cycle = 0; cycle < 2; ++cycle) {
         {
-            std::lock_guard<FairLock> engine(gEngineLock);
+            std::lock_guard<EngineLock> engine(gEngineLock);
             ShowroomCreate();
             ShowroomCreate(); // built once
         }
@@ -85,7 +85,7 @@ TEST_F(EffectsTables, ShowroomBuiltAndRemovedTwiceLeavesNoMeshOrCaster) {
         EXPECT_FLOAT_EQ(gPlayerBike.meshLocation[1], -4996.2f);
         EXPECT_EQ(gPlayerBike.speed, 0.0f);
         {
-            std::lock_guard<FairLock> engine(gEngineLock);
+            std::lock_guard<EngineLock> engine(gEngineLock);
             ShowroomDestroy();
             ShowroomDestroy(); // not built: nothing
         }
@@ -164,7 +164,7 @@ TEST_F(EffectsTables, HitsAndKillsBurstOnceWithTheirAmount) {
     gAICountSelected = 39;
     Switch(2);
     ASSERT_TRUE(Frames(3));
-    std::lock_guard<FairLock> engine(gEngineLock);
+    std::lock_guard<EngineLock> engine(gEngineLock);
     const int bike = 5;
     const ParticleRecord& burst = System(gBikeEffects.shape[bike]);
     BikeShapeParticlesUpdate();
