@@ -181,13 +181,17 @@ void DrawDispatch(UINT x, UINT y, UINT z) {
     if (gD3DDeviceContext) gD3DDeviceContext->Dispatch(x, y, z);
 }
 
-void DrawQueue::Add(int pipeline, uint64_t textureKey, Issue issue, intptr_t item, void* context) {
+void DrawQueue::Add(int pipeline, uint64_t textureKey, Issue issue, intptr_t item, void* context,
+                    bool blended) {
     if (!issue) return;
-    entries_.push_back({pipeline, textureKey, static_cast<uint32_t>(entries_.size()), issue, item, context});
+    entries_.push_back(
+        {blended, pipeline, textureKey, static_cast<uint32_t>(entries_.size()), issue, item, context});
 }
 
 void DrawQueue::Flush() {
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        if (a.blended != b.blended) return b.blended;
+        if (a.blended) return a.order < b.order;
         if (a.pipeline != b.pipeline) return a.pipeline < b.pipeline;
         if (a.textureKey != b.textureKey) return a.textureKey < b.textureKey;
         return a.order < b.order;

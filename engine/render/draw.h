@@ -1,7 +1,8 @@
 // The one way the engine's drawing subsystems reach the GPU: bind a pipeline (its stages with the
 // shared draw constant buffers attached), upload a stage's own constants, bind a texture list, set
 // the fixed-function states and buffers, draw. Draws of one pass may go through a DrawQueue, which
-// issues them sorted by pipeline and then by texture list, in submission order otherwise.
+// issues its opaque draws first, sorted by pipeline and then by texture list, and its blended draws
+// after them in submission order.
 #pragma once
 #include "d3d11/d3d11.h"
 
@@ -116,18 +117,22 @@ void DrawComputeUnorderedViewsBind(UINT start, UINT count, ID3D11UnorderedAccess
 // One dispatch of the compute stage bound last; its writes are visible to every later draw.
 void DrawDispatch(UINT x, UINT y, UINT z);
 
-// The draws of one pass, issued sorted by (pipeline, texture key), equal keys in the order added.
-// Keeps its storage between passes, so a pass allocates nothing once warm.
+// The draws of one pass: the opaque ones first, sorted by (pipeline, texture key), equal keys in the
+// order added; then the blended ones in the order added, since each blends over (and, writing depth,
+// may hide) what is drawn before it. Keeps its storage between passes, so a pass allocates nothing
+// once warm.
 class DrawQueue {
   public:
     using Issue = void (*)(intptr_t item, void* context);
-    void Add(int pipeline, uint64_t textureKey, Issue issue, intptr_t item, void* context = nullptr);
+    void Add(int pipeline, uint64_t textureKey, Issue issue, intptr_t item, void* context = nullptr,
+             bool blended = false);
     // Issues every draw added since the last flush, then empties the queue.
     void Flush();
     size_t Size() const { return entries_.size(); }
 
   private:
     struct Entry {
+        bool blended;
         int pipeline;
         uint64_t textureKey;
         uint32_t order;

@@ -238,11 +238,13 @@ DrawQueue& PassQueue() {
     return queue;
 }
 
-// `q` outlives the flush that issues the draw.
+// `q` outlives the flush that issues the draw. Only render target 0's blending reaches the device
+// (no independent blending).
 void Queue(int slot, MeshRecord& m, QueuedPass& q) {
     D3D11_PRIMITIVE_TOPOLOGY topology;
     const int pipeline = MeshDrawPipelineChoose(slot, q.pass, &topology);
-    PassQueue().Add(pipeline, TextureKey(m), IssueQueued, slot, &q);
+    PassQueue().Add(pipeline, TextureKey(m), IssueQueued, slot, &q,
+                    m.blendDesc.RenderTarget[0].BlendEnable != 0);
 }
 
 bool SceneMesh(const MeshRecord& m) {

@@ -34,7 +34,8 @@ void MeshQueriesEnd(int mesh);
 // Sets the current and plain BASE pipeline when the mesh is live and the pipeline slot is.
 void MeshPipelineSet(int mesh, int pipeline);
 
-// The pass loops. Each queues its meshes and issues them sorted by pipeline and texture list.
+// The pass loops. Each queues its meshes: the opaque ones drawn first, sorted by pipeline and texture
+// list, then the blended ones in slot order.
 void MeshesRender(int camera, bool planarPass = false, int renderTexture2D = 0, bool cubePass = false,
                   int cubicEnvironmentMap = 0);
 void MeshesRenderPostProcessScene(int camera, bool planarPass = false, int renderTexture2D = 0,

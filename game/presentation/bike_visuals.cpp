@@ -41,12 +41,9 @@ constexpr float kHullCullDistance = 1500.0f;
 constexpr float kFlameCullDistance = 800.0f;
 constexpr float kNearCullDistance = 400.0f;
 
-// The shadow quads are blended over the floor, so they must neither hide what is drawn after them
-// (no depth writes) nor be drawn before the floor: the engine draws a pass's meshes in the order of
-// their material pipelines, not opaque before blended, and every emissive and plain normal-map
-// pipeline comes before the normal map's alpha-mask one, the last of the track and bike materials.
-// As an emissive quad the shadow was drawn first and punched holes in the floor (light-blue sky or
-// black squares round each blob).
+// The shadow quads are blended over the floor, so they must not hide what is drawn after them (no
+// depth writes). The engine draws a pass's blended meshes after its opaque ones and in slot order,
+// and the bikes are made after the track, so the quads come after the floor they darken.
 void ShadowMaterialSet(MD5MESH* m) {
     if (!m) return;
     iMeshShaderNormalMapAlphaMaskSet(m, true);

@@ -22,20 +22,20 @@ void Note(intptr_t item, void*) {
     gIssued.push_back(static_cast<int>(item));
 }
 
-TEST(DrawQueueTest, IssuesByPipelineThenTexturesThenSubmission) {
+TEST(DrawQueueTest, IssuesOpaqueByPipelineThenTexturesThenBlendedInSubmissionOrder) {
     gIssued.clear();
     DrawQueue q;
-    // (pipeline, texture key) per item number.
-    const int cases[][2] = {{7, 2}, {3, 9}, {7, 1}, {3, 9}, {5, 0}, {7, 2}};
-    for (int i = 0; i < 6; ++i)
-        q.Add(cases[i][0], uint64_t(cases[i][1]), Note, i);
+    // (pipeline, texture key, blended) per item number.
+    const int cases[][3] = {{7, 2, 0}, {3, 9, 0}, {9, 0, 1}, {7, 1, 0}, {3, 9, 0}, {1, 0, 1}, {5, 0, 0}, {7, 2, 0}};
+    for (int i = 0; i < 8; ++i)
+        q.Add(cases[i][0], uint64_t(cases[i][1]), Note, i, nullptr, cases[i][2] != 0);
     q.Add(1, 0, nullptr, 99); // nothing to issue: not kept
-    EXPECT_EQ(q.Size(), 6u);
+    EXPECT_EQ(q.Size(), 8u);
     q.Flush();
-    EXPECT_EQ(gIssued, (std::vector<int>{1, 3, 4, 2, 0, 5}));
+    EXPECT_EQ(gIssued, (std::vector<int>{1, 4, 6, 3, 0, 7, 2, 5}));
     EXPECT_EQ(q.Size(), 0u);
     q.Flush();
-    EXPECT_EQ(gIssued.size(), 6u);
+    EXPECT_EQ(gIssued.size(), 8u);
 }
 
 TEST(DrawTextureListTest, EqualListsShareAKeyAndOverflowIsDropped) {

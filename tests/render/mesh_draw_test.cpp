@@ -246,4 +246,28 @@ TEST_F(MeshDrawTest, PausedMotionKeepsLastFramesPreviousMatrices) {
     EXPECT_EQ(m.instances[0].previousWorldMatrix._41, 4.0f);
 }
 
+// A blended mesh that writes depth hides whatever is drawn behind it afterwards, so a pass draws its
+// opaque meshes first (sorted by pipeline), then its blended ones in slot order, whatever their
+// pipelines. Each quad is told apart by its instance count.
+TEST_F(MeshDrawTest, APassDrawsItsOpaqueMeshesFirstAndItsBlendedOnesAfterInSlotOrder) {
+    struct Case {
+        bool blended;
+        int pipeline;
+    } cases[] = {{true, 300}, {false, 500}, {true, 100}, {false, 400}};
+    for (int k = 0; k < 4; ++k) {
+        MD5MESH* quad = Quad();
+        iMeshShow(quad, false);
+        if (k > 0) iMeshImpostersCreate(quad, k);
+        for (int i = 0; i < k; ++i)
+            iMeshImposterShow(quad, i, false);
+        iMeshBlendEnableSet(quad, cases[k].blended);
+        Record(quad).groupPipelines[0][0] = cases[k].pipeline;
+        ASSERT_EQ(Record(quad).shownInstanceCount, k + 1);
+    }
+    d3d11::ClearRecordedCalls();
+    MeshesRender(Camera());
+    EXPECT_EQ(Calls("DrawIndexedInstanced"),
+              (std::vector<std::string>{"6 4 0 0 0", "6 2 0 0 0", "6 1 0 0 0", "6 3 0 0 0"}));
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -79,6 +80,43 @@ class RacePictures : public GameTest, public ::testing::WithParamInterface<Pictu
         EXPECT_EQ(brighter, 0) << "largest lift " << lift;
         if (litFloor) EXPECT_GT(darker, 50); // the blobs show
     }
+    // Every part of the bikes but the player's shown (or hidden) for one redraw; the next frame's
+    // update shows them again.
+    static void OthersShow(bool shown) {
+        const BikeVisualsRecord& v = gBikeVisuals;
+        for (int i = 0; i < kMaxBikes; ++i) {
+            if (i == gAICount) continue;
+            for (MD5MESH* m : {v.hulls[v.hullShown], v.flames, v.shadows, v.shields})
+                shown ? iMeshImposterShow(m, i, true) : iMeshImposterHide(m, i, true);
+            for (int w = 0; w < kWheelsPerBike; ++w)
+                shown ? iMeshImposterShow(v.wheels, kWheelsPerBike * i + w, true)
+                      : iMeshImposterHide(v.wheels, kWheelsPerBike * i + w, true);
+        }
+    }
+    // On the grid the camera is behind the player's bike at the back of it: no bike ahead may show
+    // through it, so the pixels it covers are the same with or without the others.
+    static void PlayerBikeHidesTheBikesAhead(const std::filesystem::path& folder) {
+        const std::vector<int> all = Redrawn(folder / "grid_all.png");
+        OthersShow(false);
+        const std::vector<int> player = Redrawn(folder / "grid_player.png");
+        const BikeVisualsRecord& v = gBikeVisuals;
+        iMeshImposterHide(v.hulls[v.hullShown], gAICount, true);
+        iMeshImposterHide(v.flames, gAICount, true);
+        iMeshImposterHide(v.shadows, gAICount, true);
+        for (int w = 0; w < kWheelsPerBike; ++w)
+            iMeshImposterHide(v.wheels, kWheelsPerBike * gAICount + w, true);
+        const std::vector<int> none = Redrawn(folder / "grid_none.png");
+        ASSERT_EQ(all.size(), player.size());
+        ASSERT_EQ(all.size(), none.size());
+        int covered = 0, showingThrough = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (std::abs(player[i] - none[i]) <= 6) continue;
+            ++covered;
+            showingThrough += std::abs(all[i] - player[i]) > 12;
+        }
+        EXPECT_GT(covered, 5000); // the bike fills a good part of the picture
+        EXPECT_EQ(showingThrough, 0) << "of " << covered;
+    }
 };
 
 TEST_P(RacePictures, GridThenRacing) {
@@ -102,6 +140,7 @@ TEST_P(RacePictures, GridThenRacing) {
     ASSERT_TRUE(Frames(20));
     ASSERT_EQ(gRacePhase, kRaceBeforeStart);
     Save(folder / ("race_" + std::string(t.name) + "_grid.png"));
+    PlayerBikeHidesTheBikesAhead(folder);
     ASSERT_TRUE(Frames(40 + 300));
     ASSERT_EQ(gRacePhase, kRaceRacing);
     Save(folder / ("race_" + std::string(t.name) + "_racing.png"));
