@@ -209,7 +209,9 @@ int main(int argc, char** argv) {
                 TypeChat("hello from " + o.name);
                 chatSent = true;
             }
-            if (o.host && chatSent && chatsSeen >= o.clients + 1) {
+            // The library keeps one unread chat line: a flooding peer can hide a hello from the
+            // host, which then starts after a while all the same (the tests see what arrived).
+            if (o.host && chatSent && (chatsSeen >= o.clients + 1 || phaseFrame > 3000)) {
                 if (frame - lastHelloFrame > 60) {
                     // The lobby's Start, then the menu's leave towards the chosen track.
                     LogLobby(o);

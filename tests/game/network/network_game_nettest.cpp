@@ -366,8 +366,7 @@ TEST_F(NetworkRace, ClientLeavingMidRaceIsDroppedEverywhere) {
         // The race ends for the two left, with the same results.
         ASSERT_EQ(log->results.size(), 2u) << Dump(*log);
     }
-    // The two agree on their order; the bike left behind is the computer's on the host and
-    // follows the host's on the client, so the places around it may differ by one.
+    // The two agree on their order (the client shows the host's places).
     EXPECT_EQ(stays.results.at(0) < stays.results.at(1), host.results.at(0) < host.results.at(1));
 }
 
