@@ -388,8 +388,9 @@ TEST_F(NetworkRace, HostilePeerMovesNothingButItsOwnBike) {
     // The hostile comes second, after the real client holds slot 0.
     for (int i = 0; i < 600 && !Read(ps[1].log).HasPrefix("chat Server|Clio Has Joined"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // It stays until the host goes away; its own limit is a backstop under the players'.
     Process hostile = Spawn(DROVANE_NET_HOSTILE, {"--port", port, "--local-port", std::to_string(BasePort() + 5),
-                                                  "--seconds", "230"},
+                                                  "--seconds", "750"},
                             Dir() + "/hostile.log");
     WaitAll({&ps[0], &ps[1], &hostile});
     const Log host = Read(ps[0].log), client = Read(ps[1].log);
