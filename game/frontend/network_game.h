@@ -50,6 +50,7 @@ enum NetIntSlot : int {
     kNetIntKills = 318,
     kNetIntDeaths = 329,
     kNetIntUpgrades = 340, // + 41 k + player, k < 24
+    kNetIntPosition = 1324, // + player: the host's race positions, which every machine shows
     kNetIntReady = 1500,
 };
 constexpr int kNetVec3Colour = 61; // + player; vec3 0 .. 40 are the locations
@@ -139,6 +140,10 @@ void NetServerSend();
 void NetClientSend();
 void NetServerReceive();
 void NetClientReceive();
+
+// On a client, after its own ranking: every bike's race position as the host ranked it, so that
+// all machines agree on the places (each machine's own view of the others lags).
+void NetClientPositionsApply();
 
 // On the client with machine id m: the player whose bike AI record j carries.
 inline int NetClientRecordPlayer(int record, int machineId) {

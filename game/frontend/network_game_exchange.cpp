@@ -111,6 +111,17 @@ int AIRecords() {
     return std::clamp(gAICount, 0, kAIBikeSlots);
 }
 
+int PlayerBike() {
+    return std::clamp(gAICount, 0, kMaxBikes - 1);
+}
+
+// A received position into a bike's place; 0 (nothing received yet) or out of range keeps its own.
+void PositionIn(int bike, int value) {
+    if (value < 1 || value > kMaxBikes) return;
+    gBikePosition[bike] = value;
+    gBikeAtPosition[value - 1] = bike;
+}
+
 int EnergyAsInt(float energy) {
     return std::isfinite(energy) ? static_cast<int>(std::clamp(energy, -kEnergyLimit, kEnergyLimit)) : 0;
 }
@@ -232,6 +243,11 @@ void NetServerSend() {
         for (int i = 0; i < records; ++i)
             HostIntOnChange(AIBlockField(gAIBikes[i], block), block + 1 + i);
     }
+    if (gTrack != kTrackMenu) {
+        HostIntOnChange(gBikePosition[PlayerBike()], kNetIntPosition);
+        for (int i = 0; i < records; ++i)
+            HostIntOnChange(gBikePosition[i], kNetIntPosition + 1 + i);
+    }
     HostIntOnChange(gPlayerBike.driftingInt, kNetIntDrifting);
     for (int i = 0; i < players; ++i)
         HostIntOnChange(gAIBikes[i].netDriftingInt, kNetIntDrifting + 1 + i);
@@ -281,8 +297,10 @@ void NetClientSend() {
         gNetTick = 0;
         slow = true;
     }
-    // 3. Ready flag and the own bike's ints.
+    // 3. Ready flag and the own bike's ints. The host relays every flag back: until its copy
+    // agrees, the flag goes again on each slow tick, so a value the library dropped is not lost.
     ClientIntOnChange(gNetReady, kNetIntReady + p);
+    if (slow && ClientInt(kNetIntReady + p, m) != (gNetReady != 0)) iNetClientValueIntSet(gNetReady, kNetIntReady + p);
     for (int block : kPerBikeIntBlocks)
         ClientIntOnChange(PlayerBlockValue(block), block + p);
     ClientIntOnChange(gPlayerBike.driftingInt, kNetIntDrifting + p);
@@ -311,6 +329,16 @@ void NetClientSend() {
         for (int k = 0; k < kNetUpgradeValues; ++k)
             ClientIntOnChange(PlayerUpgrade(k), kNetIntUpgrades + kNetBikeBlock * k + p);
     iNetClientValuesToServerSend();
+}
+
+void NetClientPositionsApply() {
+    if (gNetClientState != 2 || gTrack == kTrackMenu) return;
+    const int m = gNetMachineId;
+    if (m < 0 || m >= kNetMaxClients) return;
+    PositionIn(PlayerBike(), ClientInt(kNetIntPosition + m + 1, m));
+    const int records = std::min(AIRecords(), PlayerBike());
+    for (int j = 0; j < records; ++j)
+        PositionIn(j, ClientInt(kNetIntPosition + NetClientRecordPlayer(j, m), m));
 }
 
 void NetServerReceive() {

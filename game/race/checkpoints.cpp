@@ -2,6 +2,7 @@
 #include "race/checkpoints.h"
 
 #include "KestraneEngine2.h"
+#include "frontend/network_game.h"
 #include "frontend/player_profile.h"
 #include "race/bike_records.h"
 #include "race/race_rules.h"
@@ -229,6 +230,7 @@ void RaceProgressUpdate() {
             gBikesInRaceCount = alive;
         }
     }
+    NetClientPositionsApply();
 }
 
 } // namespace drovane

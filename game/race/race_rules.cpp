@@ -237,6 +237,9 @@ void RaceSessionStart() {
         gMenuCursor = 0;
         gMenuOpen = 1;
     } else if (gGameMode >= 0 && gGameMode < 6) {
+        // The lobby screens and the first run's Video screen stop the player's bike on the menu
+        // track; a race track drives it again.
+        gPlayerBikeEnabled = 1;
         const ModeSettings& m = kModes[gGameMode];
         int field = gAICountSelected;
         if (gGameMode == kTimeTrial) field = gNetPlayerCount;

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
 
     enum Phase { kMenu, kLobby, kStarting, kRace, kFinished, kDone } phase = kMenu;
     int lastStates[2] = {}, lastHelloFrame = 0, frame = 0, raceFrame = 0, phaseFrame = 0, chatsSeen = 0, lastReady[kNetNameSlots] = {};
-    bool chatSent = false, left = false, resultsLogged = false;
+    bool chatSent = false, left = false, resultsLogged = false, readyPressed = false;
     std::vector<int> snapshot; // player: position, while the session runs
     int exitCode = 0;
     for (; frame < o.maxFrames; ++frame) {
@@ -209,7 +209,9 @@ int main(int argc, char** argv) {
                 TypeChat("hello from " + o.name);
                 chatSent = true;
             }
-            if (o.host && chatSent && chatsSeen >= o.clients + 1) {
+            // The library keeps one unread chat line: a flooding peer can hide a hello from the
+            // host, which then starts after a while all the same (the tests see what arrived).
+            if (o.host && chatSent && (chatsSeen >= o.clients + 1 || phaseFrame > 3000)) {
                 if (frame - lastHelloFrame > 60) {
                     // The lobby's Start, then the menu's leave towards the chosen track.
                     LogLobby(o);
@@ -248,7 +250,13 @@ int main(int argc, char** argv) {
                 LogResults(snapshot);
                 resultsLogged = true;
             }
-            if (raceFrame == 60 + 30 * OwnPlayer()) gNetReady = 1;
+            // Ready, and ready again whenever the lobby cleared the flag (a new connection on the
+            // host does), as a player would press once more.
+            if (raceFrame >= 60 + 30 * OwnPlayer() && gRacePhase == kRaceBeforeStart && !gNetReady) {
+                if (readyPressed) std::fprintf(gLog, "event ready again\n");
+                gNetReady = 1;
+                readyPressed = true;
+            }
             const long long t = NowUs();
             if (gRacePhase == kRaceRacing || gRacePhase == kRaceFinished) {
                 const float* l = gPlayerBike.location;
@@ -296,8 +304,10 @@ int main(int argc, char** argv) {
                 for (int p = 0; p <= gNetPlayerCount; ++p)
                     snapshot.push_back(gBikePosition[BikeOfPlayer(p)]);
             }
-            // The positions are ranked every 30 frames.
-            if ((phaseFrame == 35 || (!running && !o.host)) && !resultsLogged) {
+            // The positions are ranked every 30 frames. A client shows the host's places, final
+            // only once the host has seen every player over the line: it logs them as they stood
+            // when the host ended the session.
+            if (!resultsLogged && (o.host ? phaseFrame == 35 : !running || phaseFrame > 1200)) {
                 LogResults(snapshot);
                 resultsLogged = true;
             }

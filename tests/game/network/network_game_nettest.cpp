@@ -66,8 +66,10 @@ Process Spawn(const char* program, std::vector<std::string> args, const std::str
     return p;
 }
 
-// Waits for every process, killing those still running after the limit; their exit codes.
-void WaitAll(std::vector<Process*> ps, int seconds = 240) {
+// Waits for every process, killing those still running after the limit; their exit codes. The
+// players end themselves after their own count of frames: this limit is only a backstop for a
+// hung one, far above what a loaded machine needs.
+void WaitAll(std::vector<Process*> ps, int seconds = 800) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (Process* p : ps) {
         while (waitpid(p->pid, &p->status, WNOHANG) == 0) {
@@ -248,7 +250,13 @@ class NetworkRace : public ::testing::Test {
                                              std::to_string(clients), "--colour", kColours[i]};
             args.insert(args.end(), extra[i].begin(), extra[i].end());
             ps.push_back(Spawn(DROVANE_NET_PLAYER, args, Dir() + "/player" + std::to_string(i) + ".log"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 1500 : 800));
+            // The next one starts once this one serves or has joined: a loaded machine may take
+            // seconds to start a process, and the join order gives the machine ids.
+            const std::string joined = i == 0 ? "state 2 0 track 0" : "state 0 2 track 0";
+            for (int wait = 0; wait < 1200 && !Read(ps.back().log).Has(joined); ++wait) {
+                if (waitpid(ps.back().pid, &ps.back().status, WNOHANG) != 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
         }
         return ps;
     }
@@ -358,8 +366,7 @@ TEST_F(NetworkRace, ClientLeavingMidRaceIsDroppedEverywhere) {
         // The race ends for the two left, with the same results.
         ASSERT_EQ(log->results.size(), 2u) << Dump(*log);
     }
-    // The two agree on their order; the bike left behind is the computer's on the host and
-    // follows the host's on the client, so the places around it may differ by one.
+    // The two agree on their order (the client shows the host's places).
     EXPECT_EQ(stays.results.at(0) < stays.results.at(1), host.results.at(0) < host.results.at(1));
 }
 
@@ -381,8 +388,9 @@ TEST_F(NetworkRace, HostilePeerMovesNothingButItsOwnBike) {
     // The hostile comes second, after the real client holds slot 0.
     for (int i = 0; i < 600 && !Read(ps[1].log).HasPrefix("chat Server|Clio Has Joined"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // It stays until the host goes away; its own limit is a backstop under the players'.
     Process hostile = Spawn(DROVANE_NET_HOSTILE, {"--port", port, "--local-port", std::to_string(BasePort() + 5),
-                                                  "--seconds", "230"},
+                                                  "--seconds", "750"},
                             Dir() + "/hostile.log");
     WaitAll({&ps[0], &ps[1], &hostile});
     const Log host = Read(ps[0].log), client = Read(ps[1].log);
@@ -560,10 +568,22 @@ TEST_F(NetGameSession, HostSendsOnChangeAndPositionsOnSlowTicks) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     };
 
-    // The first tick after the connection sends every session and bike value, the host's name.
+    // The first tick after the connection sends every session and bike value, the host's name,
+    // and the race positions the clients show: the host's bike at the block's base, AI record i
+    // at base + 1 + i.
+    for (int b = 0; b <= gAICount; ++b)
+        gBikePosition[b] = gAICount + 1 - b;
     const auto first = tick();
     EXPECT_GT(first[ke2net::kNetInt], 9 + 9 + 6 * 6);
     EXPECT_EQ(first[ke2net::kNetString], 1);
+    auto position = [&](int player) {
+        int32_t v = 0;
+        client.received.Received(client.slot * 2000 + kNetIntPosition + player, v);
+        return v;
+    };
+    EXPECT_EQ(position(0), 1);
+    for (int i = 0; i < gAICount; ++i)
+        EXPECT_EQ(position(1 + i), gAICount + 1 - i) << "record " << i;
     // Positions only on every third tick; the colours (the host's and its one player's) with
     // the first of them, and not again while they stay the same.
     std::vector<int> slowVec3;
@@ -577,6 +597,11 @@ TEST_F(NetGameSession, HostSendsOnChangeAndPositionsOnSlowTicks) {
         }
     }
     EXPECT_EQ(slowVec3, (std::vector<int>{gAICount + 1 + 2, gAICount + 1, gAICount + 1}));
+    // A change of places goes out at once, on a tick that is not slow: two bikes swap, two values.
+    std::swap(gBikePosition[0], gBikePosition[1]);
+    EXPECT_EQ(tick()[ke2net::kNetInt], 2);
+    EXPECT_EQ(position(1), gAICount);
+    EXPECT_EQ(position(2), gAICount + 1);
     // A client's name goes out to every client once; the same name again, not at all.
     auto strings = [&](int ticks) {
         int n = 0;

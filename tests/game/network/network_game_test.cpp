@@ -1,6 +1,7 @@
 // The network game's own rules, without a session: the table-width check, the client's record
 // mapping, the lobby reset, the race signal and the chat history and input.
 #include "frontend/network_game.h"
+#include "game/race/race_fixture.h"
 #include "presentation/post_process.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
@@ -116,6 +117,20 @@ TEST(NetChat, InputKeepsSeventyAndAnEmptyEnterSendsNothing) {
     NetChatTyped(-1); // nothing to send: the input just closes
     EXPECT_EQ(gNetChatOpen, 0);
     EXPECT_TRUE(gNetChatInput.empty());
+}
+
+// The Network Host and Client screens stop the player's bike on the menu track: the race their
+// Start loads drives it again, and the menu track's load leaves it as the menus set it.
+class NetRaceLoad : public drovane_test::RaceFixture {};
+
+TEST_F(NetRaceLoad, ARaceTrackDrivesThePlayersBikeAgain) {
+    gPlayerBikeEnabled = 0;
+    Load(kTrackZezev, kPureRace, 5, 0, 1);
+    EXPECT_EQ(gPlayerBikeEnabled, 1);
+    gPlayerBikeEnabled = 0;
+    gTrackSelected = kTrackMenu;
+    RaceSessionStart();
+    EXPECT_EQ(gPlayerBikeEnabled, 0);
 }
 
 } // namespace
