@@ -11,6 +11,7 @@
 #include "presentation/music.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
+#include "race/weapons.h"
 
 #include "KestraneEngine2.h"
 
@@ -127,10 +128,12 @@ void Scene(int f) {
     p.visualYawInput = 25.0f * std::sin(f / 30.0f);
     p.wallImpact = f % 120 == 0 ? 2.0f : 0.0f;
     p.energy = 150.0f + 100.0f * std::sin(f / 70.0f);
-    p.heat = f % 8 == 0 ? p.heat + 16 : std::max(0, p.heat - 1);
+    p.fireRequest = f % 8 == 0;
+    p.heat = p.fireRequest ? p.heat + 16 : std::max(0, p.heat - 1);
     p.secondary = kLancerRail;
     p.charging = f % 100 < 60;
     p.secondaryFired = f % 100 >= 60 && f % 100 < 62;
+    p.secondaryAge = f % 100 - 59;
     p.chargeFrames = f % 100;
     p.utility = kShield;
     p.utilityActive = (f / 150) % 2;
@@ -144,17 +147,22 @@ void Scene(int f) {
         b.speed = 2.0f + std::sin((f + i) / 25.0f);
         b.topSpeed = 3.0f;
         b.controlState = ((f + 13 * i) / 70) % 4 - 1;
+        // The weapons frame keeps the table of shots in flight as it moves them.
         for (int s = 0; s < kShotSlots; ++s) {
             b.shotFlying[s] = (s + f + i) % 3 == 0;
             b.shotLocation[s][0] = d * 0.5f + s;
+            FlyingShotTrack(b, s);
         }
         b.secondary = i % 4;
         b.charging = (b.secondary == kEMBurst || b.secondary == kLancerRail) && (f + i) % 90 < 40;
         b.chargeFrames = (f + i) % 90;
-        b.secondaryFired = (f + i) % 90 >= 40 && (f + i) % 90 < 45;
+        b.secondaryFired = (f + i) % 90 >= 40;
+        b.secondaryAge = (f + i) % 90 - 39;
         b.secondaryFlying = (f + i) % 90 >= 40;
         b.secondaryLocation[0] = d + 5.0f;
         b.lockTarget = (i + 1) % gAICount;
+        // A missile hit somewhere in the field every few frames.
+        gExplosions[i] = ExplosionEntry{static_cast<uint8_t>((f + 11 * i) % 180 < 30), static_cast<float>((f + 11 * i) % 180), 60.0f, {1, 1, 1}};
         b.utility = i % 4;
         b.utilityActive = (f + i) % 200 < 120;
         b.utilityFrames = (f + i) % 200;

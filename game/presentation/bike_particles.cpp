@@ -2,7 +2,9 @@
 
 #include "KestraneEngine2.h"
 #include "presentation/game_textures.h"
+#include "presentation/weapon_visuals.h"
 #include "race/race_state.h"
+#include "race/weapons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +23,6 @@ constexpr int kBurstTexture = 25, kFlashTexture = 26;
 constexpr float kFlashRange = 250.0f;
 // Where the collision triangles sit under the bike's origin, in its own axes.
 constexpr float kCollisionDrop = -1.6f;
-// The muzzle of a bike's weapons in its own axes, where the flash starts.
-constexpr float kWeaponPoint[3] = {0.0f, 0.2f, 3.2f};
 // The flash fades toward this before it dies.
 constexpr float kHitColourStart[4] = {1.0f, 0.55f, 0.15f, 0.0f};
 
@@ -127,6 +127,8 @@ void BikeHitEffectsReset() {
         std::fill(e.shapeEmitPoint[i], e.shapeEmitPoint[i] + 3, 0.0f);
         std::fill(e.sphereEmitPoint[i], e.sphereEmitPoint[i] + 3, 0.0f);
         std::copy(kHitColourStart, kHitColourStart + 4, e.hitColour[i]);
+        gBikeHits.flag[i] = 0;
+        gBikeHits.level[i] = 0;
         e.shapeIdle[i] = kShapeIdleFrames;
         e.sphereIdle[i] = kSphereIdleFrames;
     }
@@ -135,15 +137,11 @@ void BikeHitEffectsReset() {
 void BikeHitsTake() {
     BikeEffectsRecord& e = gBikeEffects;
     for (int i = 0; i < BikeCount(); ++i) {
-        const BikeRecord& b = BikeAt(i);
-        if (!b.hitThisFrame && !b.diedThisFrame) continue;
+        if (!gBikeHits.flag[i]) continue;
         e.hitFlag[i] = 1;
-        if (b.diedThisFrame) {
-            e.hitAmount[i] = kHitAmountKill;
-        } else {
-            const int grow = static_cast<int>(iFloatInterpolate(b.damageTakenFrame, 1.0f, 100.0f, 5.0f, 40.0f));
-            e.hitAmount[i] = std::min(kHitAmountMax, std::max(0, e.hitAmount[i]) + grow);
-        }
+        e.hitAmount[i] = std::clamp(gBikeHits.level[i], 0, kHitAmountMax);
+        gBikeHits.flag[i] = 0;
+        gBikeHits.level[i] = 0;
     }
 }
 
@@ -249,11 +247,10 @@ void BikeSphereParticlesUpdate() {
         if (!p) continue;
         const BikeRecord& b = BikeAt(i);
         bool flash = false;
-        // A weapon released this frame flashes at the muzzle; another bike's only near the camera.
-        if (b.secondaryFired) {
-            const D3DXVECTOR3 at = V(b.meshLocation), off = V(kWeaponPoint);
-            const D3DXQUATERNION q = Q(b.visualOrientation);
-            const D3DXVECTOR3 muzzle = iVectorLocationOffset(&at, &q, &off);
+        // A secondary released this frame (the weapons frame flies it to age 1 at once) flashes at
+        // the weapons' effect point; another bike's only near the camera.
+        if (b.secondaryFired && b.secondaryAge == 1) {
+            const D3DXVECTOR3 muzzle = V(gWeaponEffectPoints[i]);
             const D3DXVECTOR3 d = muzzle - eye;
             flash = i == gAICount || std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < kFlashRange;
             if (flash) {

@@ -21,7 +21,8 @@ constexpr int kHitAmountMax = 500;
 constexpr int kShapeIdleFrames = 60, kSphereIdleFrames = 45;
 
 struct BikeEffectsRecord {
-    // The hit tables: taken from each bike's weapons record, then read and cleared by the burst.
+    // The hit tables: taken from the weapons' damage step (gBikeHits), then read and cleared by the
+    // burst.
     uint8_t hitFlag[kMaxBikes];
     int32_t hitAmount[kMaxBikes];
     PARTICLE* shape[kMaxBikes];
@@ -41,8 +42,8 @@ extern BikeEffectsRecord gBikeEffects;
 void EffectGlobalsInit();
 void BikeHitEffectsReset();
 
-// The hit tables of this frame from the weapons records: a hit raises the flag and grows the
-// amount with its damage (at most 500); a kill makes it 40.
+// The hit tables of this frame, moved over from the ones DamageApply fills (gBikeHits): a hit raises
+// the flag and grows the amount with its damage (at most 500); a kill starts it again from 40.
 void BikeHitsTake();
 
 void BikeShapeParticlesCreate();

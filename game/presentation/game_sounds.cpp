@@ -9,6 +9,7 @@
 #include "race/race_camera.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
+#include "race/weapons.h"
 
 #include <cmath>
 #include <cstdio>
@@ -53,10 +54,6 @@ constexpr const char* kBarrierFiles[3] = {"sound_barrier\\sound_barrier_enter_st
                                           "sound_barrier\\sound_barrier_travel_stereo.wav",
                                           "sound_barrier\\sound_barrier_exit_stereo.wav"};
 constexpr float kMenuSoundLevels[kMenuSoundCount] = {0.35f, 0.35f, 0.4f, 0.45f, 0.4f, 0.4f, 0.45f};
-
-// A flying missile that vanished this close to its target exploded there (it ends within 4.5
-// of the target, after a frame's travel of at most 9).
-constexpr float kExplosionReach = 15.0f;
 
 enum Layer { kMain = 0, kTop = 1, kBoost = 2 };
 
@@ -107,14 +104,34 @@ float Distance(const float* a, const float* b) {
     return std::sqrt(DistanceSquared(a, b));
 }
 
-// Bit s set when shot slot s is flying: only those are visited. The first eight flags are
-// compared at once.
-static_assert(kShotSlots == 10);
-unsigned FlyingSlots(const uint8_t* flags) {
-    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(flags));
-    const unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_setzero_si128())));
-    return (~zero & 0xFFu) | (static_cast<unsigned>(flags[8] != 0) << 8) |
-           (static_cast<unsigned>(flags[9] != 0) << 9);
+// The shot slot (bike x kShotSlots + slot) nearest to `ref` among bikes 0 .. bikes - 1 nearer
+// than sqrt(best), from the weapons' list of shots in flight, four at a time: most are far, so a
+// group is rarely looked into.
+int NearestShot(const float* ref, int bikes, float& best) {
+    const FlyingShotsRecord& t = gFlyingShots;
+    const int n = t.count;
+    const __m128 rx = _mm_set1_ps(ref[0]), ry = _mm_set1_ps(ref[1]), rz = _mm_set1_ps(ref[2]);
+    int nearest = -1;
+    for (int i = 0; i < n; i += 4) {
+        const __m128 dx = _mm_sub_ps(_mm_load_ps(t.x + i), rx);
+        const __m128 dy = _mm_sub_ps(_mm_load_ps(t.y + i), ry);
+        const __m128 dz = _mm_sub_ps(_mm_load_ps(t.z + i), rz);
+        const __m128 d =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        int nearer = _mm_movemask_ps(_mm_cmplt_ps(d, _mm_set1_ps(best)));
+        if (!nearer) continue;
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, d);
+        for (; nearer; nearer &= nearer - 1) {
+            const int lane = __builtin_ctz(static_cast<unsigned>(nearer));
+            const int e = i + lane;
+            // Past the end, or a shot of a slot this race leaves empty.
+            if (e >= n || t.shot[e] >= bikes * kShotSlots || !(lanes[lane] < best)) continue;
+            best = lanes[lane];
+            nearest = t.shot[e];
+        }
+    }
+    return nearest;
 }
 
 // The racer of bike index i (0 .. gAICount), without a call per bike.
@@ -136,8 +153,9 @@ SOUND* Slot(WeaponSoundsRecord& r, int row) {
 
 // --- Weapon events read from the weapons records ---
 
-bool SecondaryFiredThisFrame(const WeaponSoundsRecord& r, const BikeRecord& b, int bike) {
-    return b.secondaryFired && !r.lastSecondaryFired[bike];
+// The weapons frame launches a secondary with age 0 and flies it to 1 at once.
+bool SecondaryReleased(const BikeRecord& b) {
+    return b.secondaryFired && b.secondaryAge == 1;
 }
 
 // The frame of an active Warp (1 at its start, 26 the frame after the move).
@@ -153,14 +171,14 @@ float ChargeRatio(const BikeRecord& b) {
 void PlayerWeaponSounds(WeaponSoundsRecord& r) {
     PlayerBikeRecord& p = gPlayerBike;
     const float* v = r.volumes;
-    // Each shot adds heat; cooling only takes it away.
-    if (p.heat > r.lastHeat) {
+    // The trigger stays set after the frame only when a shot left.
+    if (p.fireRequest) {
         SOUND* s = r.sounds[kWsPrimaryFire];
         iSoundVolumeSet(s, v[kWsPrimaryFire]);
         iSoundFrequencyRatioSet(s, iFloatInterpolateSmooth(static_cast<float>(p.heat), 0, 100, 0.75f, 1.25f));
         Restart(s);
     }
-    const bool fired = SecondaryFiredThisFrame(r, p, gAICount);
+    const bool fired = SecondaryReleased(p);
     SOUND* railCharge = r.sounds[kWsRailCharge];
     switch (p.secondary) {
     case kShoxWave:
@@ -271,7 +289,7 @@ struct WeaponScan {
     const float* at[kProjectileKinds];
 };
 
-void WeaponsScan(WeaponSoundsRecord& r, WeaponScan& w) {
+void WeaponsScan(const WeaponSoundsRecord& r, WeaponScan& w) {
     for (int k = 0; k < kOtherKinds; ++k)
         w.nearest[k] = -1, w.nearestDistance[k] = 0;
     auto other = [&](int kind, int bike, float d) {
@@ -293,7 +311,7 @@ void WeaponsScan(WeaponSoundsRecord& r, WeaponScan& w) {
         const BikeRecord& b = Racer(i);
         // The other bikes' weapons, heard within the weapon radius of the listener.
         const float d = i < count ? gAIBikes[i].cameraDistance : r.weaponRadius;
-        const bool fired = SecondaryFiredThisFrame(r, b, i);
+        const bool fired = SecondaryReleased(b);
         if (d < r.weaponRadius && (fired || b.charging || b.utilityActive)) {
             switch (b.secondary) {
             case kFusionMissile:
@@ -323,30 +341,20 @@ void WeaponsScan(WeaponSoundsRecord& r, WeaponScan& w) {
             if (stage == 1) other(kOtherWarp1, i, d);
             if (stage == 26) other(kOtherWarp2, i, d);
         }
-        // Everybody's projectiles, the player's own included.
-        for (unsigned flying = FlyingSlots(b.shotFlying); flying; flying &= flying - 1) {
-            // Most shots are far: one axis rules them out.
-            const float* p = b.shotLocation[__builtin_ctz(flying)];
-            const float dx = p[0] - ref[0];
-            if (dx * dx < w.best[kShot]) projectile(kShot, p);
-        }
-        const bool missile = b.secondaryFlying && b.secondary == kFusionMissile;
+        // Everybody's secondaries, the player's own included.
         if (b.secondaryFlying) {
-            if (missile) projectile(kMissile, b.secondaryLocation);
+            if (b.secondary == kFusionMissile) projectile(kMissile, b.secondaryLocation);
             if (b.secondary == kShoxWave) projectile(kShox, b.secondaryLocation);
             if (b.secondary == kLancerRail) projectile(kRail, b.secondaryLocation);
         }
-        const int target = r.missileLastTarget[i];
-        if (r.missileWasFlying[i] && !missile && target >= 0 && target <= count) {
-            const float* t = Racer(target).bodyLocation;
-            if (DistanceSquared(r.missileLastLocation[i], t) < kExplosionReach * kExplosionReach)
-                projectile(kExplosion, t);
-        }
-        // This bike's events are read for the frame: keep what the next frame compares with.
-        r.lastSecondaryFired[i] = b.secondaryFired;
-        r.missileWasFlying[i] = missile;
-        std::memcpy(r.missileLastLocation[i], b.secondaryLocation, sizeof r.missileLastLocation[i]);
-        r.missileLastTarget[i] = b.lockTarget;
+        // An explosion shows at its target from the frame it was registered.
+        const ExplosionEntry& e = gExplosions[i];
+        if (e.flag && e.timer <= 1.0f) projectile(kExplosion, b.bodyLocation);
+    }
+    const int shot = NearestShot(ref, count + 1, w.best[kShot]);
+    if (shot >= 0) {
+        const BikeRecord& b = Racer(shot / kShotSlots);
+        w.at[kShot] = b.shotLocation[shot % kShotSlots];
     }
 }
 
@@ -467,12 +475,6 @@ void WeaponSoundsReset(WeaponSoundsRecord& r) {
     r.weaponRadius = 400.0f;
     for (float& v : r.volumes)
         v = 0.0f;
-    r.lastHeat = gPlayerBike.heat;
-    for (int i = 0; i < kMaxBikes; ++i) {
-        r.lastSecondaryFired[i] = 0;
-        r.missileWasFlying[i] = 0;
-        r.missileLastTarget[i] = -1;
-    }
 }
 
 void WeaponSoundsCreate(WeaponSoundsRecord& r) {
@@ -493,12 +495,11 @@ void WeaponSoundsUpdate(WeaponSoundsRecord& r) {
     for (int i = 0; i < kWeaponSoundLevels; ++i)
         r.volumes[i] = r.baseLevels[i] * r.fade * gVolumeFx;
     PlayerWeaponSounds(r);
-    // One pass over the bikes, which also keeps this frame's events for the next.
+    // One pass over the bikes.
     WeaponScan scan;
     WeaponsScan(r, scan);
     OtherWeaponSounds(r, scan);
     ProjectileSounds(r, scan);
-    r.lastHeat = gPlayerBike.heat;
 }
 
 void WeaponSoundsDestroy(WeaponSoundsRecord& r) {

@@ -60,13 +60,6 @@ struct WeaponSoundsRecord {
     float volumes[kWeaponSoundLevels];
     SOUND* hit;
     SOUND* sounds[kWeaponSoundCount];
-    // What the fields of this frame are compared with: the player's heat (a shot adds heat), each
-    // bike's secondary-fired flag, each bike's flying missile and its target.
-    int32_t lastHeat;
-    uint8_t lastSecondaryFired[kMaxBikes];
-    uint8_t missileWasFlying[kMaxBikes];
-    float missileLastLocation[kMaxBikes][3];
-    int32_t missileLastTarget[kMaxBikes];
 };
 extern WeaponSoundsRecord gWeaponSounds;
 
@@ -133,7 +126,7 @@ void WeaponSoundsReset(WeaponSoundsRecord& record);
 void WeaponSoundsCreate(WeaponSoundsRecord& record = gWeaponSounds);
 void WeaponSoundsUpdate(WeaponSoundsRecord& record = gWeaponSounds);
 void WeaponSoundsDestroy(WeaponSoundsRecord& record = gWeaponSounds);
-// The player's shot did `amount` of damage.
+// The player's weapons did `amount` of damage (DamageApply calls it).
 void HitSoundPlay(WeaponSoundsRecord& record, float amount);
 void HitSoundPlay(float amount);
 

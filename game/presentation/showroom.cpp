@@ -6,6 +6,7 @@
 #include "frontend/settings_file.h"
 #include "presentation/bike_visuals.h"
 #include "presentation/track_scene.h"
+#include "presentation/weapon_visuals.h"
 #include "race/race_state.h"
 #include "race/start_grid.h"
 
@@ -80,6 +81,11 @@ std::vector<MD5MESH*> Casters() {
     add(v.wheels);
     add(v.flames);
     add(v.shields);
+    // The projectiles, where the mode made them (never on the menu track, so far).
+    const WeaponVisualsRecord& w = gWeaponVisuals;
+    for (MD5MESH* m : {w.shots, w.missiles, w.shoxWaves, w.rails, w.emBursts})
+        add(m);
+    // The display models, the missile's trim among them.
     for (MD5MESH* m : gShowroomDisplayMeshes)
         add(m);
     return list;

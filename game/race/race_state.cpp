@@ -1,5 +1,6 @@
 // The race simulation's shared state, at its start-of-program values.
 #include "race/race_state.h"
+#include "race/weapons.h"
 
 namespace drovane {
 
@@ -165,6 +166,7 @@ void RaceStateReset() {
     PlayerBikeStaticInit();
     for (AIBikeRecord& r : gAIBikes)
         AIBikeConstruct(r);
+    FlyingShotsClear(); // the records' shots are gone
     gRaceKills = gRaceDeaths = gRacePlayTime = 0;
     gLapRecordSet = 0;
 }

@@ -5,6 +5,7 @@
 #include "frontend/settings_file.h"
 #include "frontend/text_format.h"
 #include "frontend/upgrades.h"
+#include "presentation/game_sounds.h"
 #include "presentation/track_scene.h"
 #include "race/bike_maths.h"
 #include "race/game_input.h"
@@ -21,6 +22,13 @@ AIWeaponTuning gAIWeaponTuning;
 BikeHitTables gBikeHits = {};
 ExplosionEntry gExplosions[kMaxBikes] = {};
 float gDamageNumberValue[kMaxBikes] = {};
+
+FlyingShotsRecord gFlyingShots = [] {
+    FlyingShotsRecord r = {};
+    for (int16_t& e : r.entry)
+        e = -1;
+    return r;
+}();
 
 namespace {
 
@@ -208,6 +216,7 @@ void ShotFree(BikeRecord& b, int s) {
     b.shotFlying[s] = 0;
     b.shotUsed[s] = 0;
     b.shotAge[s] = 0;
+    FlyingShotTrack(b, s);
 }
 
 void ShotLaunch(BikeRecord& b, const WeaponStats& stats) {
@@ -236,6 +245,7 @@ void ShotLaunch(BikeRecord& b, const WeaponStats& stats) {
     Put(q, LookAt(V(at), V(b.aimPoint), Rot(o, {0, 1, 0})));
     b.shotUsed[slot] = 1;
     b.shotFlying[slot] = 1;
+    FlyingShotTrack(b, slot);
 }
 
 void PrimaryShotsUpdate(BikeRecord& b, const WeaponStats& stats) {
@@ -247,6 +257,7 @@ void PrimaryShotsUpdate(BikeRecord& b, const WeaponStats& stats) {
             ShotFree(b, s);
             continue;
         }
+        FlyingShotTrack(b, s);
         int victim = -1;
         ForBikesNear(b, b.shotLocation[s], kShotHitRadius, [&](int j, float) {
             victim = j;
@@ -689,6 +700,37 @@ void AIWeaponsFrame(int bike) {
     WeaponsFrame(r, false);
 }
 
+void FlyingShotTrack(const BikeRecord& b, int s) {
+    if (b.bikeIndex < 0 || b.bikeIndex >= kMaxBikes || s < 0 || s >= kShotSlots) return;
+    FlyingShotsRecord& t = gFlyingShots;
+    const int k = b.bikeIndex * kShotSlots + s;
+    int i = t.entry[k];
+    if (!b.shotFlying[s]) {
+        if (i < 0) return;
+        // The last entry fills the gap.
+        const int last = --t.count;
+        t.x[i] = t.x[last], t.y[i] = t.y[last], t.z[i] = t.z[last];
+        t.shot[i] = t.shot[last];
+        t.entry[t.shot[i]] = static_cast<int16_t>(i);
+        t.entry[k] = -1;
+        return;
+    }
+    if (i < 0) {
+        i = t.count++;
+        t.shot[i] = static_cast<int16_t>(k);
+        t.entry[k] = static_cast<int16_t>(i);
+    }
+    t.x[i] = b.shotLocation[s][0];
+    t.y[i] = b.shotLocation[s][1];
+    t.z[i] = b.shotLocation[s][2];
+}
+
+void FlyingShotsClear() {
+    gFlyingShots.count = 0;
+    for (int16_t& e : gFlyingShots.entry)
+        e = -1;
+}
+
 void SecondaryClear(BikeRecord& b) {
     ReleaseLock(b);
     b.secondary = kSecondaryNone;
@@ -743,6 +785,8 @@ void DamageApply(BikeRecord& b) {
     b.glow[1] = f;
     b.glow[2] = 0.25f * f;
     b.energy -= damage;
+    // The player hears the damage their own weapons do.
+    if (b.lastAttacker == gAICount && b.bikeIndex != gAICount) HitSoundPlay(damage);
     const int index = b.bikeIndex >= 0 && b.bikeIndex < kMaxBikes ? b.bikeIndex : kMaxBikes - 1;
     int32_t& level = gBikeHits.level[index];
     if (b.energy < 0.0f) {

@@ -43,6 +43,23 @@ struct ExplosionEntry {
 };
 extern ExplosionEntry gExplosions[kMaxBikes];
 
+// Every primary shot in flight, packed, for what looks over all of them each frame (the shots'
+// sound): kept by the weapons code as a shot leaves, moves and ends. Entry i is shot slot
+// shot[i] (bike x kShotSlots + slot) at (x, y, z)[i]; entry[bike x kShotSlots + slot] is its entry,
+// -1 while the slot has no shot in flight.
+struct FlyingShotsRecord {
+    int32_t count;
+    alignas(16) float x[kMaxBikes * kShotSlots];
+    alignas(16) float y[kMaxBikes * kShotSlots];
+    alignas(16) float z[kMaxBikes * kShotSlots];
+    int16_t shot[kMaxBikes * kShotSlots];
+    int16_t entry[kMaxBikes * kShotSlots];
+};
+extern FlyingShotsRecord gFlyingShots;
+// The slot's entry from the record: listed at its location while it flies, else dropped.
+void FlyingShotTrack(const BikeRecord& record, int slot);
+void FlyingShotsClear();
+
 // The per-bike weapon stats of the upgrade tables (the bike's statIndex), with the lowest level's
 // value while the tables are not built yet.
 struct WeaponStats {

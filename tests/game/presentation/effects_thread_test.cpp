@@ -1,12 +1,14 @@
-// Where the effect updates run: on the main thread with MultiThreading 0, on the worker with 1, and
-// never while the main thread is inside the engine's end-of-frame or render calls. This program's
-// own definitions of a few exports note the calling thread, then call the library's.
+// Where the effect updates (the sound mixes among them) run: on the main thread with MultiThreading
+// 0, on the worker with 1, and never while the main thread is inside the engine's end-of-frame or
+// render calls. This program's own definitions of a few exports note the calling thread, then call
+// the library's.
 #include "KestraneEngine2.h"
 #include "game/race/game_fixture.h"
 #include "presentation/bike_particles.h"
 #include "race/bike_movement.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
+#include "sound_spy.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -16,9 +18,9 @@
 
 namespace {
 
-enum Effect { kBurstGravity, kCollisionPlace, kFlameScale, kImposterCull, kEffectKinds };
-const char* const kEffectNames[kEffectKinds] = {"burst gravity", "collision place", "flame scale",
-                                                "imposter cull"};
+enum Effect { kBurstGravity, kCollisionPlace, kFlameScale, kImposterCull, kSoundVolume, kEffectKinds };
+const char* const kEffectNames[kEffectKinds] = {"burst gravity", "collision place", "flame scale", "imposter cull",
+                                                "sound volume"};
 
 std::thread::id gMainThread;
 std::atomic<bool> gCounting{false};
@@ -106,10 +108,16 @@ TEST_P(EffectsThread, UpdatesRunOnTheWorkerOnlyInMultiThreadingAndNeverBesideThe
     for (int e = 0; e < kEffectKinds; ++e)
         gOnMain[e] = gOnWorker[e] = 0;
     gOverlaps = 0;
+    // The sound spy of this program sees the mixes' calls.
+    spy::gSoundCallSeen = [](spy::SoundOp op) {
+        if (op == spy::SoundOp::Volume) Note(kSoundVolume);
+    };
     constexpr int kFrames = 120;
     gCounting = true;
     ASSERT_TRUE(Frames(kFrames));
     gCounting = false;
+    spy::gSoundCallSeen = nullptr;
+    spy::SoundClear();
     for (int e = 0; e < kEffectKinds; ++e) {
         const int here = worker ? gOnWorker[e] : gOnMain[e], there = worker ? gOnMain[e] : gOnWorker[e];
         EXPECT_GT(here, 0) << kEffectNames[e];
@@ -120,6 +128,9 @@ TEST_P(EffectsThread, UpdatesRunOnTheWorkerOnlyInMultiThreadingAndNeverBesideThe
     const int bursts = worker ? gOnWorker[kBurstGravity] : gOnMain[kBurstGravity];
     EXPECT_GE(bursts, kMaxBikes * (kFrames - 2));
     EXPECT_LE(bursts, kMaxBikes * (kFrames + 1));
+    // The sound mixes run in the same pass: the sound barrier alone sets its three volumes a frame.
+    const int volumes = worker ? gOnWorker[kSoundVolume] : gOnMain[kSoundVolume];
+    EXPECT_GE(volumes, 3 * (kFrames - 2));
     EXPECT_EQ(gOverlaps, 0);
 }
 

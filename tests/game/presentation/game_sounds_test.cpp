@@ -5,6 +5,7 @@
 
 #include "frontend/settings_file.h"
 #include "presentation/post_process.h"
+#include "race/weapons.h"
 
 #include <cmath>
 #include <string>
@@ -84,7 +85,7 @@ TEST_F(GameSounds, FadeFollowsPauseBarrierAndTheAnnouncersDuck) {
     gRacePaused = gLeaveTrackRequest = gSoundBarrierActive = 0;
     // The weapon set ducks with it: a primary shot under a fresh line plays at 0.7 of the fade.
     gAnnouncer.frameCount = 0;
-    gPlayerBike.heat = 16;
+    gPlayerBike.fireRequest = 1;
     WeaponSoundsUpdate();
     EXPECT_NEAR(Last(SoundOp::Volume, gWeaponSounds.sounds[kWsPrimaryFire]), 0.75f * (0.7f + 0.3f / 45) * kFx,
                 1e-6f);
@@ -366,11 +367,11 @@ TEST_F(GameSounds, PlayerWeaponEventsPlayTheirSounds) {
         float ratio; // negative: not set
     };
     const Case cases[] = {
-        {"primary shot", [](PlayerBikeRecord& p) { p.heat = 40; }, kWsPrimaryFire, kWsPrimaryFire, false,
+        {"primary shot", [](PlayerBikeRecord& p) { p.heat = 40, p.fireRequest = 1; }, kWsPrimaryFire, kWsPrimaryFire, false,
          iFloatInterpolateSmooth(40, 0, 100, 0.75f, 1.25f)},
-        {"shox wave fired", [](PlayerBikeRecord& p) { p.secondary = kShoxWave, p.secondaryFired = 1; },
+        {"shox wave fired", [](PlayerBikeRecord& p) { p.secondary = kShoxWave, p.secondaryFired = 1, p.secondaryAge = 1; },
          kWsShoxFire, kWsShoxFire, false, -1},
-        {"missile fired", [](PlayerBikeRecord& p) { p.secondary = kFusionMissile, p.secondaryFired = 1; },
+        {"missile fired", [](PlayerBikeRecord& p) { p.secondary = kFusionMissile, p.secondaryFired = 1, p.secondaryAge = 1; },
          kWsMissileFire, kWsMissileFire, false, -1},
         {"EM burst charging", [](PlayerBikeRecord& p) { p.secondary = kEMBurst, p.charging = 1; },
          kWsEmCharge, kWsEmCharge, false, -1},
@@ -411,6 +412,8 @@ TEST_F(GameSounds, PlayerWeaponEventsPlayTheirSounds) {
         // The frame after: a one-shot is not played again, a loop is not restarted.
         spy::SoundClear();
         ++gPlayerBike.utilityFrames;
+        ++gPlayerBike.secondaryAge;
+        gPlayerBike.fireRequest = 0;
         WeaponSoundsUpdate();
         EXPECT_EQ(Plays(s), 0) << c.name;
     }
@@ -431,6 +434,7 @@ TEST_F(GameSounds, ChargesEndInTheirFireSoundOnRelease) {
         spy::SoundClear();
         p.charging = 0;
         p.secondaryFired = 1;
+        p.secondaryAge = 1;
         WeaponSoundsUpdate();
         EXPECT_TRUE(Silent(r.sounds[sounds.first])) << weapon;
         EXPECT_EQ(Plays(r.sounds[sounds.second]), 1) << weapon;
@@ -464,7 +468,7 @@ TEST_F(GameSounds, OtherBikesWeaponsSoundAtTheNearestBike) {
         int expected; // the bike the sound is placed at, -1 none
         bool loop;
     };
-    auto missile = [](AIBikeRecord& b) { b.secondary = kFusionMissile, b.secondaryFired = 1; };
+    auto missile = [](AIBikeRecord& b) { b.secondary = kFusionMissile, b.secondaryFired = 1, b.secondaryAge = 1; };
     auto shield = [](AIBikeRecord& b) { b.utility = kShield, b.utilityActive = 1; };
     auto emCharge = [](AIBikeRecord& b) { b.secondary = kEMBurst, b.charging = 1; };
     auto warp = [](AIBikeRecord& b) { b.utility = kWarp, b.utilityActive = 1, b.utilityFrames = 26; };
@@ -524,20 +528,82 @@ TEST_F(GameSounds, OtherBikesWeaponsSoundAtTheNearestBike) {
     EXPECT_TRUE(Silent(gWeaponSounds.sounds[17]));
 }
 
+TEST_F(GameSounds, WeaponEventsAreReadFromTheWeaponsFrame) {
+    // What the weapons frame leaves after itself: a blocked trigger is cleared, so a set one is a
+    // shot; a secondary is released on the frame it reaches age 1, and only then.
+    struct Case {
+        const char* name;
+        void (*set)(PlayerBikeRecord&);
+        int slot;
+        int plays;
+    };
+    const Case cases[] = {
+        {"trigger held but blocked: no shot", [](PlayerBikeRecord& p) { p.heat = 120; }, kWsPrimaryFire, 0},
+        {"shot left", [](PlayerBikeRecord& p) { p.fireRequest = 1; }, kWsPrimaryFire, 1},
+        {"missile on its way, a frame later",
+         [](PlayerBikeRecord& p) { p.secondary = kFusionMissile, p.secondaryFired = 1, p.secondaryAge = 2; },
+         kWsMissileFire, 0},
+        {"missile released",
+         [](PlayerBikeRecord& p) { p.secondary = kFusionMissile, p.secondaryFired = 1, p.secondaryAge = 1; },
+         kWsMissileFire, 1},
+    };
+    for (const Case& c : cases) {
+        gPlayerBike = PlayerBikeRecord{};
+        c.set(gPlayerBike);
+        spy::SoundClear();
+        WeaponSoundsUpdate();
+        EXPECT_EQ(Plays(gWeaponSounds.sounds[c.slot]), c.plays) << c.name;
+    }
+}
+
+TEST_F(GameSounds, DamageByThePlayersWeaponsPlaysTheHitSound) {
+    // The victim's damage step: the player's shot is heard, another bike's is not, a shielded
+    // victim takes nothing and gives no sound.
+    struct Case {
+        const char* name;
+        int attacker;
+        bool shield;
+        int plays;
+    };
+    gAICount = 3;
+    const Case cases[] = {
+        {"player hits", 3, false, 1}, {"computer hits", 1, false, 0}, {"player hits a shield", 3, true, 0}};
+    for (const Case& c : cases) {
+        AIBikeRecord& v = gAIBikes[0];
+        v = AIBikeRecord{};
+        v.bikeIndex = 0;
+        v.energy = 200.0f;
+        v.lastAttacker = c.attacker;
+        v.damageTakenFrame = 60.0f;
+        if (c.shield) v.utility = kShield, v.utilityActive = 1;
+        spy::SoundClear();
+        DamageApply(v);
+        EXPECT_EQ(Plays(gWeaponSounds.hit), c.plays) << c.name;
+        if (c.plays) {
+            EXPECT_NEAR(Last(SoundOp::Ratio, gWeaponSounds.hit), 0.8f, 1e-6f) << c.name;
+        }
+    }
+    gAICount = 39;
+}
+
 TEST_F(GameSounds, ProjectilesNearThePlayerFlyAndExplode) {
     WeaponSoundsRecord& r = gWeaponSounds;
     SOUND* shot = r.sounds[WeaponSoundRowSlot(kWsPrimaryTravel)];
     SOUND* missile = r.sounds[WeaponSoundRowSlot(kWsMissileTravel)];
     SOUND* boom = r.sounds[WeaponSoundRowSlot(kWsExplosion)];
-    gAIBikes[4].shotFlying[2] = 1;
-    gAIBikes[4].shotLocation[2][0] = 50.0f;
-    gAIBikes[5].shotFlying[0] = 1;
-    gAIBikes[5].shotLocation[0][0] = 30.0f;
+    auto fly = [](int bike, int slot, float x, bool flying) {
+        AIBikeRecord& b = gAIBikes[bike];
+        b.bikeIndex = bike;
+        b.shotFlying[slot] = flying;
+        b.shotLocation[slot][0] = x;
+        FlyingShotTrack(b, slot);
+    };
+    fly(4, 2, 50.0f, true);
+    fly(5, 0, 30.0f, true);
     AIBikeRecord& m = gAIBikes[6];
     m.secondary = kFusionMissile;
     m.secondaryFlying = 1;
     m.secondaryLocation[0] = 100.0f;
-    m.lockTarget = 8;
     gAIBikes[8].bodyLocation[0] = 105.0f;
     gCameraLocation[0] = 10.0f;
     WeaponSoundsUpdate();
@@ -552,10 +618,12 @@ TEST_F(GameSounds, ProjectilesNearThePlayerFlyAndExplode) {
                 1e-6f);
     EXPECT_EQ(Plays(boom), 0);
 
-    // The near shot and the missile end; the far shot is beyond the shot radius of 55 only when at 60.
-    gAIBikes[5].shotFlying[0] = 0;
-    gAIBikes[4].shotLocation[2][0] = 60.0f;
+    // The near shot and the missile end, hitting bike 8; the far shot is beyond the shot radius of
+    // 55 only when at 60.
+    fly(5, 0, 30.0f, false);
+    fly(4, 2, 60.0f, true);
     m.secondaryFlying = 0;
+    gExplosions[8] = ExplosionEntry{1, 1.0f, 40.0f, {1, 1, 1}};
     spy::SoundClear();
     WeaponSoundsUpdate();
     EXPECT_TRUE(Silent(shot));
@@ -564,23 +632,49 @@ TEST_F(GameSounds, ProjectilesNearThePlayerFlyAndExplode) {
     EXPECT_FALSE(Looped(boom));
     ASSERT_TRUE(spy::LastSound(SoundOp::Location, boom, at));
     EXPECT_EQ(at.a, 105.0f);
-    // Once: the next frame has no new explosion.
+    // Once: the next frame's explosion is under way.
+    gExplosions[8].timer = 2.0f;
     spy::SoundClear();
     WeaponSoundsUpdate();
     EXPECT_EQ(Plays(boom), 0);
+    gExplosions[8] = ExplosionEntry{};
+    fly(4, 2, 0.0f, false);
 }
 
-TEST_F(GameSounds, MissileThatRunsOutFarFromItsTargetDoesNotExplode) {
-    AIBikeRecord& m = gAIBikes[6];
-    m.secondary = kFusionMissile;
-    m.secondaryFlying = 1;
-    m.secondaryLocation[0] = 100.0f;
-    m.lockTarget = 8;
-    gAIBikes[8].bodyLocation[0] = 300.0f;
-    WeaponSoundsUpdate();
-    m.secondaryFlying = 0;
-    WeaponSoundsUpdate();
-    EXPECT_EQ(Plays(gWeaponSounds.sounds[WeaponSoundRowSlot(kWsExplosion)]), 0);
+TEST_F(GameSounds, ExplosionPlaysAtTheNearestFreshOneWithinReach) {
+    SOUND* boom = gWeaponSounds.sounds[WeaponSoundRowSlot(kWsExplosion)];
+    struct Blast {
+        int target;
+        float x, timer;
+    };
+    struct Case {
+        const char* name;
+        std::initializer_list<Blast> blasts;
+        float expected; // where it plays; negative: silent
+    };
+    const Case cases[] = {
+        {"the nearer of two", {{2, 300, 1}, {7, 120, 0}}, 120},
+        {"an older one is not heard again", {{2, 300, 1}, {7, 120, 2}}, 300},
+        {"beyond the weapon radius", {{3, 400, 1}}, -1},
+    };
+    for (const Case& c : cases) {
+        for (const Blast& b : c.blasts) {
+            gAIBikes[b.target].bodyLocation[0] = b.x;
+            gExplosions[b.target] = ExplosionEntry{1, b.timer, 40.0f, {1, 1, 1}};
+        }
+        spy::SoundClear();
+        WeaponSoundsUpdate();
+        SoundCall at;
+        if (c.expected < 0) {
+            EXPECT_EQ(Plays(boom), 0) << c.name;
+        } else {
+            EXPECT_EQ(Plays(boom), 1) << c.name;
+            ASSERT_TRUE(spy::LastSound(SoundOp::Location, boom, at)) << c.name;
+            EXPECT_EQ(at.a, c.expected) << c.name;
+        }
+        for (ExplosionEntry& e : gExplosions)
+            e = ExplosionEntry{};
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "presentation/music.h"
 #include "race/race_camera.h"
 #include "race/race_rules.h"
+#include "race/weapons.h"
 
 #include <chrono>
 #include <thread>
@@ -55,6 +56,9 @@ class SoundTest : public presentationtest::PresentationTest {
             gAIBikes[i].bikeIndex = i;
         }
         gCameraState = CameraStateRecord{};
+        FlyingShotsClear();
+        for (ExplosionEntry& e : gExplosions)
+            e = ExplosionEntry{};
         Load(1);
     }
     void TearDown() override {

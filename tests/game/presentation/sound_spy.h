@@ -21,6 +21,8 @@ struct SoundCall {
 };
 
 extern std::vector<SoundCall> gSoundCalls;
+// Told of each play, stop, volume or pitch call as it is recorded, on the calling thread.
+extern void (*gSoundCallSeen)(SoundOp op);
 
 SoundCall Call(SoundOp op, const SOUND* sound);
 void SoundClear();

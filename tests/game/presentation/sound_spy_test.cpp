@@ -8,6 +8,7 @@
 namespace spy {
 
 std::vector<SoundCall> gSoundCalls;
+void (*gSoundCallSeen)(SoundOp op) = nullptr;
 
 void SoundClear() {
     gSoundCalls.clear();
@@ -51,6 +52,7 @@ void Record(SoundOp op, const SOUND* s, float a = 0, bool flag = false) {
     c.a = a;
     c.flag = flag;
     gSoundCalls.push_back(c);
+    if (gSoundCallSeen) gSoundCallSeen(op);
 }
 
 } // namespace

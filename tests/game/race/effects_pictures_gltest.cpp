@@ -11,6 +11,7 @@
 #include "race/race_camera.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
+#include "race/weapons.h"
 
 #include <gtest/gtest.h>
 
@@ -84,15 +85,17 @@ TEST_F(EffectsPictures, WeaponRaceWithParticles) {
     for (int f = 0; f < 20; ++f) {
         for (int i = 0; i <= gAICount; ++i) {
             BikeRecord& b = BikeAt(i);
-            b.hitThisFrame = 1;
-            b.damageTakenFrame = 60.0f;
+            gBikeHits.flag[i] = 1;
+            gBikeHits.level[i] = 40;
             b.secondaryFired = 1;
+            b.secondaryAge = 1;
         }
         ASSERT_TRUE(Frames(1));
     }
     for (int i = 0; i <= gAICount; ++i) {
         BikeRecord& b = BikeAt(i);
-        b.hitThisFrame = b.secondaryFired = 0;
+        b.secondaryFired = 0;
+        b.secondaryAge = 0;
     }
     Save("race_silence_particles.png");
     gPlayerAutopilot = 0;

@@ -9,10 +9,12 @@
 #include "presentation/bike_particles.h"
 #include "presentation/showroom.h"
 #include "presentation/track_scene.h"
+#include "presentation/weapon_visuals.h"
 #include "race/engine_lock.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
 #include "race/start_grid.h"
+#include "race/weapons.h"
 
 #include <gtest/gtest.h>
 
@@ -177,31 +179,37 @@ TEST_F(EffectsTables, HitsAndKillsBurstOnceWithTheirAmount) {
     const D3DXVECTOR4& g = burst.compute.gravity;
     EXPECT_NEAR(std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z), std::sqrt(fall * fall + back * back), 1e-4f);
 
+    // The damage step fills the hit tables the bursts take.
+    AIBikeRecord& v = gAIBikes[bike];
+    auto hit = [&](float damage, bool kill) {
+        v.energy = kill ? damage / 2 : 10000.0f;
+        v.lastAttacker = 0;
+        v.damageTakenFrame = damage;
+        DamageApply(v);
+        v.damageTakenFrame = 0.0f;
+        v.energy = 10000.0f;
+    };
+    const int killAmount = kHitAmountKill + static_cast<int>(iFloatInterpolate(12.0f, 1, 100, 5, 40));
     struct Case {
         float damage;
         bool killed;
         int amount;
-    } cases[] = {{1.0f, false, 5}, {100.0f, false, 40}, {250.0f, false, 40}, {12.0f, true, kHitAmountKill}};
+    } cases[] = {{1.0f, false, 5}, {100.0f, false, 40}, {250.0f, false, 40}, {12.0f, true, killAmount}};
     for (const Case& c : cases) {
-        gAIBikes[bike].hitThisFrame = 1;
-        gAIBikes[bike].diedThisFrame = c.killed;
-        gAIBikes[bike].damageTakenFrame = c.damage;
+        hit(c.damage, c.killed);
         BikeShapeParticlesUpdate();
         EXPECT_EQ(burst.compute.emitting, 1) << c.damage;
         EXPECT_EQ(burst.compute.emitCount, c.amount) << c.damage;
         EXPECT_EQ(gBikeEffects.hitAmount[bike], 0);
-        gAIBikes[bike].hitThisFrame = gAIBikes[bike].diedThisFrame = 0;
+        EXPECT_EQ(gBikeHits.flag[bike], 0) << c.damage;
         BikeShapeParticlesUpdate();
         EXPECT_EQ(burst.compute.emitting, 0) << c.damage;
     }
     // Hits of one frame add up to the cap.
-    for (int k = 0; k < 20; ++k) {
-        gAIBikes[bike].hitThisFrame = 1;
-        gAIBikes[bike].damageTakenFrame = 100.0f;
-        BikeHitsTake();
-    }
+    for (int k = 0; k < 20; ++k)
+        hit(100.0f, false);
+    BikeHitsTake();
     EXPECT_EQ(gBikeEffects.hitAmount[bike], kHitAmountMax);
-    gAIBikes[bike].hitThisFrame = 0;
     // A slot its driver left does not burst.
     gAIBikes[bike].controlMode = kBikeNoDriver;
     gBikeEffects.hitFlag[bike] = 1;
@@ -222,13 +230,51 @@ TEST_F(EffectsTables, HitsAndKillsBurstOnceWithTheirAmount) {
         BikeShapeParticlesUpdate();
     EXPECT_EQ(burst.paused, 1);
     EXPECT_EQ((*burst.allowRender)[camera], 0);
-    gAIBikes[bike].hitThisFrame = 1;
-    gAIBikes[bike].damageTakenFrame = 30.0f;
+    hit(30.0f, false);
     BikeShapeParticlesUpdate();
-    gAIBikes[bike].hitThisFrame = 0;
     EXPECT_EQ(burst.paused, 0);
     EXPECT_EQ((*burst.allowRender)[camera], 1);
     EXPECT_EQ(burst.compute.emitting, 1);
+}
+
+// A secondary released this frame flashes at the bike's weapon effect point: the player's always,
+// another bike's only within 250 of the camera; a secondary already on its way does not.
+TEST_F(EffectsTables, ReleasedSecondaryFlashesAtTheWeaponEffectPoint) {
+    ToMenu();
+    gGameModeSelected = kWeaponRace;
+    gAICountSelected = 39;
+    Switch(2);
+    ASSERT_TRUE(Frames(3));
+    std::lock_guard<FairLock> engine(gEngineLock);
+    struct Case {
+        const char* name;
+        int bike;
+        float distance; // of the effect point from the camera
+        int age;
+        bool flashes;
+    };
+    const Case cases[] = {
+        {"near, released", 5, 100.0f, 1, true},
+        {"near, a frame on its way", 5, 100.0f, 2, false},
+        {"far, released", 5, 300.0f, 1, false},
+        {"the player, far", 39, 300.0f, 1, true},
+    };
+    for (const Case& c : cases) {
+        BikeRecord& b = BikeAt(c.bike);
+        b.secondaryFired = 1;
+        b.secondaryAge = c.age;
+        const float point[3] = {gCameraLocation[0] + c.distance, gCameraLocation[1], gCameraLocation[2] + 1.0f};
+        for (int k = 0; k < 3; ++k)
+            gWeaponEffectPoints[c.bike][k] = point[k];
+        for (float& e : gBikeEffects.sphereEmitPoint[c.bike])
+            e = 0.0f;
+        BikeSphereParticlesUpdate();
+        EXPECT_EQ(System(gBikeEffects.sphere[c.bike]).compute.emitting, c.flashes ? 1 : 0) << c.name;
+        for (int k = 0; k < 3 && c.flashes; ++k)
+            EXPECT_FLOAT_EQ(gBikeEffects.sphereEmitPoint[c.bike][k], point[k]) << c.name;
+        b.secondaryFired = 0;
+        b.secondaryAge = 0;
+    }
 }
 
 } // namespace
