@@ -245,7 +245,7 @@ TEST_F(EffectsTables, ReleasedSecondaryFlashesAtTheWeaponEffectPoint) {
     gAICountSelected = 39;
     Switch(2);
     ASSERT_TRUE(Frames(3));
-    std::lock_guard<FairLock> engine(gEngineLock);
+    std::lock_guard<EngineLock> engine(gEngineLock);
     struct Case {
         const char* name;
         int bike;
