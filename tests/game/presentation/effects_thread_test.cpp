@@ -95,15 +95,8 @@ TEST_P(EffectsThread, UpdatesRunOnTheWorkerOnlyInMultiThreadingAndNeverBesideThe
     const bool worker = GetParam() != 0;
     MultiThreading = static_cast<uint8_t>(GetParam());
     gMainThread = std::this_thread::get_id();
-    ToMenu();
-    gGameModeSelected = kPureRace;
-    gAICountSelected = 39;
-    Switch(2);
-    ASSERT_EQ(gAICount, 39);
-    gPlayerAutopilot = 1;
-    gRaceStart.startConfirmed = 1;
-    gRaceStart.introFrames = gRaceStart.introLength;
-    gRaceStart.countdownFrames = gRaceStart.countdownLength;
+    RaceEnter(kPureRace, 2);
+    IntroSkip();
     ASSERT_TRUE(Frames(30));
     for (int e = 0; e < kEffectKinds; ++e)
         gOnMain[e] = gOnWorker[e] = 0;

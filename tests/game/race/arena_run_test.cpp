@@ -35,16 +35,7 @@ TEST_F(ArenaRun, FortyBikesStayInsideAndKeepMoving) {
 #ifdef DROVANE_SANITIZED
     GTEST_SKIP() << "40 bikes for a minute of racing take many minutes under the sanitizers; the release build runs it";
 #endif
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(Frames(2));
-    gGameModeSelected = kDMArena;
-    gAICountSelected = 39;
-    gSpeedClass = 0;
-    Switch(10);
-    ASSERT_EQ(gAICount, 39);
-    gPlayerAutopilot = 1;
-    gRaceStart.startConfirmed = 1;
-    gNetRaceState = 1;
+    RaceEnter(kDMArena, 10);
     const char* full = std::getenv("DROVANE_ARENA_FULL");
     const int racingFrames = full && std::string(full) == "1" ? 5 * 60 * 60 : 60 * 60;
 

@@ -22,22 +22,9 @@ namespace {
 
 using namespace drovane;
 
-class EffectsPictures : public drovane_test::GameTest {
+class EffectsPictures : public drovane_test::GamePictureTest {
   protected:
-    void SetUp() override {
-        setenv("KESTRANE_RANDOM_SEED", "1234", 1);
-        SetUpGame(true);
-        folder_ = std::filesystem::current_path().parent_path() / "pictures";
-        std::filesystem::create_directories(folder_);
-    }
-    void Save(const char* name) {
-        const std::filesystem::path png = folder_ / name;
-        std::filesystem::remove(png);
-        std::string path = png.string();
-        iScreenShotSave(path.data(), false, 0, false, 32, const_cast<char*>("png"), false);
-        EXPECT_GT(std::filesystem::file_size(png), 20000u) << png;
-    }
-    std::filesystem::path folder_;
+    static void Save(const char* name) { GamePictureTest::Save(PictureFolder() / name); }
 };
 
 TEST_F(EffectsPictures, Showroom) {
@@ -71,14 +58,8 @@ TEST_F(EffectsPictures, WeaponRaceWithParticles) {
 #ifdef DROVANE_SANITIZED
     GTEST_SKIP() << "40-bike frames on llvmpipe take minutes under the sanitizers; the release build draws them";
 #endif
-    ToMenu();
-    gGameModeSelected = kWeaponRace;
-    gAICountSelected = 39;
-    Switch(2);
-    gPlayerAutopilot = 1;
-    gRaceStart.startConfirmed = 1;
-    gRaceStart.introFrames = gRaceStart.introLength;
-    gRaceStart.countdownFrames = gRaceStart.countdownLength;
+    RaceEnter(kWeaponRace, 2);
+    IntroSkip();
     ASSERT_TRUE(Frames(300));
     ASSERT_EQ(gRacePhase, kRaceRacing);
     // Every bike takes a heavy hit and fires, frame after frame, for a third of a second.

@@ -2,11 +2,14 @@
 // own files (settings, profile, upgrades) go to a fresh folder of the test's, the engine's clock takes
 // 1/60 s a frame, and by default the GPU is the recording back end (fast, no pixels) with a bounded log.
 #pragma once
+#include "KestraneEngine2.h"
 #include "frontend/game_files.h"
 #include "frontend/player_profile.h"
 #include "frontend/settings_file.h"
 #include "frontend/upgrades.h"
+#include "race/bike_movement.h"
 #include "race/main_loop.h"
+#include "race/race_rules.h"
 #include "race/race_state.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +84,25 @@ class GameTest : public ::testing::Test {
         ASSERT_TRUE(Frames(2));
         ASSERT_EQ(drovane::gTrack, track);
     }
+    // From the first frame to a race of `mode` with 40 bikes on `track`, the player's bike on the
+    // autopilot and the start confirmed as the start button confirms it. Callers check
+    // HasFatalFailure() when they go on in a function that returns a value.
+    void RaceEnter(int mode, int track, int reverse = 0) {
+        ASSERT_NO_FATAL_FAILURE(ToMenu());
+        drovane::gGameModeSelected = mode;
+        drovane::gAICountSelected = 39;
+        drovane::gSpeedClass = 0;
+        ASSERT_NO_FATAL_FAILURE(Switch(track, reverse));
+        ASSERT_EQ(drovane::gAICount, 39);
+        drovane::gPlayerAutopilot = 1;
+        drovane::gRaceStart.startConfirmed = 1;
+        drovane::gNetRaceState = 1;
+    }
+    // The intro seen to its end and the countdown run to `countdownLeft` frames before it ends.
+    static void IntroSkip(int countdownLeft = 0) {
+        drovane::gRaceStart.introFrames = drovane::gRaceStart.introLength;
+        drovane::gRaceStart.countdownFrames = drovane::gRaceStart.countdownLength - countdownLeft;
+    }
     // Resident set size in bytes.
     static long long ResidentBytes() {
         std::ifstream statm("/proc/self/statm");
@@ -91,6 +113,26 @@ class GameTest : public ::testing::Test {
 
     std::string files_;
     bool started_ = false;
+};
+
+// The game seeded and drawn on the GPU (llvmpipe headless), saving its pictures to build/pictures.
+class GamePictureTest : public GameTest {
+  protected:
+    void SetUp() override {
+        setenv("KESTRANE_RANDOM_SEED", "1234", 1);
+        SetUpGame(true);
+    }
+    static std::filesystem::path PictureFolder() {
+        const std::filesystem::path folder = std::filesystem::current_path().parent_path() / "pictures";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    static void Save(const std::filesystem::path& png) {
+        std::filesystem::remove(png);
+        std::string path = png.string();
+        iScreenShotSave(path.data(), false, 0, false, 32, const_cast<char*>("png"), false);
+        EXPECT_GT(std::filesystem::file_size(png), 20000u) << png;
+    }
 };
 
 } // namespace drovane_test

@@ -24,7 +24,6 @@
 namespace {
 
 using namespace drovane;
-using drovane_test::GameTest;
 
 struct PictureTrack {
     int track;
@@ -33,18 +32,8 @@ struct PictureTrack {
     bool litFloor; // the arena's black floor shows no shadow
 };
 
-class RacePictures : public GameTest, public ::testing::WithParamInterface<PictureTrack> {
+class RacePictures : public drovane_test::GamePictureTest, public ::testing::WithParamInterface<PictureTrack> {
   protected:
-    void SetUp() override {
-        setenv("KESTRANE_RANDOM_SEED", "1234", 1);
-        SetUpGame(true);
-    }
-    static void Save(const std::filesystem::path& png) {
-        std::filesystem::remove(png);
-        std::string path = png.string();
-        iScreenShotSave(path.data(), false, 0, false, 32, const_cast<char*>("png"), false);
-        EXPECT_GT(std::filesystem::file_size(png), 20000u) << png;
-    }
     // The frame drawn again as it stands, without the HUD's text: its pixels' brightness, 0..765.
     static std::vector<int> Redrawn(const std::filesystem::path& png) {
         iKestraneEngine_Render();
@@ -125,18 +114,10 @@ TEST_P(RacePictures, GridThenRacing) {
         << "six minutes of 40-bike frames on llvmpipe under the sanitizers; the release build draws them";
 #endif
     const PictureTrack t = GetParam();
-    const std::filesystem::path folder = std::filesystem::current_path().parent_path() / "pictures";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(Frames(2));
-    gGameModeSelected = t.mode;
-    gAICountSelected = 39;
-    Switch(t.track);
-    gPlayerAutopilot = 1;
-    gRaceStart.startConfirmed = 1;
+    const std::filesystem::path folder = PictureFolder();
+    RaceEnter(t.mode, t.track);
     // The intro's last shot, behind the player's bike, 40 frames before the end of the countdown.
-    gRaceStart.introFrames = gRaceStart.introLength;
-    gRaceStart.countdownFrames = gRaceStart.countdownLength - 60;
+    IntroSkip(60);
     ASSERT_TRUE(Frames(20));
     ASSERT_EQ(gRacePhase, kRaceBeforeStart);
     Save(folder / ("race_" + std::string(t.name) + "_grid.png"));

@@ -69,17 +69,10 @@ class RaceRun : public GameTest, public ::testing::WithParamInterface<RaceCase> 
     RaceRunResult Run(const RaceCase& c) {
         RaceRunResult r;
         MultiThreading = static_cast<uint8_t>(c.multiThreading);
-        EXPECT_TRUE(Start());
-        EXPECT_TRUE(Frames(2));
-        gGameModeSelected = kPureRace;
-        gAICountSelected = 39;
-        gSpeedClass = 0;
-        Switch(c.track, c.reverse);
-        gPlayerAutopilot = 1;
+        RaceEnter(kPureRace, c.track, c.reverse);
+        if (HasFatalFailure()) return r;
         const char* full = std::getenv("DROVANE_RACE_FULL_LAPS");
         if (!full || std::string(full) != "1") gLapCount = 1;
-        gRaceStart.startConfirmed = 1; // as the start button would
-        gNetRaceState = 1;
         const int bikes = gAICount + 1;
         const char* follow = std::getenv("DROVANE_RACE_TRACE_BIKE");
         const int followed = follow ? std::atoi(follow) : -1;

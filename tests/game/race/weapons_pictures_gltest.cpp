@@ -19,20 +19,9 @@
 namespace {
 
 using namespace drovane;
-using drovane_test::GameTest;
 
-class WeaponsPictures : public GameTest {
+class WeaponsPictures : public drovane_test::GamePictureTest {
   protected:
-    void SetUp() override {
-        setenv("KESTRANE_RANDOM_SEED", "1234", 1);
-        SetUpGame(true);
-    }
-    static void Save(const std::filesystem::path& png) {
-        std::filesystem::remove(png);
-        std::string path = png.string();
-        iScreenShotSave(path.data(), false, 0, false, 32, const_cast<char*>("png"), false);
-        EXPECT_GT(std::filesystem::file_size(png), 20000u) << png;
-    }
     static int ShotsFlying() {
         int n = 0;
         for (int b = 0; b <= gAICount; ++b)
@@ -62,17 +51,9 @@ TEST_F(WeaponsPictures, ShotsThenAnExplosion) {
     GTEST_SKIP()
         << "minutes of 40-bike frames on llvmpipe under the sanitizers; the release build draws them";
 #endif
-    const std::filesystem::path folder = std::filesystem::current_path().parent_path() / "pictures";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(Frames(2));
-    gGameModeSelected = kAnnihilation;
-    gAICountSelected = 39;
-    Switch(1);
-    gPlayerAutopilot = 1;
-    gRaceStart.startConfirmed = 1;
-    gRaceStart.introFrames = gRaceStart.introLength;
-    gRaceStart.countdownFrames = gRaceStart.countdownLength - 5;
+    const std::filesystem::path folder = PictureFolder();
+    RaceEnter(kAnnihilation, 1);
+    IntroSkip(5);
     ASSERT_TRUE(Frames(10));
     ASSERT_EQ(gRacePhase, kRaceRacing);
     gWeaponsDelay.counter = gWeaponsDelay.limit;

@@ -58,21 +58,13 @@ class WeaponsRace : public GameTest, public ::testing::WithParamInterface<Weapon
     WeaponsRaceResult Run(const WeaponsRaceCase& c) {
         WeaponsRaceResult r;
         MultiThreading = static_cast<uint8_t>(c.multiThreading);
-        EXPECT_TRUE(Start());
-        EXPECT_TRUE(Frames(2));
-        gGameModeSelected = c.mode;
-        gAICountSelected = 39;
-        gSpeedClass = 0;
-        Switch(c.track);
-        EXPECT_EQ(gAICount, 39);
-        gPlayerAutopilot = 1;
+        RaceEnter(c.mode, c.track);
+        if (HasFatalFailure()) return r;
         const bool full = Full();
         if (!full) {
             if (c.mode == kWeaponRace) gLapCount = 1;
             if (c.mode == kAnnihilation || c.mode == kDMArena) gRaceTimeRemaining = 60 * 60;
         }
-        gRaceStart.startConfirmed = 1;
-        gNetRaceState = 1;
         const int bikes = gAICount + 1;
         bool dead[kMaxBikes] = {};
         int lastAge[kMaxBikes][kShotSlots] = {};
