@@ -170,14 +170,15 @@ TEST_F(NamespaceRace, RaceOverLossyDelayedLinkFinishesWithTheSameResults) {
         EXPECT_LT(share, 7.0) << way[s];
         std::printf("%s: %lld UDP packets, %lld dropped (%.2f%%)\n", way[s], loss.sent[s], loss.dropped[s], share);
     }
-    // The race in the players' frames (fixed 4 ms frame time) and on the wall clock.
+    // The race in the players' frames (4 ms each) from the start to the session's end, and on the
+    // wall clock.
     for (const Log* log : {&hostLog, &clientLog}) {
         const double seconds = log->own.empty() ? 0 : (log->own.back().t - log->own.front().t) / 1e6;
         std::string results;
         for (const auto& [player, position] : log->results)
             results += " player " + std::to_string(player) + " place " + std::to_string(position);
-        std::printf("%s: %zu frames racing (%.1f s),%s\n", log == &hostLog ? "host" : "client", log->own.size(),
-                    seconds, results.c_str());
+        std::printf("%s: %zu frames from the start to the end (%.1f s),%s\n", log == &hostLog ? "host" : "client",
+                    log->own.size(), seconds, results.c_str());
     }
 }
 
