@@ -135,7 +135,8 @@ TEST_F(NamespaceRace, RaceOverLossyDelayedLinkFinishesWithTheSameResults) {
     EXPECT_EQ(rtt.received, rtt.sent) << ping.out; // the loss is UDP's only
     EXPECT_GE(rtt.min, 115.f) << ping.out;
     EXPECT_LT(rtt.min, 250.f) << ping.out;
-    std::printf("link rtt min %.1f avg %.1f max %.1f ms over %d pings\n", rtt.min, rtt.avg, rtt.max, rtt.sent);
+    std::printf("link rtt min %.1f avg %.1f max %.1f ms over %d pings\n", rtt.min, rtt.avg, rtt.max,
+                rtt.sent);
 
     players_.reserve(2);
     const std::vector<std::string> common = {"--port", "7100", "--clients", "1"};
@@ -143,8 +144,8 @@ TEST_F(NamespaceRace, RaceOverLossyDelayedLinkFinishesWithTheSameResults) {
     host.insert(host.end(), common.begin(), common.end());
     Process& h = Player("a", host);
     ASSERT_TRUE(WaitFor(h, "state 2 0 track 0")) << Dump(Read(h.log)) << Printed(h);
-    std::vector<std::string> client = {"--role", "client", "--name", "Clio", "--colour", "0,1,0", "--address",
-                                       "10.77.0.1", "--client-port", "7101"};
+    std::vector<std::string> client = {"--role", "client", "--name", "Clio", "--colour", "0,1,0"};
+    client.insert(client.end(), {"--address", "10.77.0.1", "--client-port", "7101"});
     client.insert(client.end(), common.begin(), common.end());
     Process& c = Player("b", client);
     WaitAll({&h, &c});
@@ -168,7 +169,8 @@ TEST_F(NamespaceRace, RaceOverLossyDelayedLinkFinishesWithTheSameResults) {
         const double share = 100.0 * loss.dropped[s] / loss.sent[s];
         EXPECT_GT(share, 3.0) << way[s];
         EXPECT_LT(share, 7.0) << way[s];
-        std::printf("%s: %lld UDP packets, %lld dropped (%.2f%%)\n", way[s], loss.sent[s], loss.dropped[s], share);
+        std::printf("%s: %lld UDP packets, %lld dropped (%.2f%%)\n", way[s], loss.sent[s], loss.dropped[s],
+                    share);
     }
     // The race in the players' frames (4 ms each) from the start to the session's end, and on the
     // wall clock.
@@ -177,8 +179,8 @@ TEST_F(NamespaceRace, RaceOverLossyDelayedLinkFinishesWithTheSameResults) {
         std::string results;
         for (const auto& [player, position] : log->results)
             results += " player " + std::to_string(player) + " place " + std::to_string(position);
-        std::printf("%s: %zu frames from the start to the end (%.1f s),%s\n", log == &hostLog ? "host" : "client",
-                    log->own.size(), seconds, results.c_str());
+        std::printf("%s: %zu frames from the start to the end (%.1f s),%s\n",
+                    log == &hostLog ? "host" : "client", log->own.size(), seconds, results.c_str());
     }
 }
 
