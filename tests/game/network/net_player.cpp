@@ -3,7 +3,7 @@
 // (ask for the session, chat, toggle ready, race on the autopilot) through the game's own
 // functions and globals, and writes what it sees to a log the network tests read.
 //
-//   drovane_net_player --role host|client --log FILE [--name N] [--port P] [--client-port P]
+//   drovane_net_player --role host|client --log FILE [--name N] [--address A] [--port P] [--client-port P]
 //       [--clients N] [--track T] [--ai N] [--colour R,G,B] [--frame-us U] [--max-frames N]
 //       [--leave-race-frame F] [--quit-race-frame F] [--password TEXT]
 //
@@ -43,6 +43,7 @@ struct Options {
     int clients = 1, track = 2, ai = 4, frameUs = 4000, maxFrames = 30000;
     int leaveRaceFrame = -1, quitRaceFrame = -1;
     float colour[3] = {1, 0, 0};
+    std::string address = "127.0.0.1"; // the host a client joins
 };
 
 Options Parse(int argc, char** argv) {
@@ -55,6 +56,7 @@ Options Parse(int argc, char** argv) {
         else if (k == "--port") o.port = v;
         else if (k == "--client-port") o.clientPort = v;
         else if (k == "--password") o.password = v;
+        else if (k == "--address") o.address = v;
         else if (k == "--clients") o.clients = std::atoi(v.c_str());
         else if (k == "--track") o.track = std::atoi(v.c_str());
         else if (k == "--ai") o.ai = std::atoi(v.c_str());
@@ -188,7 +190,7 @@ int main(int argc, char** argv) {
             } else {
                 gNetSendInterval = 2;
                 gNetLanGame = 1;
-                std::snprintf(gLanAddress, sizeof gLanAddress, "127.0.0.1");
+                std::snprintf(gLanAddress, sizeof gLanAddress, "%s", o.address.c_str());
                 gNetClientState = 1;
             }
             std::fprintf(gLog, "event start\n");

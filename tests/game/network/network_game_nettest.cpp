@@ -4,16 +4,19 @@
 // quitting, and a hostile peer. Then, in this process, the client's connection wait and the
 // server start's failures.
 #include "frontend/network_game.h"
+#include "game/network/net_processes.h"
 #include "game/network/thin_client.h"
 #include "game/race/game_fixture.h"
 #include "frontend/settings_file.h"
 #include "race/race_state.h"
+#include "game/network/net_player_log.h"
 
 #include "KestraneEngine2_RakNet.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -36,143 +39,11 @@
 namespace {
 
 using namespace drovane;
+using namespace drovane_test;
 
 // Ports of this test process's own, so parallel runs do not meet.
 int BasePort() {
     return 20000 + static_cast<int>(getpid() % 2000) * 10;
-}
-
-struct Process {
-    pid_t pid = -1;
-    std::string log;
-    int status = -1;
-};
-
-Process Spawn(const char* program, std::vector<std::string> args, const std::string& log) {
-    args.insert(args.begin(), program);
-    args.push_back("--log");
-    args.push_back(log);
-    Process p;
-    p.log = log;
-    p.pid = fork();
-    if (p.pid == 0) {
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
-    }
-    return p;
-}
-
-// Waits for every process, killing those still running after the limit; their exit codes. The
-// players end themselves after their own count of frames: this limit is only a backstop for a
-// hung one, far above what a loaded machine needs.
-void WaitAll(std::vector<Process*> ps, int seconds = 800) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (Process* p : ps) {
-        while (waitpid(p->pid, &p->status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > end) {
-                kill(p->pid, SIGKILL);
-                waitpid(p->pid, &p->status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-}
-
-struct Sample {
-    long long t;
-    float x, y, z;
-};
-
-struct Log {
-    std::vector<std::string> lines;
-    std::map<int, std::pair<std::string, std::vector<float>>> lobby; // player: name, colour
-    std::vector<std::string> chat;
-    std::map<int, int> readySeen; // player: 1 once its flag was seen raised
-    std::map<int, int> results;   // player: position
-    std::vector<Sample> own;
-    std::map<int, std::vector<Sample>> view;
-    std::vector<int> counts;
-    float maxSpeed = 0;
-    bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    bool HasPrefix(const std::string& prefix) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
-    }
-};
-
-Log Read(const std::string& path) {
-    Log log;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        std::string key;
-        s >> key;
-        if (key == "own" || key == "view") {
-            Sample m;
-            int p = 0;
-            s >> m.t;
-            if (key == "view") s >> p;
-            std::string x, y, z;
-            s >> x >> y >> z;
-            m.x = std::strtof(x.c_str(), nullptr), m.y = std::strtof(y.c_str(), nullptr);
-            m.z = std::strtof(z.c_str(), nullptr);
-            (key == "own" ? log.own : log.view[p]).push_back(m);
-            continue;
-        }
-        if (key == "target") continue;
-        if (key == "speed") {
-            float v;
-            s >> v;
-            log.maxSpeed = std::max(log.maxSpeed, v);
-            continue;
-        }
-        log.lines.push_back(line);
-        if (key == "lobby") {
-            int p;
-            s >> p;
-            std::string rest;
-            std::getline(s, rest);
-            // The name may hold spaces: the colour is the last three words.
-            std::istringstream r(rest);
-            std::vector<std::string> words;
-            for (std::string w; r >> w;)
-                words.push_back(w);
-            std::string name;
-            for (size_t i = 0; i + 3 < words.size(); ++i)
-                name += (i ? " " : "") + words[i];
-            std::vector<float> colour;
-            for (size_t i = words.size() >= 3 ? words.size() - 3 : 0; i < words.size(); ++i)
-                colour.push_back(std::stof(words[i]));
-            log.lobby[p] = {name, colour};
-        } else if (key == "chat") {
-            log.chat.push_back(line.substr(5));
-        } else if (key == "ready") {
-            int p, v;
-            s >> p >> v;
-            log.readySeen[p] = std::max(log.readySeen[p], v);
-        } else if (key == "result") {
-            int p, pos;
-            s >> p >> pos;
-            log.results[p] = pos;
-        } else if (key == "count") {
-            int n;
-            s >> n;
-            log.counts.push_back(n);
-        }
-    }
-    return log;
-}
-
-std::string Dump(const Log& log) {
-    std::string out;
-    for (const std::string& l : log.lines)
-        out += l.substr(0, 120) + "\n";
-    return out;
 }
 
 // How far the view of a bike on one machine is from where its own machine puts it, at the same
@@ -262,10 +133,6 @@ class NetworkRace : public ::testing::Test {
     }
     std::string dir_;
 };
-
-bool Exited0(const Process& p) {
-    return WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0;
-}
 
 class NetworkRaceOf : public NetworkRace, public ::testing::WithParamInterface<int> {};
 
