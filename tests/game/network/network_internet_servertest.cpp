@@ -125,14 +125,15 @@ TEST_F(InternetGame, TheHostsListingIsFoundJoinedRefreshedAndDelisted) {
                   hostLog);
     // The host's search found nothing, so it hosts, and lists its game.
     std::optional<HostedGameFileRecord> first;
-    for (int i = 0; i < 1800 && !(first = Listing()) && HostRunning(); ++i)
+    auto hosting = [&] { return Text(hostLog).find("event hosting") != std::string::npos; };
+    for (int i = 0; i < 1800 && !((first = Listing()) && hosting()) && HostRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(first) << Text(hostLog) << Printed(host_);
+    ASSERT_TRUE(hosting()) << Text(hostLog);
     EXPECT_STREQ(first->address, "127.0.0.1");
     EXPECT_STREQ(first->hostName, "Hosty");
     EXPECT_EQ(first->players, 0);
     EXPECT_EQ(first->maxPlayers, 8);
-    ASSERT_TRUE(Text(hostLog).find("event hosting") != std::string::npos) << Text(hostLog);
 
     // This player finds the game through the Multi Player screen's search and joins it.
     std::snprintf(gServerPort, sizeof gServerPort, "%d", port_);
