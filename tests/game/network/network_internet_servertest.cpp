@@ -166,16 +166,18 @@ TEST_F(InternetGame, TheHostsListingIsFoundJoinedRefreshedAndDelisted) {
     EXPECT_EQ(gNetPlayerNames[1], "Clio");
     EXPECT_FALSE(printspy::Of("Hosty").empty()); // the connected-players panel
 
-    // The host's timer brings its listing up to date (one player now) while it keeps its frames.
+    // The host's timer brings its listing up to date (one player now) while it keeps its frames:
+    // 30 s of its clock, 1,800 of its frames, which the sanitizer build takes minutes to run.
     const auto joined = std::chrono::steady_clock::now();
     std::optional<HostedGameFileRecord> refreshed;
     ASSERT_TRUE(Paced(
         [&] {
             refreshed = Listing();
-            return refreshed && refreshed->players == 1;
+            return (refreshed && refreshed->players == 1) || !HostRunning();
         },
-        120))
+        420))
         << Text(hostLog);
+    ASSERT_TRUE(refreshed && refreshed->players == 1) << Text(hostLog) << Printed(host_);
     const double refreshSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - joined).count();
     EXPECT_GT(refreshed->writtenTime, first->writtenTime);
     EXPECT_EQ(gNetClientState, 2);
