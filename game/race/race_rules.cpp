@@ -99,11 +99,17 @@ void StartConfirm() {
     gRaceStart.startConfirmed = 1;
 }
 
+// The colour a bike shows: before the race runs its colour has not eased in yet and the bike
+// shows the one it was given (as the bike visuals draw it).
+const float* ShownColour(const BikeRecord& bike) {
+    return gRaceRunning || gRacePaused ? bike.colour : bike.colourTarget;
+}
+
 void ReadyLobby() {
     if (!gInputLocked && (iKeyClick(kKeyEnter) || iKeyClick(kKeySpace) || gPadStartClick))
         gNetReady = !gNetReady;
     int notReady = 0;
-    const float* own = BikeAt(PlayerIndex()).colour;
+    const float* own = ShownColour(BikeAt(PlayerIndex()));
     const float ownColour[4] = {own[0], own[1], own[2], 1.0f};
     Text(-6.0f, -1.0f, gPlayerName, ownColour);
     Text(1.0f, -1.0f, gNetReady ? "Ready" : "Not Ready", gNetReady ? kGreen : kOrangeRed);
@@ -111,7 +117,7 @@ void ReadyLobby() {
     // Then every connected player with its received flag, in its bike's colour.
     for (int j = 0; j < gNetPlayerCount && j < gAICount && j < kNetMaxClients; ++j) {
         const int p = gNetServerState == 2 ? j + 1 : NetClientRecordPlayer(j, gNetMachineId);
-        const float* c = gAIBikes[j].colour;
+        const float* c = ShownColour(gAIBikes[j]);
         const float colour[4] = {c[0], c[1], c[2], 1.0f};
         const bool ready = gNetPlayerReady[p] != 0;
         Text(-6.0f, -2.0f - j, gNetPlayerNames[p].c_str(), colour);

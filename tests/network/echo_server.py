@@ -6,13 +6,14 @@ GET /long   300 characters
 GET /fail   status 500
 GET /count  how many other requests have arrived (not counted itself)
 
+echo_server.py [ADDRESS]: the address text (203.0.113.7 when not given).
 Prints its port on the first line, then serves until its standard input closes.
 """
 import http.server
 import sys
 import threading
 
-ADDRESS = b"203.0.113.7"
+ADDRESS = (sys.argv[1] if len(sys.argv) > 1 else "203.0.113.7").encode()
 count = 0
 lock = threading.Lock()
 

@@ -6,10 +6,20 @@
 //   drovane_net_player --role host|client --log FILE [--name N] [--address A] [--port P] [--client-port P]
 //       [--clients N] [--track T] [--ai N] [--colour R,G,B] [--frame-us U] [--max-frames N]
 //       [--leave-race-frame F] [--quit-race-frame F] [--password TEXT]
+//       [--internet 1 --master-port P --master-user U --master-password W --echo-url URL]
+//
+// With --internet the host goes through the menus as a player does, by key presses: Multi Player,
+// "Internet - Search", which finds no game and opens Network Host with the game listed on the
+// master server at 127.0.0.1:P. It waits for its clients to join and to leave again, then leaves
+// with "Back", which delists the game. The echo URL answers the external-address query.
 //
 // Log lines: "lobby p name r g b", "chat sender|text", "ready p v", "own t x y z",
-// "view t p x y z", "speed v", "result p position", "count n", "event text", "boxes n".
+// "view t p x y z", "speed v", "result p position", "count n", "event text", "boxes n",
+// "gap-max us" (the longest wall-clock time between two frames while hosting an internet game).
+#include "KestraneEngine2.h"
 #include "frontend/game_files.h"
+#include "frontend/master_server.h"
+#include "frontend/menu.h"
 #include "frontend/network_game.h"
 #include "frontend/player_profile.h"
 #include "frontend/settings_file.h"
@@ -21,6 +31,7 @@
 #include "race/race_state.h"
 #include "win32/message_box.h"
 
+#include <SDL2/SDL.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +39,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +53,8 @@ namespace {
 struct Options {
     bool host = true;
     std::string log, name = "Player", port = "6001", clientPort = "6002", password;
+    bool internet = false;
+    std::string masterPort, masterUser, masterPassword, echoUrl;
     int clients = 1, track = 2, ai = 4, frameUs = 4000, maxFrames = 30000;
     int leaveRaceFrame = -1, quitRaceFrame = -1;
     float colour[3] = {1, 0, 0};
@@ -64,6 +79,11 @@ Options Parse(int argc, char** argv) {
         else if (k == "--max-frames") o.maxFrames = std::atoi(v.c_str());
         else if (k == "--leave-race-frame") o.leaveRaceFrame = std::atoi(v.c_str());
         else if (k == "--quit-race-frame") o.quitRaceFrame = std::atoi(v.c_str());
+        else if (k == "--internet") o.internet = v == "1";
+        else if (k == "--master-port") o.masterPort = v;
+        else if (k == "--master-user") o.masterUser = v;
+        else if (k == "--master-password") o.masterPassword = v;
+        else if (k == "--echo-url") o.echoUrl = v;
         else if (k == "--colour") std::sscanf(v.c_str(), "%f,%f,%f", &o.colour[0], &o.colour[1], &o.colour[2]);
     }
     return o;
@@ -118,6 +138,66 @@ void TypeChat(const std::string& text) {
     NetChatTyped(-1);
 }
 
+// A working folder that shows the run tree through links, with a network.ini of its own: the
+// library reads its settings from the working folder, which other tests share.
+bool RunTreeMirror(const std::string& at, const std::string& networkIni) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path tree = fs::current_path(), mirror = at;
+    fs::create_directories(mirror / "_res/settings", ec);
+    for (const fs::directory_entry& e : fs::directory_iterator(tree, ec))
+        if (e.path().filename() != "_res") fs::create_symlink(e.path(), mirror / e.path().filename(), ec);
+    for (const fs::directory_entry& e : fs::directory_iterator(tree / "_res", ec))
+        if (e.path().filename() != "settings") fs::create_symlink(e.path(), mirror / "_res" / e.path().filename(), ec);
+    for (const fs::directory_entry& e : fs::directory_iterator(tree / "_res/settings", ec))
+        fs::create_symlink(e.path(), mirror / "_res/settings" / e.path().filename(), ec);
+    std::ofstream(mirror / "_res/settings/network.ini") << networkIni;
+    return chdir(at.c_str()) == 0;
+}
+
+// Key presses for the game's window, as the menus read them.
+SDL_Window* Window() {
+    for (Uint32 id = 1; id < 16; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+void Key(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = Window() ? SDL_GetWindowID(Window()) : 0;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+// The menus driven frame by frame through `step` (one paced frame; false when the game ended).
+struct MenuKeys {
+    std::function<bool()> step;
+    bool Until(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            if (!step()) return false;
+        }
+        return done();
+    }
+    bool Press(SDL_Keycode key) {
+        Key(key, true);
+        if (!step()) return false;
+        Key(key, false);
+        return step();
+    }
+    bool OnScreen(int screen, int limit = 600) {
+        return Until([screen] { return gMenuOpen && gMenuScreen == screen && gMenuIdle; }, limit);
+    }
+    bool Choose(int row) {
+        for (int i = 0; i < 12 && gMenuCursor != row; ++i)
+            if (!Press(gMenuCursor < row ? SDLK_DOWN : SDLK_UP)) return false;
+        return gMenuCursor == row && Press(SDLK_RETURN);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +214,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern)) return 2;
     const std::string files = pattern;
     std::filesystem::create_directories(files + "/drovane_res/settings");
+    if (!o.echoUrl.empty() && !RunTreeMirror(files + "/run", "[NETWORK]\nEchoUrl=" + o.echoUrl + "\n")) return 2;
     GameFolderOverrideSet(files.c_str());
     RaceStateReset();
     SettingsDefaultsSet();
@@ -145,17 +226,33 @@ int main(int argc, char** argv) {
     std::snprintf(gServerPort, sizeof gServerPort, "%s", o.port.c_str());
     std::snprintf(gClientPort, sizeof gClientPort, "%s", o.clientPort.c_str());
     if (!o.password.empty()) std::snprintf(gHostPassword, sizeof gHostPassword, "%s", o.password.c_str());
+    if (o.internet) {
+        // A player past the first start, with the master server's account.
+        gFirstRun = 0;
+        SettingsSave();
+        std::ofstream(files + "/drovane_res/settings/masterserver.ini")
+            << "[MASTER SERVER]\nHost=127.0.0.1\nPort=" << o.masterPort << "\nUser=" << o.masterUser
+            << "\nPassword=" << o.masterPassword << "\nSessionSeconds=20\n";
+    }
     if (!GameStart()) return 3;
     gStart = Clock::now();
 
-    enum Phase { kMenu, kLobby, kStarting, kRace, kFinished, kDone } phase = kMenu;
+    enum Phase { kMenu, kLobby, kStarting, kRace, kFinished, kInternetLobby, kDone } phase = kMenu;
     int lastStates[2] = {}, lastHelloFrame = 0, frame = 0, raceFrame = 0, phaseFrame = 0, chatsSeen = 0, lastReady[kNetNameSlots] = {};
-    bool chatSent = false, left = false, resultsLogged = false, readyPressed = false;
+    bool chatSent = false, left = false, resultsLogged = false, readyPressed = false, joined = false;
     std::vector<int> snapshot; // player: position, while the session runs
     int exitCode = 0;
-    for (; frame < o.maxFrames; ++frame) {
+    bool timing = false;
+    long long lastFrameUs = 0, gapMax = 0;
+    // One frame on the schedule, and what it changed into the log.
+    auto step = [&]() -> bool {
+        if (frame >= o.maxFrames) return false;
         std::this_thread::sleep_until(gStart + std::chrono::microseconds(static_cast<long long>(frame) * o.frameUs));
-        if (!GameFrame()) break;
+        const long long now = NowUs();
+        if (timing && lastFrameUs) gapMax = std::max(gapMax, now - lastFrameUs);
+        lastFrameUs = now;
+        if (!GameFrame()) return false;
+        ++frame;
         ++phaseFrame;
         if (!gNetChatHistory[0].text.empty() && gNetChatHistory[0].age == 1) {
             if (gNetChatHistory[0].text.rfind("hello from ", 0) == 0) {
@@ -174,12 +271,38 @@ int main(int argc, char** argv) {
             lastStates[1] = gNetClientState;
             std::fprintf(gLog, "state %d %d track %d\n", gNetServerState, gNetClientState, gTrack);
         }
+        return true;
+    };
+    MenuKeys keys{step};
+    while (step()) {
         if (gTrackLoadRequest || gTrackUnloadRequest) continue;
         const bool running = o.host ? gNetServerState == 2 : gNetClientState == 2;
 
         switch (phase) {
         case kMenu:
             if (gTrack != 0) break;
+            if (o.internet) {
+                // Multi Player, then the internet search, which finds no game and hosts one.
+                const bool hosting =
+                    keys.Until([] { return gMenuOpen && gMenuScreen == kScreenMain && gMenuIdle && gMasterServerOnline &&
+                                           !MasterServerBusy(); },
+                               3000) &&
+                    keys.Choose(2) && keys.OnScreen(kScreenMultiPlayer) && gMenuLabels[0] == "Internet - Search" &&
+                    keys.Choose(0) &&
+                    keys.Until([] { return gMenuScreen == kScreenNetworkHost && gMenuIdle && gNetServerState == 2; },
+                               3000);
+                std::fprintf(gLog, "event %s screen %d online %d\n", hosting ? "hosting" : "not hosting", gMenuScreen,
+                             gMasterServerOnline);
+                if (!hosting) {
+                    exitCode = 5;
+                    phase = kDone;
+                    break;
+                }
+                timing = true;
+                phase = kInternetLobby;
+                phaseFrame = 0;
+                break;
+            }
             if (o.host) {
                 gNetSendInterval = 2;
                 gNetLanGame = 1;
@@ -317,6 +440,27 @@ int main(int argc, char** argv) {
             // wait for that.
             if (o.host ? phaseFrame >= 240 : (phaseFrame > 35 && gNetClientState != 2) || phaseFrame > 1200)
                 phase = kDone;
+            break;
+        case kInternetLobby:
+            if (!joined && running && LobbyFull(o)) {
+                LogLobby(o);
+                std::fprintf(gLog, "event joined\n");
+                joined = true;
+            }
+            if (joined && gNetPlayerCount == 0) {
+                // Everybody left: "Back" stops the server, which delists the game.
+                std::fprintf(gLog, "event lobby empty\n");
+                const bool stopped = keys.Choose(7) && keys.Until(
+                                                           [] {
+                                                               return gMenuScreen == kScreenMultiPlayer &&
+                                                                      gNetServerState == 0 && !MasterServerBusy();
+                                                           },
+                                                           3000);
+                timing = false;
+                std::fprintf(gLog, "gap-max %lld\n", gapMax);
+                std::fprintf(gLog, "event %s\n", stopped ? "stopped" : "not stopped");
+                phase = kDone;
+            }
             break;
         case kDone:
             break;

@@ -136,8 +136,9 @@ class NetworkRace : public ::testing::Test {
 
 class NetworkRaceOf : public NetworkRace, public ::testing::WithParamInterface<int> {};
 
-// Under the sanitizers three whole races take minutes: there the hostile peer's test stops at
-// mid-race, and the races to the finish run in the release build.
+// Under the sanitizers three whole races take many minutes: the races to the finish run in the
+// release build, and there the hostile peer's race alone runs its whole course, with room for the
+// slower frames.
 #ifdef DROVANE_SANITIZED
 constexpr bool kSanitized = true;
 #else
@@ -249,20 +250,25 @@ TEST_F(NetworkRace, HostQuittingReturnsItsClientToTheMenu) {
 
 TEST_F(NetworkRace, HostilePeerMovesNothingButItsOwnBike) {
     const std::string port = std::to_string(BasePort());
-    std::vector<std::string> hostArgs = {"--clients", "2"};
-    if (kSanitized) hostArgs.insert(hostArgs.end(), {"--quit-race-frame", "400"});
-    std::vector<Process> ps = Players(1, {hostArgs, {"--clients", "2"}});
+    std::vector<std::string> args = {"--clients", "2"};
+    if (kSanitized) args.insert(args.end(), {"--max-frames", "120000"});
+    std::vector<Process> ps = Players(1, {args, args});
     // The hostile comes second, after the real client holds slot 0.
-    for (int i = 0; i < 600 && !Read(ps[1].log).HasPrefix("chat Server|Clio Has Joined"); ++i)
+    for (int i = 0; i < 1200 && !Read(ps[1].log).HasPrefix("chat Server|Clio Has Joined"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // It stays until the host goes away; its own limit is a backstop under the players'.
     Process hostile = Spawn(DROVANE_NET_HOSTILE, {"--port", port, "--local-port", std::to_string(BasePort() + 5),
-                                                  "--seconds", "750"},
+                                                  "--seconds", "780"},
                             Dir() + "/hostile.log");
-    WaitAll({&ps[0], &ps[1], &hostile});
+    WaitAll({&ps[0], &ps[1], &hostile}, 830);
     const Log host = Read(ps[0].log), client = Read(ps[1].log);
+    // The whole exchange, the hostile's floods among it, without a report from the sanitizer build
+    // (whose reports end the process) or from anything else.
+    for (const Process* p : {&ps[0], &ps[1], &hostile})
+        EXPECT_FALSE(SanitizerReported(Printed(*p))) << p->log << "\n" << Printed(*p);
     ASSERT_TRUE(Exited0(ps[0])) << Dump(host);
     ASSERT_TRUE(Exited0(ps[1])) << Dump(client);
+    ASSERT_TRUE(Exited0(hostile));
     // The hostile's values for the real client (sent under the client's slot) never moved it.
     for (const Log* log : {&host, &client}) {
         // Nobody was renamed; the hostile's own name is bounded and printed as data.
@@ -279,17 +285,16 @@ TEST_F(NetworkRace, HostilePeerMovesNothingButItsOwnBike) {
         // The hostile bike never took a non-finite or far-away place.
         for (const Sample& s : log->view.at(2))
             ASSERT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z) && std::fabs(s.x) < 1e5f);
-        if (!kSanitized) {
-            ASSERT_EQ(log->results.size(), 3u) << Dump(*log);
-        }
+        ASSERT_EQ(log->results.size(), 3u) << Dump(*log);
     }
     for (const Sample& s : host.view.at(1))
         ASSERT_GT(std::fabs(s.x - 5000) + std::fabs(s.y - 5000) + std::fabs(s.z - 5000), 1000);
-    if (kSanitized) return;
     // The real players finish in the same order on both machines.
     EXPECT_EQ(host.results.at(0) < host.results.at(1), client.results.at(0) < client.results.at(1));
     const Gap g = Gaps(host.view.at(1), client.own);
-    std::printf("real client beside the hostile: gap on the host median %.2f largest %.2f\n", g.median, g.largest);
+    std::printf("real client beside the hostile: gap on the host median %.2f largest %.2f; %zu frames of the "
+                "hostile's exchange\n",
+                g.median, g.largest, host.own.size());
 }
 
 // --- In this process: the library's real client and server ------------------------------------

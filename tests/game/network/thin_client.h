@@ -31,6 +31,7 @@ struct ThinClient {
     RakNet::SystemAddress server;
     int slot = -1;
     bool connected = false;
+    bool closed = false; // the host ended the connection
     std::string name = "Thin";
     ke2net::NetValueTables tables;         // what this client queues
     ke2net::NetValueTables received;       // what the host sent, when read
@@ -59,6 +60,8 @@ struct ThinClient {
             if (id == RakNet::ID_CONNECTION_REQUEST_ACCEPTED) {
                 server = p->systemAddress;
                 connected = true;
+            } else if (id == RakNet::ID_DISCONNECTION_NOTIFICATION || id == RakNet::ID_CONNECTION_LOST) {
+                closed = true;
             } else if (id == ke2net::ID_SLOT_ASSIGN && slot < 0) {
                 ke2net::NetSlotAssign m;
                 if (ke2net::NetReadSlotAssign(in, m)) {
