@@ -1,8 +1,9 @@
 // The particle step, one invocation a particle, once per 60 Hz step. Dead particles are started again
 // while emitting, up to the emit count a step: each claims a place with an atomic counter (u0) that
 // the first invocation re-arms every step. A living particle ages, takes its colour and size from its
-// share of life, is damped, pulled by gravity and the orbital point and line forces, pushed out of the
-// avoid spheres, moved, and then bounces off the collision spheres and the collision triangles.
+// share of life (the end ones on its last step), is damped, pulled by gravity and the orbital point
+// and line forces, pushed out of the avoid spheres, moved, and then bounces off the collision spheres
+// and the collision triangles.
 //   spheres:   radius, damping = the share of the normal speed kept on bouncing
 //   triangles: parameter A = the share of the normal speed kept, B = the share of the sliding speed lost
 //   points, lines, avoid spheres: inside the radius, magnitude / (distance^2 + epsilon), fading with age
@@ -136,7 +137,10 @@ void main() {
         states[id] = s;
         return;
     }
-    float t = s.life.z > 0.0 ? clamp(s.life.x / s.life.z, 0.0, 1.0) : 1.0;
+    // The share of life runs from 0 at the start to 1 at the last step a particle lives, so its
+    // last frame shows the end colour and size.
+    float last = s.life.z - lifeStep;
+    float t = last > 0.0 ? clamp(s.life.x / last, 0.0, 1.0) : 1.0;
     s.color = mix(startColor, endColor, t);
     s.scale.x = mix(startScale, endScale, t);
 

@@ -408,36 +408,60 @@ TEST_F(ParticlesGlTest, ATrailDrawsBehindItsMovingEmitter) {
     EXPECT_TRUE(Background(px, 59, 20));    // above the ribbon
 }
 
-// Particles living 1 to 2.5 s die each at its own age: an emitter that keeps emitting keeps living
-// particles once it has started, and particles reach their end colour before they die.
+// Particles living 1 to 2.5 s die each at its own age: followed one by one, each lives the steps its
+// span holds, starts in its start colour and shows its end colour on its last step; the count alive
+// follows the emission of two a step until the first deaths, and never falls all at once.
 TEST_F(ParticlesGlTest, ParticlesDieEachAtItsOwnAgeAndReachTheirEndColour) {
-    constexpr int kCount = 400;
+    constexpr int kCount = 400, kEmit = 2, kFrames = 240;
     PARTICLE* p = StillSystem(kCount, {0, 0, 0});
     iParticleLifeTimeSet(p, 1.0f, 2.5f, 1.0f / 60, true);
     D3DXVECTOR3 at{0, 0, 0};
-    iParticleEmit(p, &at, 2, 1.0f, true);
+    iParticleEmit(p, &at, kEmit, 1.0f, true);
     D3DXVECTOR4 red{1, 0, 0, 1}, blue{0, 0, 1, 1};
     iParticleColorSet(p, &red, &blue);
-    int fewestAlive = kCount, mostAlive = 0;
-    float bluest = 0;
-    for (int frame = 0; frame < 240; ++frame) {
+    struct Life {
+        int born = -1;
+        float span = 0;
+        D3DXVECTOR4 last{};
+    };
+    std::vector<Life> lives(kCount);
+    int ended = 0, previousAlive = 0, biggestFall = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
         ASSERT_NO_FATAL_FAILURE(Frame());
+        const std::vector<ParticleStateRecord> states = States(p);
+        ASSERT_EQ(states.size(), size_t(kCount));
         int alive = 0;
-        for (const ParticleStateRecord& s : States(p))
+        for (int i = 0; i < kCount; ++i) {
+            const ParticleStateRecord& s = states[size_t(i)];
+            Life& l = lives[size_t(i)];
             if (s.life.y == 1.0f) {
                 ++alive;
-                bluest = std::max(bluest, s.color.z);
-                EXPECT_GE(s.life.z, 1.0f);
-                EXPECT_LE(s.life.z, 2.5f);
+                if (l.born < 0) {
+                    l = {frame, s.life.z, s.color};
+                    EXPECT_EQ(s.color, red) << "particle " << i << " starts in its start colour";
+                    EXPECT_GE(s.life.z, 1.0f);
+                    EXPECT_LE(s.life.z, 2.5f);
+                }
+                l.last = s.color;
+            } else if (l.born >= 0) {
+                // Alive on the steps whose age (0, 1/60, ...) is below its span.
+                const int steps = frame - l.born, expected = int(std::ceil(l.span * 60.0f));
+                EXPECT_NEAR(steps, expected, 1) << "particle " << i << " of span " << l.span;
+                EXPECT_GT(l.last.z, 0.999f) << "particle " << i << " ends in its end colour";
+                EXPECT_LT(l.last.x, 0.001f) << "particle " << i;
+                ++ended;
+                l = Life{};
             }
-        if (frame >= 10) fewestAlive = std::min(fewestAlive, alive);
-        mostAlive = std::max(mostAlive, alive);
+        }
+        if (frame < 59) EXPECT_EQ(alive, kEmit * (frame + 1)) << "frame " << frame;
+        biggestFall = std::max(biggestFall, previousAlive - alive);
+        previousAlive = alive;
     }
     // Two a step, each living 60 to 150 steps: about 210 alive once the first have died.
-    EXPECT_GE(fewestAlive, 20);
-    EXPECT_GT(mostAlive, 150);
-    EXPECT_LT(mostAlive, 310);
-    EXPECT_GT(bluest, 0.95f);
+    EXPECT_GT(ended, 150);
+    EXPECT_GT(previousAlive, 150);
+    EXPECT_LT(previousAlive, 310);
+    EXPECT_LE(biggestFall, 8);
 }
 
 } // namespace
