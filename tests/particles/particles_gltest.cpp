@@ -410,58 +410,71 @@ TEST_F(ParticlesGlTest, ATrailDrawsBehindItsMovingEmitter) {
 
 // Particles living 1 to 2.5 s die each at its own age: followed one by one, each lives the steps its
 // span holds, starts in its start colour and shows its end colour on its last step; the count alive
-// follows the emission of two a step until the first deaths, and never falls all at once.
+// follows the emission rate exactly until the first deaths, and never falls all at once. A system of
+// more than 1024 particles is stepped by several work groups, which must not start more a step.
 TEST_F(ParticlesGlTest, ParticlesDieEachAtItsOwnAgeAndReachTheirEndColour) {
-    constexpr int kCount = 400, kEmit = 2, kFrames = 240;
-    PARTICLE* p = StillSystem(kCount, {0, 0, 0});
-    iParticleLifeTimeSet(p, 1.0f, 2.5f, 1.0f / 60, true);
-    D3DXVECTOR3 at{0, 0, 0};
-    iParticleEmit(p, &at, kEmit, 1.0f, true);
+    constexpr int kFrames = 240;
+    struct Case {
+        int count, emit;
+    } cases[] = {{400, 2}, {2500, 12}};
     D3DXVECTOR4 red{1, 0, 0, 1}, blue{0, 0, 1, 1};
-    iParticleColorSet(p, &red, &blue);
-    struct Life {
-        int born = -1;
-        float span = 0;
-        D3DXVECTOR4 last{};
-    };
-    std::vector<Life> lives(kCount);
-    int ended = 0, previousAlive = 0, biggestFall = 0;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        ASSERT_NO_FATAL_FAILURE(Frame());
-        const std::vector<ParticleStateRecord> states = States(p);
-        ASSERT_EQ(states.size(), size_t(kCount));
-        int alive = 0;
-        for (int i = 0; i < kCount; ++i) {
-            const ParticleStateRecord& s = states[size_t(i)];
-            Life& l = lives[size_t(i)];
-            if (s.life.y == 1.0f) {
-                ++alive;
-                if (l.born < 0) {
-                    l = {frame, s.life.z, s.color};
-                    EXPECT_EQ(s.color, red) << "particle " << i << " starts in its start colour";
-                    EXPECT_GE(s.life.z, 1.0f);
-                    EXPECT_LE(s.life.z, 2.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        PARTICLE* p = StillSystem(c.count, {0, 0, 0});
+        iParticleLifeTimeSet(p, 1.0f, 2.5f, 1.0f / 60, true);
+        D3DXVECTOR3 at{0, 0, 0};
+        iParticleEmit(p, &at, c.emit, 1.0f, true);
+        iParticleColorSet(p, &red, &blue);
+        struct Life {
+            int born = -1;
+            float span = 0;
+            D3DXVECTOR4 last{};
+        };
+        std::vector<Life> lives(size_t(c.count));
+        int ended = 0, previousAlive = 0, biggestFall = 0, wrongEnds = 0, wrongSpans = 0;
+        float shortest = 10, longest = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            const std::vector<ParticleStateRecord> states = States(p);
+            ASSERT_EQ(states.size(), size_t(c.count));
+            int alive = 0;
+            for (int i = 0; i < c.count; ++i) {
+                const ParticleStateRecord& s = states[size_t(i)];
+                Life& l = lives[size_t(i)];
+                if (s.life.y == 1.0f) {
+                    ++alive;
+                    if (l.born < 0) {
+                        l = {frame, s.life.z, s.color};
+                        EXPECT_EQ(s.color, red) << "particle " << i << " starts in its start colour";
+                        shortest = std::min(shortest, s.life.z);
+                        longest = std::max(longest, s.life.z);
+                    }
+                    l.last = s.color;
+                } else if (l.born >= 0) {
+                    // Alive on the steps whose age (0, 1/60, ...) is below its span.
+                    wrongSpans += std::abs(frame - l.born - int(std::ceil(l.span * 60.0f))) > 1;
+                    wrongEnds += !(l.last.z > 0.999f && l.last.x < 0.001f);
+                    ++ended;
+                    l = Life{};
                 }
-                l.last = s.color;
-            } else if (l.born >= 0) {
-                // Alive on the steps whose age (0, 1/60, ...) is below its span.
-                const int steps = frame - l.born, expected = int(std::ceil(l.span * 60.0f));
-                EXPECT_NEAR(steps, expected, 1) << "particle " << i << " of span " << l.span;
-                EXPECT_GT(l.last.z, 0.999f) << "particle " << i << " ends in its end colour";
-                EXPECT_LT(l.last.x, 0.001f) << "particle " << i;
-                ++ended;
-                l = Life{};
             }
+            if (frame < 59) EXPECT_EQ(alive, c.emit * (frame + 1)) << "frame " << frame;
+            biggestFall = std::max(biggestFall, previousAlive - alive);
+            previousAlive = alive;
         }
-        if (frame < 59) EXPECT_EQ(alive, kEmit * (frame + 1)) << "frame " << frame;
-        biggestFall = std::max(biggestFall, previousAlive - alive);
-        previousAlive = alive;
+        EXPECT_EQ(wrongSpans, 0) << "particles that died before or after their span";
+        EXPECT_EQ(wrongEnds, 0) << "particles whose last step was not in the end colour";
+        EXPECT_GE(shortest, 1.0f);
+        EXPECT_LE(longest, 2.5f);
+        EXPECT_LT(shortest, 1.2f);
+        EXPECT_GT(longest, 2.3f);
+        // Each living 60 to 150 steps: about 105 steps' worth of emission alive once the first have died.
+        EXPECT_GT(ended, c.emit * 75);
+        EXPECT_GT(previousAlive, c.emit * 75);
+        EXPECT_LT(previousAlive, c.emit * 155);
+        EXPECT_LE(biggestFall, c.emit * 4);
+        iParticleDestroy(p);
     }
-    // Two a step, each living 60 to 150 steps: about 210 alive once the first have died.
-    EXPECT_GT(ended, 150);
-    EXPECT_GT(previousAlive, 150);
-    EXPECT_LT(previousAlive, 310);
-    EXPECT_LE(biggestFall, 8);
 }
 
 } // namespace
