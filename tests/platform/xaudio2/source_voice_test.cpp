@@ -117,13 +117,16 @@ TEST_F(SourceVoiceTest, AFlushAfterAStopEmptiesTheQueueAtOnce) {
     ASSERT_EQ(engine_->CreateSourceVoice(&voice, &format_, 0, 2.0f, &callback), 0);
     XAUDIO2_BUFFER looping = Buffer(XAUDIO2_LOOP_INFINITE), once = Buffer();
     XAUDIO2_VOICE_STATE state{};
-    for (int round = 0; round < 3; ++round) {
-        voice->SubmitSourceBuffer(&looping);
+    auto startAndHear = [&] {
         voice->Start();
-        ASSERT_TRUE(WaitFor([&] {
+        return WaitFor([&] {
             voice->GetState(&state);
             return state.SamplesPlayed > 0;
-        }));
+        });
+    };
+    for (int round = 0; round < 3; ++round) {
+        voice->SubmitSourceBuffer(&looping);
+        ASSERT_TRUE(startAndHear());
         voice->Stop();
         voice->FlushSourceBuffers();
         voice->GetState(&state);
@@ -141,11 +144,7 @@ TEST_F(SourceVoiceTest, AFlushAfterAStopEmptiesTheQueueAtOnce) {
     }
     voice->SubmitSourceBuffer(&looping);
     voice->SubmitSourceBuffer(&once);
-    voice->Start();
-    ASSERT_TRUE(WaitFor([&] {
-        voice->GetState(&state);
-        return state.SamplesPlayed > 0;
-    }));
+    ASSERT_TRUE(startAndHear());
     voice->FlushSourceBuffers();
     voice->GetState(&state);
     EXPECT_GE(state.BuffersQueued, 1u) << "the playing buffer stays";
