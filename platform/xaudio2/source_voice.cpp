@@ -102,14 +102,14 @@ IXAudio2SourceVoice::~IXAudio2SourceVoice() {
 HRESULT IXAudio2SourceVoice::Start(UINT32 flags, UINT32 operationSet) {
     std::lock_guard<std::mutex> hold(queueLock_);
     const HRESULT result = static_cast<HRESULT>(FAudioSourceVoice_Start(voice_, flags, operationSet));
-    if (result == 0) started_ = true;
+    if (result == 0) run_ = operationSet == XAUDIO2_COMMIT_NOW ? Run::Started : Run::Unknown;
     return result;
 }
 
 HRESULT IXAudio2SourceVoice::Stop(UINT32 flags, UINT32 operationSet) {
     std::lock_guard<std::mutex> hold(queueLock_);
     const HRESULT result = static_cast<HRESULT>(FAudioSourceVoice_Stop(voice_, flags, operationSet));
-    if (result == 0) started_ = false;
+    if (result == 0) run_ = operationSet == XAUDIO2_COMMIT_NOW ? Run::Stopped : Run::Unknown;
     return result;
 }
 
@@ -122,11 +122,12 @@ HRESULT IXAudio2SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, co
     return result;
 }
 
-// A started voice keeps the buffer it plays, as in XAudio2; a stopped one lets every buffer go.
+// A started voice keeps the buffer it plays, as in XAudio2; a stopped one lets every buffer go. After
+// a start or stop left for a later commit the queue reads as FAudio has it.
 HRESULT IXAudio2SourceVoice::FlushSourceBuffers() {
     std::lock_guard<std::mutex> hold(queueLock_);
     const HRESULT result = static_cast<HRESULT>(FAudioSourceVoice_FlushSourceBuffers(voice_));
-    if (result == 0 && !started_) {
+    if (result == 0 && run_ == Run::Stopped) {
         XAUDIO2_VOICE_STATE state{};
         FAudioSourceVoice_GetState(voice_, &state, 0);
         flushPending_ = state.BuffersQueued > 0;

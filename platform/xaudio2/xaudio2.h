@@ -227,7 +227,7 @@ class IXAudio2SourceVoice : public IXAudio2Voice {
     // callers read an empty queue at once. Until that pass the queue counts only what was submitted
     // since the flush.
     std::mutex queueLock_;
-    bool started_ = false;
+    enum class Run { Stopped, Started, Unknown } run_ = Run::Stopped;
     bool flushPending_ = false;
     UINT32 submittedSinceFlush_ = 0;
 };
