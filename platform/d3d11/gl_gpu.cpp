@@ -403,7 +403,10 @@ class GlGpu final : public Gpu {
 
     void Copy(ResourceState& dst, UINT dstSub, UINT x, UINT y, UINT z, ResourceState& src, UINT srcSub,
               const D3D11_BOX& box) override {
-        Ready();
+        if (dst.cpuResident)
+            ReadyToRead();
+        else
+            Ready();
         if (dst.dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
             UINT size = box.right - box.left;
             if (!dst.cpuResident && !src.cpuResident)
@@ -708,7 +711,10 @@ class GlGpu final : public Gpu {
         glNamedBufferSubData(v.counter, 0, sizeof value, &value);
     }
     void CopyCounter(ResourceState& dst, UINT offset, ViewState& src) override {
-        Ready();
+        if (dst.cpuResident)
+            ReadyToRead();
+        else
+            Ready();
         if (dst.cpuResident)
             glGetNamedBufferSubData(src.counter, 0, sizeof(UINT), dst.cpu[0].data() + offset);
         else
@@ -787,6 +793,14 @@ class GlGpu final : public Gpu {
     void Ready() {
         Current();
         Settle();
+    }
+
+    // Before a read into CPU memory: every command sent is finished first. Without it llvmpipe now and
+    // then read the back buffer while the clear sent just ahead of the read was still running, and
+    // returned what the texture held before that clear.
+    void ReadyToRead() {
+        Ready();
+        glFinish();
     }
 
     // The back buffer's waiting clear when that is all there is to it: one colour clear of the whole

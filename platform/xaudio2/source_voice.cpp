@@ -100,21 +100,40 @@ IXAudio2SourceVoice::~IXAudio2SourceVoice() {
 }
 
 HRESULT IXAudio2SourceVoice::Start(UINT32 flags, UINT32 operationSet) {
-    return static_cast<HRESULT>(FAudioSourceVoice_Start(voice_, flags, operationSet));
+    std::lock_guard<std::mutex> hold(queueLock_);
+    const HRESULT result = static_cast<HRESULT>(FAudioSourceVoice_Start(voice_, flags, operationSet));
+    if (result == 0) run_ = operationSet == XAUDIO2_COMMIT_NOW ? Run::Started : Run::Unknown;
+    return result;
 }
 
 HRESULT IXAudio2SourceVoice::Stop(UINT32 flags, UINT32 operationSet) {
-    return static_cast<HRESULT>(FAudioSourceVoice_Stop(voice_, flags, operationSet));
+    std::lock_guard<std::mutex> hold(queueLock_);
+    const HRESULT result = static_cast<HRESULT>(FAudioSourceVoice_Stop(voice_, flags, operationSet));
+    if (result == 0) run_ = operationSet == XAUDIO2_COMMIT_NOW ? Run::Stopped : Run::Unknown;
+    return result;
 }
 
 HRESULT IXAudio2SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const void* wmaBuffer) {
     if (!buffer) return XAUDIO2_E_INVALID_CALL;
-    return static_cast<HRESULT>(
+    std::lock_guard<std::mutex> hold(queueLock_);
+    const HRESULT result = static_cast<HRESULT>(
         FAudioSourceVoice_SubmitSourceBuffer(voice_, buffer, static_cast<const FAudioBufferWMA*>(wmaBuffer)));
+    if (result == 0 && flushPending_) ++submittedSinceFlush_;
+    return result;
 }
 
+// A started voice keeps the buffer it plays, as in XAudio2; a stopped one lets every buffer go. After
+// a start or stop left for a later commit the queue reads as FAudio has it.
 HRESULT IXAudio2SourceVoice::FlushSourceBuffers() {
-    return static_cast<HRESULT>(FAudioSourceVoice_FlushSourceBuffers(voice_));
+    std::lock_guard<std::mutex> hold(queueLock_);
+    const HRESULT result = static_cast<HRESULT>(FAudioSourceVoice_FlushSourceBuffers(voice_));
+    if (result == 0 && run_ == Run::Stopped) {
+        XAUDIO2_VOICE_STATE state{};
+        FAudioSourceVoice_GetState(voice_, &state, 0);
+        flushPending_ = state.BuffersQueued > 0;
+        submittedSinceFlush_ = 0;
+    }
+    return result;
 }
 
 HRESULT IXAudio2SourceVoice::Discontinuity() {
@@ -126,7 +145,17 @@ HRESULT IXAudio2SourceVoice::ExitLoop(UINT32 operationSet) {
 }
 
 void IXAudio2SourceVoice::GetState(XAUDIO2_VOICE_STATE* state, UINT32 flags) {
-    if (state) FAudioSourceVoice_GetState(voice_, state, flags);
+    if (!state) return;
+    std::lock_guard<std::mutex> hold(queueLock_);
+    FAudioSourceVoice_GetState(voice_, state, flags);
+    if (!flushPending_) return;
+    // Before FAudio's pass the flushed buffers still lead the queue; after it, only later ones remain.
+    if (state->BuffersQueued <= submittedSinceFlush_) {
+        flushPending_ = false;
+        return;
+    }
+    state->BuffersQueued = submittedSinceFlush_;
+    if (submittedSinceFlush_ == 0) state->pCurrentBufferContext = nullptr;
 }
 
 HRESULT IXAudio2SourceVoice::SetFrequencyRatio(float ratio, UINT32 operationSet) {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "win32/win32_types.h"
@@ -222,6 +223,13 @@ class IXAudio2SourceVoice : public IXAudio2Voice {
     IXAudio2SourceVoice(FAudioVoice* voice, const XAUDIO2_EFFECT_CHAIN* chain, Bridge* bridge);
     ~IXAudio2SourceVoice() override;
     Bridge* bridge_;
+    // FAudio keeps the buffers flushed from a stopped voice in its queue until its next pass; XAudio2
+    // callers read an empty queue at once. Until that pass the queue counts only what was submitted
+    // since the flush.
+    std::mutex queueLock_;
+    enum class Run { Stopped, Started, Unknown } run_ = Run::Stopped;
+    bool flushPending_ = false;
+    UINT32 submittedSinceFlush_ = 0;
 };
 
 class IXAudio2 {

@@ -1,8 +1,9 @@
 // The particle step, one invocation a particle, once per 60 Hz step. Dead particles are started again
 // while emitting, up to the emit count a step: each claims a place with an atomic counter (u0) that
-// the first invocation re-arms every step. A living particle ages, takes its colour and size from its
-// share of life, is damped, pulled by gravity and the orbital point and line forces, pushed out of the
-// avoid spheres, moved, and then bounces off the collision spheres and the collision triangles.
+// the last work group to finish a step sets back to 0 for the next, whatever order the groups run in.
+// A living particle ages, takes its colour and size from its share of life (the end ones on its last
+// step), is damped, pulled by gravity and the orbital point and line forces, pushed out of the avoid
+// spheres, moved, and then bounces off the collision spheres and the collision triangles.
 //   spheres:   radius, damping = the share of the normal speed kept on bouncing
 //   triangles: parameter A = the share of the normal speed kept, B = the share of the sliding speed lost
 //   points, lines, avoid spheres: inside the radius, magnitude / (distance^2 + epsilon), fading with age
@@ -72,9 +73,9 @@ layout(std430, binding = KE2_SRV_BUFFER_BINDING(KE2_STAGE_CS, 3)) readonly buffe
 layout(std430, binding = KE2_SRV_BUFFER_BINDING(KE2_STAGE_CS, 4)) readonly buffer Avoids { Point avoids[]; };
 layout(std430, binding = KE2_SRV_BUFFER_BINDING(KE2_STAGE_CS, 5)) readonly buffer Triangles { Triangle triangles[]; };
 layout(std430, binding = KE2_UAV_BUFFER_BINDING(KE2_STAGE_CS, 0)) coherent buffer Scratch {
-    uint claimed;
-    uint budget;
-    uint starts;
+    uint claimed;  // starts claimed this step
+    uint finished; // work groups done this step
+    uint steps;    // steps run, for the life spans' draw
     uint unused;
 };
 layout(std430, binding = KE2_UAV_BUFFER_BINDING(KE2_STAGE_CS, 1)) buffer States { ParticleState states[]; };
@@ -94,16 +95,7 @@ vec3 Pull(vec3 toward, float radius, float magnitude, float epsilon, float fade)
     return normalize(toward) * (magnitude * fade / (d2 + epsilon));
 }
 
-void main() {
-    uint group = gl_WorkGroupID.x + gl_WorkGroupID.y * gl_NumWorkGroups.x +
-                 gl_WorkGroupID.z * gl_NumWorkGroups.x * gl_NumWorkGroups.y;
-    uint id = group * 1024u + gl_LocalInvocationIndex;
-    if (id == 0u) {
-        uint now = atomicAdd(claimed, 0u);
-        atomicExchange(budget, resetRequest == 1 || emitting == 0 ? now : now + uint(max(emitCount, 0)));
-        atomicAdd(starts, 1u);
-    }
-    if (id >= uint(count)) return;
+void Step(uint id) {
     ParticleState s = states[id];
 
     if (resetRequest == 1) {
@@ -114,16 +106,14 @@ void main() {
     if (s.life.y < 0.5) {
         if (emitting == 0) return;
         uint k = atomicAdd(claimed, 1u);
-        if (k >= atomicAdd(budget, 0u)) {
-            atomicAdd(claimed, 0xFFFFFFFFu);
-            return;
-        }
+        if (k >= uint(max(emitCount, 0))) return;
         Spawn sp = spawns[id];
         s.posKind.xyz = emitLocation.xyz + sp.position.xyz;
         s.velSpin = vec4(sp.velSpin.xyz * emitValue, sp.velSpin.w);
         s.life.x = 0.0;
         s.life.y = 1.0;
-        s.life.z = mix(lifeFirst, lifeSecond, Hash(id ^ (k * 2654435761u)));
+        uint draw = id ^ (k * 2654435761u) ^ (atomicAdd(steps, 0u) * 0x9E3779B9u);
+        s.life.z = mix(lifeFirst, lifeSecond, Hash(draw));
         s.color = startColor;
         s.scale.x = startScale;
         states[id] = s;
@@ -136,7 +126,10 @@ void main() {
         states[id] = s;
         return;
     }
-    float t = s.life.z > 0.0 ? clamp(s.life.x / s.life.z, 0.0, 1.0) : 1.0;
+    // The share of life runs from 0 at the start to 1 at the last step a particle lives, so its
+    // last frame shows the end colour and size.
+    float last = s.life.z - lifeStep;
+    float t = last > 0.0 ? clamp(s.life.x / last, 0.0, 1.0) : 1.0;
     s.color = mix(startColor, endColor, t);
     s.scale.x = mix(startScale, endScale, t);
 
@@ -198,4 +191,22 @@ void main() {
     s.posKind.xyz = next;
     s.velSpin.xyz = v;
     states[id] = s;
+}
+
+void main() {
+    uint group = gl_WorkGroupID.x + gl_WorkGroupID.y * gl_NumWorkGroups.x +
+                 gl_WorkGroupID.z * gl_NumWorkGroups.x * gl_NumWorkGroups.y;
+    uint id = group * 1024u + gl_LocalInvocationIndex;
+    if (id < uint(count)) Step(id);
+    // Each work group counts itself done once all its claims are made; the last group of the grid
+    // re-arms the claims for the next step.
+    memoryBarrierBuffer();
+    barrier();
+    if (gl_LocalInvocationIndex != 0u) return;
+    uint groups = gl_NumWorkGroups.x * gl_NumWorkGroups.y * gl_NumWorkGroups.z;
+    if (atomicAdd(finished, 1u) == groups - 1u) {
+        atomicExchange(claimed, 0u);
+        atomicExchange(finished, 0u);
+        atomicAdd(steps, 1u);
+    }
 }

@@ -139,8 +139,8 @@ TEST_F(AudioTest, PlaysFinishesLoopsAndStops) {
     EXPECT_TRUE(iSoundPlaying(s)) << "a looping sound keeps playing";
     EXPECT_EQ(Record(s).buffer.LoopCount, XAUDIO2_LOOP_INFINITE);
     iSoundStop(s);
-    // The mixer lets the flushed buffer go at its next pass.
-    EXPECT_TRUE(WaitFor([&] { return !iSoundPlaying(s); }, 0.5));
+    // At once, not at the mixer's next pass.
+    EXPECT_FALSE(iSoundPlaying(s));
     EXPECT_TRUE(Record(s).stopped);
     // After a stop every play restarts; a one-shot play of a looping sound leaves the loop.
     iSoundPlay(s, 0, false);

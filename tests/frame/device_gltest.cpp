@@ -95,11 +95,11 @@ TEST_F(DeviceGlTest, FramesWithoutACameraShowTheBackground) {
     ASSERT_NE(camera, nullptr);
     frame();
     ASSERT_TRUE(iCameraDestroy(camera));
-    // The destroy's screen wipe: two black frames, presented (their colour is checked frame by frame
-    // on the recording back end, FrameTest.ScreenWipeShowsTwoBlackFramesThenTheScene: read back here
-    // under load, the second one now and then still showed the frame before it).
-    for (int i = 0; i < 2; ++i)
+    // The destroy's screen wipe: two black frames, presented.
+    for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(frame(), 1u);
+        EXPECT_EQ(BackBufferPixel(160, 100), Rgba(0, 0, 0, 0)) << "wipe frame " << i;
+    }
     EXPECT_EQ(frame(), 1u);
     EXPECT_EQ(BackBufferPixel(160, 100), shown);
 
@@ -107,6 +107,29 @@ TEST_F(DeviceGlTest, FramesWithoutACameraShowTheBackground) {
     EXPECT_EQ(frame(), 0u);
     iRenderEnable();
     EXPECT_EQ(frame(), 1u);
+    iKestraneEngine_Exit();
+}
+
+// A read-back shows the frame just presented, every time: a back buffer cleared black right after an
+// orange one never reads orange (with several test programs at once it did, now and then, before the
+// read waited for the clear sent just ahead of it).
+TEST_F(DeviceGlTest, AReadBackShowsTheFrameJustPresented) {
+    D3DXVECTOR4 orange(1.0f, 0.5f, 0.0f, 1.0f);
+    iBackgroundColorSet(&orange);
+    int stale = 0;
+    for (int round = 0; round < 60; ++round) {
+        CAMERA* camera = iCameraCreate(0, 0, 1, 1);
+        ASSERT_NE(camera, nullptr);
+        ke2test::GlFrame();
+        ASSERT_TRUE(iCameraDestroy(camera));
+        for (int wipe = 0; wipe < 2; ++wipe) {
+            ke2test::GlFrame();
+            stale += BackBufferPixel(160, 100) != Rgba(0, 0, 0, 0);
+        }
+        ke2test::GlFrame();
+        stale += BackBufferPixel(160, 100) != Rgba(255, 128, 0, 255);
+    }
+    EXPECT_EQ(stale, 0);
     iKestraneEngine_Exit();
 }
 

@@ -408,36 +408,73 @@ TEST_F(ParticlesGlTest, ATrailDrawsBehindItsMovingEmitter) {
     EXPECT_TRUE(Background(px, 59, 20));    // above the ribbon
 }
 
-// Particles living 1 to 2.5 s die each at its own age: an emitter that keeps emitting keeps living
-// particles once it has started, and particles reach their end colour before they die.
+// Particles living 1 to 2.5 s die each at its own age: followed one by one, each lives the steps its
+// span holds, starts in its start colour and shows its end colour on its last step; the count alive
+// follows the emission rate exactly until the first deaths, and never falls all at once. A system of
+// more than 1024 particles is stepped by several work groups, which must not start more a step.
 TEST_F(ParticlesGlTest, ParticlesDieEachAtItsOwnAgeAndReachTheirEndColour) {
-    constexpr int kCount = 400;
-    PARTICLE* p = StillSystem(kCount, {0, 0, 0});
-    iParticleLifeTimeSet(p, 1.0f, 2.5f, 1.0f / 60, true);
-    D3DXVECTOR3 at{0, 0, 0};
-    iParticleEmit(p, &at, 2, 1.0f, true);
+    constexpr int kFrames = 240;
+    struct Case {
+        int count, emit;
+    } cases[] = {{400, 2}, {2500, 12}};
     D3DXVECTOR4 red{1, 0, 0, 1}, blue{0, 0, 1, 1};
-    iParticleColorSet(p, &red, &blue);
-    int fewestAlive = kCount, mostAlive = 0;
-    float bluest = 0;
-    for (int frame = 0; frame < 240; ++frame) {
-        ASSERT_NO_FATAL_FAILURE(Frame());
-        int alive = 0;
-        for (const ParticleStateRecord& s : States(p))
-            if (s.life.y == 1.0f) {
-                ++alive;
-                bluest = std::max(bluest, s.color.z);
-                EXPECT_GE(s.life.z, 1.0f);
-                EXPECT_LE(s.life.z, 2.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        PARTICLE* p = StillSystem(c.count, {0, 0, 0});
+        iParticleLifeTimeSet(p, 1.0f, 2.5f, 1.0f / 60, true);
+        D3DXVECTOR3 at{0, 0, 0};
+        iParticleEmit(p, &at, c.emit, 1.0f, true);
+        iParticleColorSet(p, &red, &blue);
+        struct Life {
+            int born = -1;
+            float span = 0;
+            D3DXVECTOR4 last{};
+        };
+        std::vector<Life> lives(size_t(c.count));
+        int ended = 0, previousAlive = 0, biggestFall = 0, wrongEnds = 0, wrongSpans = 0;
+        float shortest = 10, longest = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            ASSERT_NO_FATAL_FAILURE(Frame());
+            const std::vector<ParticleStateRecord> states = States(p);
+            ASSERT_EQ(states.size(), size_t(c.count));
+            int alive = 0;
+            for (int i = 0; i < c.count; ++i) {
+                const ParticleStateRecord& s = states[size_t(i)];
+                Life& l = lives[size_t(i)];
+                if (s.life.y == 1.0f) {
+                    ++alive;
+                    if (l.born < 0) {
+                        l = {frame, s.life.z, s.color};
+                        EXPECT_EQ(s.color, red) << "particle " << i << " starts in its start colour";
+                        shortest = std::min(shortest, s.life.z);
+                        longest = std::max(longest, s.life.z);
+                    }
+                    l.last = s.color;
+                } else if (l.born >= 0) {
+                    // Alive on the steps whose age (0, 1/60, ...) is below its span.
+                    wrongSpans += std::abs(frame - l.born - int(std::ceil(l.span * 60.0f))) > 1;
+                    wrongEnds += !(l.last.z > 0.999f && l.last.x < 0.001f);
+                    ++ended;
+                    l = Life{};
+                }
             }
-        if (frame >= 10) fewestAlive = std::min(fewestAlive, alive);
-        mostAlive = std::max(mostAlive, alive);
+            if (frame < 59) EXPECT_EQ(alive, c.emit * (frame + 1)) << "frame " << frame;
+            biggestFall = std::max(biggestFall, previousAlive - alive);
+            previousAlive = alive;
+        }
+        EXPECT_EQ(wrongSpans, 0) << "particles that died before or after their span";
+        EXPECT_EQ(wrongEnds, 0) << "particles whose last step was not in the end colour";
+        EXPECT_GE(shortest, 1.0f);
+        EXPECT_LE(longest, 2.5f);
+        EXPECT_LT(shortest, 1.2f);
+        EXPECT_GT(longest, 2.3f);
+        // Each living 60 to 150 steps: about 105 steps' worth of emission alive once the first have died.
+        EXPECT_GT(ended, c.emit * 75);
+        EXPECT_GT(previousAlive, c.emit * 75);
+        EXPECT_LT(previousAlive, c.emit * 155);
+        EXPECT_LE(biggestFall, c.emit * 4);
+        iParticleDestroy(p);
     }
-    // Two a step, each living 60 to 150 steps: about 210 alive once the first have died.
-    EXPECT_GE(fewestAlive, 20);
-    EXPECT_GT(mostAlive, 150);
-    EXPECT_LT(mostAlive, 310);
-    EXPECT_GT(bluest, 0.95f);
 }
 
 } // namespace

@@ -108,6 +108,49 @@ TEST_F(SourceVoiceTest, BuffersPlayOutLoopAndSignalTheirEnd) {
     voice->DestroyVoice();
 }
 
+// A stopped voice's flush empties its queue at once, not at the mixer's next pass; what is submitted
+// after it is all that is queued, and plays while the flushed buffer does not. A flush of a started
+// voice keeps the buffer it plays.
+TEST_F(SourceVoiceTest, AFlushAfterAStopEmptiesTheQueueAtOnce) {
+    Counter callback;
+    IXAudio2SourceVoice* voice = nullptr;
+    ASSERT_EQ(engine_->CreateSourceVoice(&voice, &format_, 0, 2.0f, &callback), 0);
+    XAUDIO2_BUFFER looping = Buffer(XAUDIO2_LOOP_INFINITE), once = Buffer();
+    XAUDIO2_VOICE_STATE state{};
+    auto startAndHear = [&] {
+        voice->Start();
+        return WaitFor([&] {
+            voice->GetState(&state);
+            return state.SamplesPlayed > 0;
+        });
+    };
+    for (int round = 0; round < 3; ++round) {
+        voice->SubmitSourceBuffer(&looping);
+        ASSERT_TRUE(startAndHear());
+        voice->Stop();
+        voice->FlushSourceBuffers();
+        voice->GetState(&state);
+        EXPECT_EQ(state.BuffersQueued, 0u) << "round " << round;
+        EXPECT_EQ(state.pCurrentBufferContext, nullptr);
+        voice->SubmitSourceBuffer(&once);
+        voice->GetState(&state);
+        EXPECT_EQ(state.BuffersQueued, 1u) << "round " << round;
+        const int ends = callback.bufferEnds;
+        voice->Start();
+        // The flushed looping buffer ends without playing on; the one-shot plays out.
+        EXPECT_TRUE(WaitFor([&] { return callback.bufferEnds == ends + 2; }));
+        voice->GetState(&state);
+        EXPECT_EQ(state.BuffersQueued, 0u);
+    }
+    voice->SubmitSourceBuffer(&looping);
+    voice->SubmitSourceBuffer(&once);
+    ASSERT_TRUE(startAndHear());
+    voice->FlushSourceBuffers();
+    voice->GetState(&state);
+    EXPECT_GE(state.BuffersQueued, 1u) << "the playing buffer stays";
+    voice->DestroyVoice();
+}
+
 TEST_F(SourceVoiceTest, FilteredSendsTakeMatricesAndFilters) {
     XAUDIO2_SEND_DESCRIPTOR sendList[2] = {{XAUDIO2_SEND_USEFILTER, master_},
                                            {XAUDIO2_SEND_USEFILTER, submix_}};
