@@ -158,7 +158,7 @@ void MasterServerGameDelete() {
         if (MasterServerLogIn(client, settings))
             client.Delete(gMasterServerPaths.games + "/" + ListingName());
         return {};
-    });
+    }, true); // a listing left behind would send players to a host that is gone
 }
 
 void MasterServerHostFailed() {

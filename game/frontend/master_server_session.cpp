@@ -3,6 +3,7 @@
 
 #include "frontend/game_files.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -21,9 +22,9 @@ class SessionRunner {
   public:
     ~SessionRunner() { Shutdown(); }
 
-    void Queue(MasterServerJob job) {
+    void Queue(MasterServerJob job, bool atExit) {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back({std::move(job), atExit});
         if (!worker_.joinable()) {
             stop_ = false;
             worker_ = std::thread([this] { Run(); });
@@ -46,46 +47,60 @@ class SessionRunner {
         return !jobs_.empty() || running_ || !done_.empty();
     }
 
+    // Work that must reach the server before the program goes (a hosted game's delisting) gets a
+    // few seconds; everything else is dropped and the session running now is cut short.
     void Shutdown() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-            jobs_.clear();
-            if (current_) current_->Cancel();
-            wake_.notify_one();
-        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        std::erase_if(jobs_, [](const Job& j) { return !j.atExit; });
+        if (current_ && !currentAtExit_) current_->Cancel();
+        if (worker_.joinable())
+            idle_.wait_for(lock, kExitGrace, [this] { return jobs_.empty() && !running_; });
+        stop_ = true;
+        jobs_.clear();
+        if (current_) current_->Cancel();
+        wake_.notify_one();
+        lock.unlock();
         if (worker_.joinable()) worker_.join();
-        std::lock_guard<std::mutex> lock(mutex_);
+        lock.lock();
         done_.clear();
     }
 
   private:
+    struct Job {
+        MasterServerJob run;
+        bool atExit = false;
+    };
+    static constexpr std::chrono::seconds kExitGrace{3};
+
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
             if (stop_) return;
-            MasterServerJob job = std::move(jobs_.front());
+            Job job = std::move(jobs_.front());
             jobs_.pop_front();
             ftp::FtpClient client;
             current_ = &client;
+            currentAtExit_ = job.atExit;
             running_ = true;
             lock.unlock();
-            MasterServerApply apply = job(client);
+            MasterServerApply apply = job.run(client);
             client.Quit();
             lock.lock();
             current_ = nullptr;
             running_ = false;
             done_.push_back(std::move(apply));
+            idle_.notify_all();
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<MasterServerJob> jobs_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
     std::deque<MasterServerApply> done_;
     std::thread worker_;
     ftp::FtpClient* current_ = nullptr;
+    bool currentAtExit_ = false;
     bool running_ = false;
     bool stop_ = false;
 };
@@ -94,8 +109,8 @@ SessionRunner gSessions;
 
 } // namespace
 
-void MasterServerQueue(MasterServerJob job) {
-    gSessions.Queue(std::move(job));
+void MasterServerQueue(MasterServerJob job, bool atExit) {
+    gSessions.Queue(std::move(job), atExit);
 }
 
 void MasterServerSessionsFrame() {

@@ -15,7 +15,8 @@ namespace drovane {
 using MasterServerApply = std::function<void()>;
 using MasterServerJob = std::function<MasterServerApply(ftp::FtpClient&)>;
 
-void MasterServerQueue(MasterServerJob job);
+// A job queued `atExit` still runs at shut-down, within a few seconds.
+void MasterServerQueue(MasterServerJob job, bool atExit = false);
 void MasterServerSessionsFrame();
 bool MasterServerSessionsBusy();
 void MasterServerSessionsShutdown();

@@ -103,6 +103,22 @@ class MasterServer : public drovane_test::FrontendTest {
             if (e.is_regular_file()) files.insert(e.path().string());
         return files;
     }
+    // A loopback port that accepts connections (the system does) but never says a word; -1 when
+    // none could be had.
+    static int SilentListener(int& port) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) {
+            if (fd >= 0) close(fd);
+            return -1;
+        }
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        return fd;
+    }
     std::unique_ptr<ke2test::FtpServer> server_;
 };
 
@@ -268,16 +284,9 @@ TEST_F(MasterServer, AHostilePlayerNameCannotLeaveTheStatisticsFolder) {
 }
 
 TEST_F(MasterServer, ASilentServerCostsNoMoreThanTheSessionTimeAndShutdownCutsItShort) {
-    // Accepts connections (the system does) but never says a word.
-    const int silent = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(silent, 4), 0);
-    getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
-    const int port = ntohs(addr.sin_port);
+    int port = 0;
+    const int silent = SilentListener(port);
+    ASSERT_GE(silent, 0);
 
     WriteFile("drovane_res/settings/masterserver.ini",
               "[MASTER SERVER]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\nSessionSeconds=1\n");
@@ -383,9 +392,27 @@ TEST_F(MasterServer, HostedGamesAreCheckedFoundAndNeverDelistedByAnotherPlayer) 
     EXPECT_EQ(gNetFoundGameAddress, "");
     EXPECT_EQ(gHostingRevoked, 0);
 
+    // The game closed while hosting: the delisting still queued goes up before the program ends.
     MasterServerGameDelete();
-    Settle();
+    MasterServerShutdown();
     EXPECT_EQ(ServedFiles(), others);
+    // Against a server that never answers, the exit waits a few seconds for it, no more.
+    gNetPlayerCount = 1;
+    MasterServerGameWrite();
+    Settle();
+    int port = 0;
+    const int silent = SilentListener(port);
+    ASSERT_GE(silent, 0);
+    Settings("127.0.0.1", port, kPassword);
+    MasterServerGameDelete();
+    const auto start = std::chrono::steady_clock::now();
+    MasterServerShutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(MasterServerBusy());
+    close(silent);
+    for (const std::string& f : ServedFiles())
+        if (!others.count(f)) fs::remove(f);
+    Settings("127.0.0.1", server_->Port(), kPassword);
 
     const int ratings[7] = {10, 9, 8, 7, 6, 5, 11};
     MasterServerFeedbackUpload(ratings);
