@@ -254,22 +254,29 @@ void StatusLinePrint() {
 void MenuDraw() {
     const float focusedSize = TextSize(20) + 4.0f * gUIScale;
     const float otherSize = TextSize(20) - 2.0f * gUIScale;
+    // The panels ease towards the tint (focused) or dark grey, four channels at once.
+    const float tint[4] = {gMenuTint[0], gMenuTint[1], gMenuTint[2], gMenuTint[3]};
+    constexpr float kIdlePanel[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    const float panelStep = kEaseInverse[5];
     for (int i = 0; i < kMenuRows; ++i) {
         const bool focused = i == gMenuCursor;
         Ease(gMenuLabelSize[i], focused ? focusedSize : otherSize, 5);
+        const float* target = focused ? tint : kIdlePanel;
+        float* panel = gMenuPanelColour[i];
         for (int c = 0; c < 4; ++c)
-            Ease(gMenuPanelColour[i][c], focused ? gMenuTint[c] : (c == 3 ? 1.0f : 0.2f), 5);
+            panel[c] += (target[c] - panel[c]) * panelStep;
         const float rgb = focused ? 0.0f : 1.0f;
         gMenuTextColour[i][0] = gMenuTextColour[i][1] = gMenuTextColour[i][2] = rgb;
     }
+    const float valueSize = TextSize(18);
     for (int i = 0; i < kMenuRows; ++i) {
         const float x = gMenuRowPosition[i][0], y = gMenuRowPosition[i][1];
         LabelPrint(i);
-        gMenuValueSize[i] = TextSize(18);
+        gMenuValueSize[i] = valueSize;
         if (!gMenuValues[i].empty())
-            Print(gMenuValues[i].c_str(), gMenuValueSize[i], x + 5.0f, y + 0.5f, gMenuTextColour[i], false);
+            Print(gMenuValues[i].c_str(), valueSize, x + 5.0f, y + 0.5f, gMenuTextColour[i], false);
         if (gMenuSliderShown[i] == 1) // 2: a bar without a thumb
-            TextPrintShadowed(x + 5.0f + gMenuSliderFill[i], y - 0.5f, false, "|", gMenuValueSize[i],
+            TextPrintShadowed(x + 5.0f + gMenuSliderFill[i], y - 0.5f, false, "|", valueSize,
                               gMenuThumbColour[i], gFontUbuntu);
     }
     TitlePrint();
@@ -579,11 +586,18 @@ void MenuPointerReset() {
     MenuPointerCompute(gMenuPointer);
 }
 
+namespace {
+// Screens write their rows on every entering frame; the texts rarely differ from the last frame's.
+void TextKeep(std::string& kept, const char* text) {
+    if (kept != text) kept = text;
+}
+} // namespace
+
 void MenuRowsSet(const char* title, std::initializer_list<const char*> labels) {
-    gMenuTitle = title;
+    TextKeep(gMenuTitle, title);
     int i = 0;
     for (const char* label : labels)
-        if (i < kMenuRows) gMenuLabels[i++] = label ? label : "";
+        if (i < kMenuRows) TextKeep(gMenuLabels[i++], label ? label : "");
     for (; i < kMenuRows; ++i)
         gMenuLabels[i].clear();
     gMenuCursor = 0;
