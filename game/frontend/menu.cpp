@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace drovane {
 
@@ -129,10 +130,18 @@ SPRITE* SpriteMake(GameSprite texture, int instances) {
     return s;
 }
 
+// A row's position eased and stored as one pair: the drawing reads it as one, and a read spanning
+// two smaller stores still in flight waits for both.
+void RowEase(int i, float x, int kx, float y, int ky) {
+    float at[2] = {gMenuRowPosition[i][0], gMenuRowPosition[i][1]};
+    Ease(at[0], x, kx);
+    Ease(at[1], y, ky);
+    std::memcpy(gMenuRowPosition[i], at, sizeof at);
+}
+
 void RowsEaseToRest() {
     for (int i = 0; i < kMenuRows; ++i) {
-        Ease(gMenuRowPosition[i][0], gMenuHome[0], i + 20);
-        Ease(gMenuRowPosition[i][1], RestY(i), i + 10);
+        RowEase(i, gMenuHome[0], i + 20, RestY(i), i + 10);
         Ease(gMenuTextColour[i][3], 1.0f, i + 15);
         Ease(gMenuThumbColour[i][3], 1.0f, i + 8);
     }
@@ -177,8 +186,7 @@ void LeaveStep() {
         return;
     }
     for (int i = 0; i < kMenuRows; ++i) {
-        Ease(gMenuRowPosition[i][0], 0.0f, i + 20);
-        Ease(gMenuRowPosition[i][1], 0.0f, i + 10);
+        RowEase(i, 0.0f, i + 20, 0.0f, i + 10);
         Ease(gMenuTextColour[i][3], 0.0f, i + 8);
         Ease(gMenuThumbColour[i][3], 0.0f, i + 8);
         Ease(gMenuLabelSize[i], 12.0f, 25);
@@ -265,8 +273,10 @@ void MenuDraw() {
         float* panel = gMenuPanelColour[i];
         for (int c = 0; c < 4; ++c)
             panel[c] += (target[c] - panel[c]) * panelStep;
+        // The whole colour in one store, for the same reason as the positions.
         const float rgb = focused ? 0.0f : 1.0f;
-        gMenuTextColour[i][0] = gMenuTextColour[i][1] = gMenuTextColour[i][2] = rgb;
+        const float text[4] = {rgb, rgb, rgb, gMenuTextColour[i][3]};
+        std::memcpy(gMenuTextColour[i], text, sizeof text);
     }
     const float valueSize = TextSize(18);
     for (int i = 0; i < kMenuRows; ++i) {
@@ -352,14 +362,17 @@ void HoverStep() {
 void ClosingStep() {
     if (gMenuClosedFrames < kMenuCloseFrames) {
         for (int i = 0; i < kMenuRows; ++i) {
+            // Each written whole, as the print reads them.
+            float text[4];
+            std::memcpy(text, gMenuTextColour[i], sizeof text);
             if (i == gMenuCursor) {
-                Ease(gMenuRowPosition[i][0], gMenuHome[0], 20);
-                Ease(gMenuTextColour[i][3], 1.0f, 20);
+                RowEase(i, gMenuHome[0], 20, gMenuRowPosition[i][1], 1);
+                Ease(text[3], 1.0f, 20);
             } else {
-                Ease(gMenuRowPosition[i][0], 0.0f, i + 20);
-                Ease(gMenuRowPosition[i][1], 0.0f, i + 10);
-                Ease(gMenuTextColour[i][3], 0.0f, i + 10);
+                RowEase(i, 0.0f, i + 20, 0.0f, i + 10);
+                Ease(text[3], 0.0f, i + 10);
             }
+            std::memcpy(gMenuTextColour[i], text, sizeof text);
             LabelPrint(i);
         }
         Ease(gMenuTitleColour[3], 0.0f, 15);
