@@ -293,8 +293,9 @@ struct Pair {
 };
 
 // Passes alternate between the game's frames and the bare replay, `cycles` cycles each, the side
-// that goes first swapping every pass; each side keeps its best pass. Short passes, many of them,
-// so that on a shared machine each side finds its quiet moments alike.
+// that goes first swapping every pass; each side keeps its best pass. Short passes (about a
+// millisecond, under a scheduler tick), many of them, so that on a shared machine each side finds
+// its quiet moments alike.
 template <class Start, class Frame>
 Pair Measure(int passes, int cycles, Cycle& cycle, Start&& start, Frame&& frame) {
     Pair best;
@@ -342,8 +343,8 @@ Pair Measure(int passes, int cycles, Cycle& cycle, Start&& start, Frame&& frame)
 
 int main(int argc, char** argv) {
     using namespace drovane;
-    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
-    constexpr int kCycles = 35;
+    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    constexpr int kCycles = 14;
     setenv("KESTRANE_HEADLESS", "1", 1);
     setenv("KE2_D3D11_BACKEND", "recording", 1);
     setenv("KESTRANE_FIXED_FRAME_TIME", "1", 1);
