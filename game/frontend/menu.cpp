@@ -95,7 +95,10 @@ void NamesRefresh() {
     static int last[7] = {-1, -1, -1, -1, -1, -1, -1};
     const int now[7] = {gAIDifficulty, gSpeedClass, gGameModeSelected, gTrackSelected, gTrackReverse,
                         gCameraPreset, gRegion};
-    if (std::equal(now, now + 7, last) && !gRaceNames.track.empty()) return;
+    int changed = 0; // a branch-free compare: library memcmp costs more than the seven values
+    for (int k = 0; k < 7; ++k)
+        changed |= now[k] ^ last[k];
+    if (!changed && !gRaceNames.track.empty()) return;
     std::copy(now, now + 7, last);
     RaceNamesUpdate();
 }
