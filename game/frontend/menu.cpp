@@ -58,6 +58,9 @@ int gOptimiserState[5] = {};
 
 namespace {
 
+float gPointerNow[2] = {};
+bool gPointerRead = false; // gPointerNow holds this frame's reading
+
 float TextSize(int base) {
     return MenuTextSize(base);
 }
@@ -340,8 +343,7 @@ void HoverStep() {
         MenuSoundPlay(kMenuSoundDown);
         gMenuCursor += 1;
     } else if (gMenuMouseMode) {
-        float pointer[2];
-        MenuPointerCompute(pointer);
+        const float* pointer = MenuPointerNow();
         if (pointer[0] != gMenuPointer[0] || pointer[1] != gMenuPointer[1]) {
             gMenuSystemCursorHidden = 0;
             const bool held = iMouseButtonDown(1);
@@ -385,6 +387,7 @@ void ClosingStep() {
         iWindowsMouseHide(true);
         D3DXVECTOR2 centre(0.5f, 0.5f);
         iMouseReset(&centre);
+        gPointerRead = false;
         MenuPointerCompute(gMenuPointer);
     } else if (gTrack != gTrackSelected || gExitRequest || gRestartRequest) {
         gLeaveTrackRequest = 1;
@@ -544,6 +547,7 @@ void MenuSpritesHide() {
 }
 
 void MenuUpdate() {
+    gPointerRead = false;
     if (MasterServerBusy()) MasterServerFrame(); // what the master server's sessions found
     MenuSpritesHide();
     if (!gMenuOpen) {
@@ -599,7 +603,16 @@ void MenuPointerCompute(float out[2]) {
 void MenuPointerReset() {
     D3DXVECTOR2 centre(0.5f, 0.5f);
     iMouseReset(&centre);
+    gPointerRead = false;
     MenuPointerCompute(gMenuPointer);
+}
+
+const float* MenuPointerNow() {
+    if (!gPointerRead) {
+        MenuPointerCompute(gPointerNow);
+        gPointerRead = true;
+    }
+    return gPointerNow;
 }
 
 namespace {
