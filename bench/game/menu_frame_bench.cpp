@@ -60,14 +60,54 @@ std::deque<std::string> gTexts; // the printed texts, at stable addresses
 bool gRecording = false;
 std::vector<Call>* gCalls = nullptr;
 
-void Record(Op op, SPRITE* s, int index = 0, float x = 0, float y = 0, float z = 0, float w = 0) {
-    if (!gRecording) return;
+// A sprite call's arguments into its record; false for a null vector, which is not recorded.
+bool Fill(Call&) {
+    return true;
+}
+bool Fill(Call& c, int index) {
+    c.index = static_cast<int16_t>(index);
+    return true;
+}
+bool Fill(Call& c, const D3DXVECTOR2* v) {
+    if (!v) return false;
+    c.v[0] = v->x, c.v[1] = v->y;
+    return true;
+}
+bool Fill(Call& c, const D3DXVECTOR4* v) {
+    if (!v) return false;
+    c.v[0] = v->x, c.v[1] = v->y, c.v[2] = v->z, c.v[3] = v->w;
+    return true;
+}
+template <class V> bool Fill(Call& c, int index, const V* v) {
+    return Fill(c, index) && Fill(c, v);
+}
+
+// Recording is the rare path, kept out of line with the call it records, so that a shim not
+// recording is a test and a jump.
+template <class... A>
+[[gnu::cold, gnu::noinline]] void Recorded(Op op, void (*real)(SPRITE*, A...), SPRITE* s, A... args) {
     Call c;
     c.op = op;
     c.handle = s;
-    c.index = static_cast<int16_t>(index);
-    c.v[0] = x, c.v[1] = y, c.v[2] = z, c.v[3] = w;
-    gCalls->push_back(c);
+    if (Fill(c, args...)) gCalls->push_back(c);
+    real(s, args...);
+}
+
+using PrintFn = void (*)(char*, float, D3DXVECTOR2*, D3DXVECTOR4*, FONT*, bool);
+[[gnu::cold, gnu::noinline]] void RecordedPrint(PrintFn real, char* text, float size, D3DXVECTOR2* position,
+                                                D3DXVECTOR4* colour, FONT* font, bool centred) {
+    if (position && colour) {
+        gTexts.emplace_back(text ? text : "");
+        Call c;
+        c.op = Op::Print;
+        c.centred = centred;
+        c.handle = font;
+        c.v[0] = position->x, c.v[1] = position->y, c.v[2] = size;
+        c.colour[0] = colour->x, c.colour[1] = colour->y, c.colour[2] = colour->z, c.colour[3] = colour->w;
+        c.text = gTexts.back().c_str();
+        gCalls->push_back(c);
+    }
+    real(text, size, position, colour, font, centred);
 }
 
 template <class F> F Real(const char* name) {
@@ -80,7 +120,6 @@ using SpriteVec4Fn = void (*)(SPRITE*, D3DXVECTOR4*);
 using ImposterFn = void (*)(SPRITE*, int);
 using ImposterVec2Fn = void (*)(SPRITE*, int, D3DXVECTOR2*);
 using ImposterVec4Fn = void (*)(SPRITE*, int, D3DXVECTOR4*);
-using PrintFn = void (*)(char*, float, D3DXVECTOR2*, D3DXVECTOR4*, FONT*, bool);
 
 const PrintFn kPrint = Real<PrintFn>("_Z6iPrintPcfP11D3DXVECTOR2P11D3DXVECTOR4P4FONTb");
 const SpriteFn kShow = Real<SpriteFn>("_Z11iSpriteShowP6SPRITE");
@@ -99,61 +138,67 @@ const ImposterVec4Fn kImposterColour =
 
 } // namespace
 
-// The shims: the game's calls and the bare loop's both come through here.
-void iPrint(char* text, float size, D3DXVECTOR2* position, D3DXVECTOR4* colour, FONT* font, bool centred) {
-    if (gRecording && position && colour) {
-        gTexts.emplace_back(text ? text : "");
-        Call c;
-        c.op = Op::Print;
-        c.centred = centred;
-        c.handle = font;
-        c.v[0] = position->x, c.v[1] = position->y, c.v[2] = size;
-        c.colour[0] = colour->x, c.colour[1] = colour->y, c.colour[2] = colour->z, c.colour[3] = colour->w;
-        c.text = gTexts.back().c_str();
-        gCalls->push_back(c);
-    }
+// The shims: the game's calls and the bare loop's both come through here, as real calls on both
+// sides (noinline: the bare loop, in this file, would otherwise get them inlined and skip the call
+// the game's side makes).
+#define SHIM [[gnu::noinline]]
+SHIM void iPrint(char* text, float size, D3DXVECTOR2* position, D3DXVECTOR4* colour, FONT* font,
+                 bool centred) {
+    if (gRecording) [[unlikely]]
+        return RecordedPrint(kPrint, text, size, position, colour, font, centred);
     kPrint(text, size, position, colour, font, centred);
 }
-void iSpriteShow(SPRITE* s) {
-    Record(Op::Show, s);
+SHIM void iSpriteShow(SPRITE* s) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::Show, kShow, s);
     kShow(s);
 }
-void iSpriteHide(SPRITE* s) {
-    Record(Op::Hide, s);
+SHIM void iSpriteHide(SPRITE* s) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::Hide, kHide, s);
     kHide(s);
 }
-void iSpriteLocationSet(SPRITE* s, D3DXVECTOR2* v) {
-    if (v) Record(Op::Location, s, 0, v->x, v->y);
+SHIM void iSpriteLocationSet(SPRITE* s, D3DXVECTOR2* v) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::Location, kLocation, s, v);
     kLocation(s, v);
 }
-void iSpriteScaleSet(SPRITE* s, D3DXVECTOR2* v) {
-    if (v) Record(Op::Scale, s, 0, v->x, v->y);
+SHIM void iSpriteScaleSet(SPRITE* s, D3DXVECTOR2* v) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::Scale, kScale, s, v);
     kScale(s, v);
 }
-void iSpriteColorSet(SPRITE* s, D3DXVECTOR4* v) {
-    if (v) Record(Op::Colour, s, 0, v->x, v->y, v->z, v->w);
+SHIM void iSpriteColorSet(SPRITE* s, D3DXVECTOR4* v) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::Colour, kColour, s, v);
     kColour(s, v);
 }
-void iSpriteImposterShow(SPRITE* s, int i) {
-    Record(Op::ImposterShow, s, i);
+SHIM void iSpriteImposterShow(SPRITE* s, int i) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::ImposterShow, kImposterShow, s, i);
     kImposterShow(s, i);
 }
-void iSpriteImposterHide(SPRITE* s, int i) {
-    Record(Op::ImposterHide, s, i);
+SHIM void iSpriteImposterHide(SPRITE* s, int i) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::ImposterHide, kImposterHide, s, i);
     kImposterHide(s, i);
 }
-void iSpriteImposterLocationSet(SPRITE* s, int i, D3DXVECTOR2* v) {
-    if (v) Record(Op::ImposterLocation, s, i, v->x, v->y);
+SHIM void iSpriteImposterLocationSet(SPRITE* s, int i, D3DXVECTOR2* v) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::ImposterLocation, kImposterLocation, s, i, v);
     kImposterLocation(s, i, v);
 }
-void iSpriteImposterScaleSet(SPRITE* s, int i, D3DXVECTOR2* v) {
-    if (v) Record(Op::ImposterScale, s, i, v->x, v->y);
+SHIM void iSpriteImposterScaleSet(SPRITE* s, int i, D3DXVECTOR2* v) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::ImposterScale, kImposterScale, s, i, v);
     kImposterScale(s, i, v);
 }
-void iSpriteImposterColorSet(SPRITE* s, int i, D3DXVECTOR4* v) {
-    if (v) Record(Op::ImposterColour, s, i, v->x, v->y, v->z, v->w);
+SHIM void iSpriteImposterColorSet(SPRITE* s, int i, D3DXVECTOR4* v) {
+    if (gRecording) [[unlikely]]
+        return Recorded(Op::ImposterColour, kImposterColour, s, i, v);
     kImposterColour(s, i, v);
 }
+#undef SHIM
 
 namespace {
 
@@ -247,13 +292,16 @@ struct Pair {
     double game = 1e9, bare = 1e9; // seconds a frame, best pass
 };
 
-// Passes alternate between the game's frames and the bare replay, `cycles` cycles each.
+// Passes alternate between the game's frames and the bare replay, `cycles` cycles each, the side
+// that goes first swapping every pass; each side keeps its best pass. Short passes (about a
+// millisecond, under a scheduler tick), many of them, so that on a shared machine each side finds
+// its quiet moments alike.
 template <class Start, class Frame>
 Pair Measure(int passes, int cycles, Cycle& cycle, Start&& start, Frame&& frame) {
     Pair best;
     const int frames = static_cast<int>(cycle.frameEnd.size());
-    for (int p = 0; p < passes; ++p) {
-        double game = 0;
+    auto game = [&] {
+        double seconds = 0;
         for (int c = 0; c < cycles; ++c) {
             start();
             const auto t0 = Clock::now();
@@ -261,10 +309,12 @@ Pair Measure(int passes, int cycles, Cycle& cycle, Start&& start, Frame&& frame)
                 iPrintsHide();
                 frame();
             }
-            game += Seconds(t0);
+            seconds += Seconds(t0);
         }
-        best.game = std::min(best.game, game / (cycles * frames));
-        double bare = 0;
+        best.game = std::min(best.game, seconds / (cycles * frames));
+    };
+    auto bare = [&] {
+        double seconds = 0;
         for (int c = 0; c < cycles; ++c) {
             start();
             const auto t0 = Clock::now();
@@ -273,9 +323,18 @@ Pair Measure(int passes, int cycles, Cycle& cycle, Start&& start, Frame&& frame)
                 const Call* calls = cycle.calls.data();
                 Replay(calls + (f ? cycle.frameEnd[f - 1] : 0), calls + cycle.frameEnd[f]);
             }
-            bare += Seconds(t0);
+            seconds += Seconds(t0);
         }
-        best.bare = std::min(best.bare, bare / (cycles * frames));
+        best.bare = std::min(best.bare, seconds / (cycles * frames));
+    };
+    for (int p = 0; p < passes; ++p) {
+        if (p % 2 == 0) {
+            game();
+            bare();
+        } else {
+            bare();
+            game();
+        }
     }
     return best;
 }
@@ -284,8 +343,8 @@ Pair Measure(int passes, int cycles, Cycle& cycle, Start&& start, Frame&& frame)
 
 int main(int argc, char** argv) {
     using namespace drovane;
-    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    constexpr int kCycles = 200;
+    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    constexpr int kCycles = 14;
     setenv("KESTRANE_HEADLESS", "1", 1);
     setenv("KE2_D3D11_BACKEND", "recording", 1);
     setenv("KESTRANE_FIXED_FRAME_TIME", "1", 1);

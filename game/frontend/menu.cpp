@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace drovane {
 
@@ -57,6 +58,9 @@ int gOptimiserState[5] = {};
 
 namespace {
 
+float gPointerNow[2] = {};
+bool gPointerRead = false; // gPointerNow holds this frame's reading
+
 float TextSize(int base) {
     return MenuTextSize(base);
 }
@@ -94,7 +98,10 @@ void NamesRefresh() {
     static int last[7] = {-1, -1, -1, -1, -1, -1, -1};
     const int now[7] = {gAIDifficulty, gSpeedClass, gGameModeSelected, gTrackSelected, gTrackReverse,
                         gCameraPreset, gRegion};
-    if (std::equal(now, now + 7, last) && !gRaceNames.track.empty()) return;
+    int changed = 0; // a branch-free compare: library memcmp costs more than the seven values
+    for (int k = 0; k < 7; ++k)
+        changed |= now[k] ^ last[k];
+    if (!changed && !gRaceNames.track.empty()) return;
     std::copy(now, now + 7, last);
     RaceNamesUpdate();
 }
@@ -129,10 +136,18 @@ SPRITE* SpriteMake(GameSprite texture, int instances) {
     return s;
 }
 
+// A row's position eased and stored as one pair: the drawing reads it as one, and a read spanning
+// two smaller stores still in flight waits for both.
+void RowEase(int i, float x, int kx, float y, int ky) {
+    float at[2] = {gMenuRowPosition[i][0], gMenuRowPosition[i][1]};
+    Ease(at[0], x, kx);
+    Ease(at[1], y, ky);
+    std::memcpy(gMenuRowPosition[i], at, sizeof at);
+}
+
 void RowsEaseToRest() {
     for (int i = 0; i < kMenuRows; ++i) {
-        Ease(gMenuRowPosition[i][0], gMenuHome[0], i + 20);
-        Ease(gMenuRowPosition[i][1], RestY(i), i + 10);
+        RowEase(i, gMenuHome[0], i + 20, RestY(i), i + 10);
         Ease(gMenuTextColour[i][3], 1.0f, i + 15);
         Ease(gMenuThumbColour[i][3], 1.0f, i + 8);
     }
@@ -177,8 +192,7 @@ void LeaveStep() {
         return;
     }
     for (int i = 0; i < kMenuRows; ++i) {
-        Ease(gMenuRowPosition[i][0], 0.0f, i + 20);
-        Ease(gMenuRowPosition[i][1], 0.0f, i + 10);
+        RowEase(i, 0.0f, i + 20, 0.0f, i + 10);
         Ease(gMenuTextColour[i][3], 0.0f, i + 8);
         Ease(gMenuThumbColour[i][3], 0.0f, i + 8);
         Ease(gMenuLabelSize[i], 12.0f, 25);
@@ -254,22 +268,31 @@ void StatusLinePrint() {
 void MenuDraw() {
     const float focusedSize = TextSize(20) + 4.0f * gUIScale;
     const float otherSize = TextSize(20) - 2.0f * gUIScale;
+    // The panels ease towards the tint (focused) or dark grey, four channels at once.
+    const float tint[4] = {gMenuTint[0], gMenuTint[1], gMenuTint[2], gMenuTint[3]};
+    constexpr float kIdlePanel[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    const float panelStep = kEaseInverse[5];
     for (int i = 0; i < kMenuRows; ++i) {
         const bool focused = i == gMenuCursor;
         Ease(gMenuLabelSize[i], focused ? focusedSize : otherSize, 5);
+        const float* target = focused ? tint : kIdlePanel;
+        float* panel = gMenuPanelColour[i];
         for (int c = 0; c < 4; ++c)
-            Ease(gMenuPanelColour[i][c], focused ? gMenuTint[c] : (c == 3 ? 1.0f : 0.2f), 5);
+            panel[c] += (target[c] - panel[c]) * panelStep;
+        // The whole colour in one store, for the same reason as the positions.
         const float rgb = focused ? 0.0f : 1.0f;
-        gMenuTextColour[i][0] = gMenuTextColour[i][1] = gMenuTextColour[i][2] = rgb;
+        const float text[4] = {rgb, rgb, rgb, gMenuTextColour[i][3]};
+        std::memcpy(gMenuTextColour[i], text, sizeof text);
     }
+    const float valueSize = TextSize(18);
     for (int i = 0; i < kMenuRows; ++i) {
         const float x = gMenuRowPosition[i][0], y = gMenuRowPosition[i][1];
         LabelPrint(i);
-        gMenuValueSize[i] = TextSize(18);
+        gMenuValueSize[i] = valueSize;
         if (!gMenuValues[i].empty())
-            Print(gMenuValues[i].c_str(), gMenuValueSize[i], x + 5.0f, y + 0.5f, gMenuTextColour[i], false);
+            Print(gMenuValues[i].c_str(), valueSize, x + 5.0f, y + 0.5f, gMenuTextColour[i], false);
         if (gMenuSliderShown[i] == 1) // 2: a bar without a thumb
-            TextPrintShadowed(x + 5.0f + gMenuSliderFill[i], y - 0.5f, false, "|", gMenuValueSize[i],
+            TextPrintShadowed(x + 5.0f + gMenuSliderFill[i], y - 0.5f, false, "|", valueSize,
                               gMenuThumbColour[i], gFontUbuntu);
     }
     TitlePrint();
@@ -320,8 +343,7 @@ void HoverStep() {
         MenuSoundPlay(kMenuSoundDown);
         gMenuCursor += 1;
     } else if (gMenuMouseMode) {
-        float pointer[2];
-        MenuPointerCompute(pointer);
+        const float* pointer = MenuPointerNow();
         if (pointer[0] != gMenuPointer[0] || pointer[1] != gMenuPointer[1]) {
             gMenuSystemCursorHidden = 0;
             const bool held = iMouseButtonDown(1);
@@ -345,14 +367,17 @@ void HoverStep() {
 void ClosingStep() {
     if (gMenuClosedFrames < kMenuCloseFrames) {
         for (int i = 0; i < kMenuRows; ++i) {
+            // Each written whole, as the print reads them.
+            float text[4];
+            std::memcpy(text, gMenuTextColour[i], sizeof text);
             if (i == gMenuCursor) {
-                Ease(gMenuRowPosition[i][0], gMenuHome[0], 20);
-                Ease(gMenuTextColour[i][3], 1.0f, 20);
+                RowEase(i, gMenuHome[0], 20, gMenuRowPosition[i][1], 1);
+                Ease(text[3], 1.0f, 20);
             } else {
-                Ease(gMenuRowPosition[i][0], 0.0f, i + 20);
-                Ease(gMenuRowPosition[i][1], 0.0f, i + 10);
-                Ease(gMenuTextColour[i][3], 0.0f, i + 10);
+                RowEase(i, 0.0f, i + 20, 0.0f, i + 10);
+                Ease(text[3], 0.0f, i + 10);
             }
+            std::memcpy(gMenuTextColour[i], text, sizeof text);
             LabelPrint(i);
         }
         Ease(gMenuTitleColour[3], 0.0f, 15);
@@ -362,6 +387,7 @@ void ClosingStep() {
         iWindowsMouseHide(true);
         D3DXVECTOR2 centre(0.5f, 0.5f);
         iMouseReset(&centre);
+        gPointerRead = false;
         MenuPointerCompute(gMenuPointer);
     } else if (gTrack != gTrackSelected || gExitRequest || gRestartRequest) {
         gLeaveTrackRequest = 1;
@@ -521,6 +547,7 @@ void MenuSpritesHide() {
 }
 
 void MenuUpdate() {
+    gPointerRead = false;
     if (MasterServerBusy()) MasterServerFrame(); // what the master server's sessions found
     MenuSpritesHide();
     if (!gMenuOpen) {
@@ -576,14 +603,30 @@ void MenuPointerCompute(float out[2]) {
 void MenuPointerReset() {
     D3DXVECTOR2 centre(0.5f, 0.5f);
     iMouseReset(&centre);
+    gPointerRead = false;
     MenuPointerCompute(gMenuPointer);
 }
 
+const float* MenuPointerNow() {
+    if (!gPointerRead) {
+        MenuPointerCompute(gPointerNow);
+        gPointerRead = true;
+    }
+    return gPointerNow;
+}
+
+namespace {
+// Screens write their rows on every entering frame; the texts rarely differ from the last frame's.
+void TextKeep(std::string& kept, const char* text) {
+    if (kept != text) kept = text;
+}
+} // namespace
+
 void MenuRowsSet(const char* title, std::initializer_list<const char*> labels) {
-    gMenuTitle = title;
+    TextKeep(gMenuTitle, title);
     int i = 0;
     for (const char* label : labels)
-        if (i < kMenuRows) gMenuLabels[i++] = label ? label : "";
+        if (i < kMenuRows) TextKeep(gMenuLabels[i++], label ? label : "");
     for (; i < kMenuRows; ++i)
         gMenuLabels[i].clear();
     gMenuCursor = 0;

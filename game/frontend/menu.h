@@ -140,6 +140,9 @@ void MenuRaceStartSounds();
 void MenuPointerReset();
 // The pointer from the mouse: x = 32 * mouse x - 16, y = 12 - 24 * mouse y.
 void MenuPointerCompute(float out[2]);
+// The pointer as this frame's first reader found it: reading the cursor asks the display server, so
+// the menu does it once a frame (again after it places the cursor itself).
+const float* MenuPointerNow();
 
 // The name tags over the bikes of a network game on the menu track (drawn by the HUD).
 void BikeNameTagsDraw();

@@ -188,8 +188,7 @@ void UpgradeLineDraw(int j, const UpgradeLine& line) {
     TextPrintShadowed(x + 13.0f, y + 0.5f, false, cost, size, kWhite, gFontUbuntu);
 
     if (!UpgradeBuyable(level, p.level, p.points)) return;
-    float pointer[2];
-    MenuPointerCompute(pointer);
+    const float* pointer = MenuPointerNow();
     const bool inside = pointer[1] > y && pointer[1] < y + 0.8f && pointer[0] > 1.2f && pointer[0] < 4.2f;
     if (inside && iMouseButtonClick(1) && UpgradeBuy(line.upgrade)) MenuSoundPlay(kMenuSoundSelect);
 }
