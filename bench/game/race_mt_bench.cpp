@@ -5,7 +5,8 @@
 // so shots, sphere particles and weapon sounds are in the frame), in a small window.
 // How it is measured, so that the machine's load does not decide the ratio:
 // - the main thread's own processor time (CLOCK_THREAD_CPUTIME_ID): its waits for the worker's
-//   pass cost it nothing, and the worker's time is not counted; the frame's clock time is shown;
+//   pass cost it nothing, and the worker's time is not counted (it is shown, with the frame's
+//   clock time);
 // - each side is a child process of its own; both are set up, then run in lock step, one round of
 //   20 frames at a time, drovane's and drovane_mt's rounds alternating (who goes first changes every
 //   round), so both measure the same stretch of the race and a burst of load falls on both alike;
@@ -13,7 +14,8 @@
 // - two such pairs of children, 48 rounds a side each; load only ever lengthens a round, so each
 //   side keeps the lower quartile of its 96 rounds and the ratio is of those two; the medians and
 //   the best rounds are shown beside it.
-// Usage: bench_race_mt [st|mt] (one side alone: its median and best round)
+// Usage: bench_race_mt [st|mt] (one side alone: its lower quartile, median and best round)
+#include <pthread.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,9 +33,6 @@
 #include "frontend/player_profile.h"
 #include "frontend/settings_file.h"
 #include "frontend/upgrades.h"
-#include "presentation/bike_particles.h"
-#include "presentation/bike_visuals.h"
-#include "presentation/game_sounds.h"
 #include "race/bike_movement.h"
 #include "race/engine_lock.h"
 #include "race/main_loop.h"
@@ -48,7 +47,7 @@ constexpr int kWidth = 320, kHeight = 180;
 
 // What a child sends back: once when it is ready (or failed), once a round, and at the end.
 struct Report {
-    double mainMs = -1, wallMs = -1, effectsMs = -1;
+    double mainMs = -1, wallMs = -1, workerMs = -1;
     char problem[160] = {};
 };
 
@@ -113,19 +112,14 @@ const char* RaceStart(int multiThreading) {
     return nullptr;
 }
 
-// The effect updates' own share of the main thread's frame: the same calls, once a frame, timed alone.
-double EffectsAloneMs() {
-    using namespace drovane;
-    const double c0 = ThreadCpuMs();
-    for (int i = 0; i < kFrames; ++i) {
-        BikeVisualsUpdate();
-        GameSoundsUpdate();
-        BikeImpostersCull();
-        BikeParticleCollisionUpdate();
-        BikeShapeParticlesUpdate();
-        if (GameModeHasWeapons()) BikeSphereParticlesUpdate();
-    }
-    return (ThreadCpuMs() - c0) / kFrames;
+// The running worker's processor time so far, or -1 when none runs.
+double WorkerCpuMs() {
+    void* handle = drovane::WorkerHandleGiven();
+    clockid_t clock;
+    if (!handle || pthread_getcpuclockid(reinterpret_cast<pthread_t>(handle), &clock) != 0) return -1;
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void Send(int fd, const Report& r) {
@@ -154,9 +148,11 @@ void SideChild(int multiThreading, int commands, int reports) {
             drovane::gEngineLock.unlock();
             Report round;
             const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = ThreadCpuMs();
+            const double c0 = ThreadCpuMs(), w0 = WorkerCpuMs();
             const bool ran = Frames(kFrames);
             round.mainMs = (ThreadCpuMs() - c0) / kFrames;
+            const double w1 = WorkerCpuMs();
+            round.workerMs = w0 >= 0 && w1 >= 0 ? (w1 - w0) / kFrames : -1;
             round.wallMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kFrames;
             drovane::gEngineLock.lock();
@@ -170,7 +166,6 @@ void SideChild(int multiThreading, int commands, int reports) {
         drovane::gEngineLock.unlock();
         Report end;
         end.mainMs = 0;
-        if (multiThreading == 0) end.effectsMs = EffectsAloneMs();
         drovane::GameShutdown();
         drovane::GameFolderOverrideSet(nullptr);
         Send(reports, end);
@@ -219,8 +214,7 @@ bool Receive(const Child& c, Report& r) {
 }
 
 struct Side {
-    std::vector<double> main, wall;
-    double effectsMs = -1;
+    std::vector<double> main, wall, worker;
     char problem[160] = {};
     bool Failed() const { return problem[0] != 0; }
     void Fail(const Report& r) {
@@ -274,12 +268,13 @@ void Pair(bool runSt, bool runMt, Side& st, Side& mt) {
             }
             sides[k]->main.push_back(r.mainMs);
             sides[k]->wall.push_back(r.wallMs);
+            if (r.workerMs >= 0) sides[k]->worker.push_back(r.workerMs);
         }
     for (int k = 0; k < 2; ++k) {
         if (!runs[k]) continue;
         if (ready[k] && write(children[k].commands, "q", 1) == 1) {
             Report end;
-            if (Receive(children[k], end) && end.effectsMs >= 0) sides[k]->effectsMs = end.effectsMs;
+            Receive(children[k], end);
         }
         if (children[k].commands >= 0) close(children[k].commands);
         if (children[k].reports >= 0) close(children[k].reports);
@@ -319,9 +314,9 @@ int main(int argc, char** argv) {
                                      std::pair<const char*, const Side*>{"drovane    (MultiThreading 0)", &st}})
         std::printf("%s: main thread %6.3f ms a frame (median %6.3f, best %6.3f), frame %6.3f ms clock\n", name,
                     LowerQuartile(side->main), Median(side->main), Best(side->main), LowerQuartile(side->wall));
-    std::printf("of which the effect updates (bike visuals, game sounds, imposter culling, particles), alone: %8.3f "
-                "ms\n",
-                st.effectsMs);
+    // Where the effect work went: the worker's own time beside the main thread's.
+    std::printf("worker thread: drovane_mt %6.3f ms a frame, drovane %6.3f ms (medians)\n", Median(mt.worker),
+                Median(st.worker));
     if (std::getenv("BENCH_ROUNDS"))
         for (size_t i = 0; i < st.main.size() && i < mt.main.size(); ++i)
             std::printf("round %2zu: %.3f %.3f %.3f\n", i, st.main[i], mt.main[i], mt.main[i] / st.main[i]);
