@@ -11,9 +11,9 @@
 //   20 frames at a time, drovane's and drovane_mt's rounds alternating (who goes first changes every
 //   round), so both measure the same stretch of the race and a burst of load falls on both alike;
 //   the side waiting for its turn holds its engine lock, so its worker sleeps;
-// - two such pairs of children, 48 rounds a side each; load only ever lengthens a round, so each
-//   side keeps the lower quartile of its 96 rounds and the ratio is of those two; the medians and
-//   the best rounds are shown beside it.
+// - three such pairs of children (their threads land on other processors each time), 48 rounds a
+//   side each; load only ever lengthens a round, so each side keeps the lower quartile of its 144
+//   rounds and the ratio is of those two; the medians and the best rounds are shown beside it.
 // Usage: bench_race_mt [st|mt] (one side alone: its lower quartile, median and best round)
 #include <pthread.h>
 #include <sys/wait.h>
@@ -42,7 +42,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kRacingFrames = 900, kFrames = 20, kRounds = 48, kPairs = 2;
+constexpr int kRacingFrames = 900, kFrames = 20, kRounds = 48, kPairs = 3;
 constexpr int kWidth = 320, kHeight = 180;
 
 // What a child sends back: once when it is ready (or failed), once a round, and at the end.
