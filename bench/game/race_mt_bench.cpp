@@ -130,9 +130,8 @@ void Send(int fd, const Report& r) {
 // pipe). Between rounds it holds the engine lock, so its worker waits instead of spinning beside the
 // other side's round.
 void SideChild(int multiThreading, int commands, int reports) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("ke2-bench-race-mt-" + std::to_string(multiThreading) + "-" +
-                                     std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("ke2-bench-race-mt-" + std::to_string(multiThreading) +
+                                                      "-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::current_path(dir);
     Report r;
@@ -154,7 +153,8 @@ void SideChild(int multiThreading, int commands, int reports) {
             const double w1 = WorkerCpuMs();
             round.workerMs = w0 >= 0 && w1 >= 0 ? (w1 - w0) / kFrames : -1;
             round.wallMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kFrames;
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+                kFrames;
             drovane::gEngineLock.lock();
             if (!ran) {
                 round = Report{};
@@ -298,22 +298,26 @@ int main(int argc, char** argv) {
             std::printf("bench_race_mt %s side failed: %s\n", only.c_str(), shown.problem);
             return 1;
         }
-        std::printf("bench_race_mt %s side: main thread %.3f ms (median %.3f, best %.3f), frame %.3f ms clock\n",
-                    only.c_str(), LowerQuartile(shown.main), Median(shown.main), Best(shown.main),
-                    LowerQuartile(shown.wall));
+        std::printf(
+            "bench_race_mt %s side: main thread %.3f ms (median %.3f, best %.3f), frame %.3f ms clock\n",
+            only.c_str(), LowerQuartile(shown.main), Median(shown.main), Best(shown.main),
+            LowerQuartile(shown.wall));
         return 0;
     }
     if (st.Failed() || mt.Failed() || st.main.empty() || mt.main.empty()) {
         std::printf("bench_race_mt: a side failed (drovane: %s; drovane_mt: %s)\n", st.problem, mt.problem);
         return 1;
     }
-    std::printf("bench_race_mt: Weapon Race on Silence, 40 bikes, %d racing frames in, recording back end at %d x %d, "
+    std::printf("bench_race_mt: Weapon Race on Silence, 40 bikes, %d racing frames in, recording back end at "
+                "%d x %d, "
                 "%d pairs of processes, %d alternating rounds of %d frames a side in each\n",
                 kRacingFrames, kWidth, kHeight, kPairs, kRounds, kFrames);
-    for (const auto& [name, side] : {std::pair<const char*, const Side*>{"drovane_mt (MultiThreading 1)", &mt},
-                                     std::pair<const char*, const Side*>{"drovane    (MultiThreading 0)", &st}})
-        std::printf("%s: main thread %6.3f ms a frame (median %6.3f, best %6.3f), frame %6.3f ms clock\n", name,
-                    LowerQuartile(side->main), Median(side->main), Best(side->main), LowerQuartile(side->wall));
+    for (const auto& [name, side] :
+         {std::pair<const char*, const Side*>{"drovane_mt (MultiThreading 1)", &mt},
+          std::pair<const char*, const Side*>{"drovane    (MultiThreading 0)", &st}})
+        std::printf("%s: main thread %6.3f ms a frame (median %6.3f, best %6.3f), frame %6.3f ms clock\n",
+                    name, LowerQuartile(side->main), Median(side->main), Best(side->main),
+                    LowerQuartile(side->wall));
     // Where the effect work went: the worker's own time beside the main thread's.
     std::printf("worker thread: drovane_mt %6.3f ms a frame, drovane %6.3f ms (medians)\n", Median(mt.worker),
                 Median(st.worker));

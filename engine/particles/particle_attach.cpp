@@ -230,7 +230,9 @@ void ParticleCTGPack(int slot) {
         g->packedSincePlaced = 1;
         if (g->moved && total > 0) {
             if (!g->worldCurrent) ParticleCTGWorldUpdate(*g);
-            std::memcpy(&packed()[k], g->world.data(), size_t(g->triangleCount) * sizeof(ParticleCTGTriangle));
+            if (g->triangleCount > 0)
+                std::memcpy(&packed()[k], g->world.data(),
+                            size_t(g->triangleCount) * sizeof(ParticleCTGTriangle));
             k += g->triangleCount;
             g->moved = 0;
             anyMoved = true;
