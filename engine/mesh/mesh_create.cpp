@@ -271,10 +271,13 @@ void MeshBoundingBoxUpdate(const D3DXVECTOR3& min, const D3DXVECTOR3& max, int m
         bi.scale = mi.scale;
         bi.location = mi.location;
         bi.orientation = mi.orientation;
+        // One rotation for the eight corners (iVectorRotate would build it for each).
+        D3DXMATRIX turn;
+        D3DXMatrixRotationQuaternion(&turn, &mi.orientation);
         for (int k = 0; k < 8; ++k) {
             D3DXVECTOR3 c = corners[k] * mi.aabbCullValue;
             c = {c.x * mi.scale.x, c.y * mi.scale.y, c.z * mi.scale.z};
-            iVectorRotate(&c, &c, &mi.orientation);
+            D3DXVec3TransformCoord(&c, &c, &turn);
             bi.aabbCorners[k] = c + mi.location;
         }
     }

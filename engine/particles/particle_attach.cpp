@@ -196,6 +196,14 @@ void ParticleAASGPack(int slot) {
     PackKind(slot, kAASG);
 }
 
+void ParticleCTGWorldUpdate(ParticleCTGRecord& g) {
+    g.world.resize(size_t(std::max(g.triangleCount, 0)));
+    for (int t = 0; t < g.triangleCount; ++t)
+        WorldTriangle(g, t, &g.world[size_t(t)]);
+    g.worldCurrent = 1;
+    g.placedParts = 0;
+}
+
 void ParticleCTGPack(int slot) {
     ParticleRecord* p = gParticleTable.Get(slot);
     if (!p) return;
@@ -219,9 +227,13 @@ void ParticleCTGPack(int slot) {
     for (int h : b.attached) {
         ParticleCTGRecord* g = gParticleCTGTable.Get(h);
         if (!g) continue;
+        g->packedSincePlaced = 1;
         if (g->moved && total > 0) {
-            for (int t = 0; t < g->triangleCount; ++t, ++k)
-                WorldTriangle(*g, t, &packed()[k]);
+            if (!g->worldCurrent) ParticleCTGWorldUpdate(*g);
+            if (g->triangleCount > 0)
+                std::memcpy(&packed()[k], g->world.data(),
+                            size_t(g->triangleCount) * sizeof(ParticleCTGTriangle));
+            k += g->triangleCount;
             g->moved = 0;
             anyMoved = true;
         } else {

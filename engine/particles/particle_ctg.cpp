@@ -43,6 +43,18 @@ void Message(const char* format, const char* path) {
     ke2::ShowEngineMessage(text);
 }
 
+// A placement made whole turns the triangles at once, on the placing thread, while a system still
+// packs the group; a sleeping system's group is left for the packing, should it wake.
+void ParticleCTGPlaced(ParticleCTGRecord& g, uint8_t part) {
+    g.moved = 1;
+    g.worldCurrent = 0;
+    g.placedParts |= part;
+    if (g.placedParts == 3 && g.packedSincePlaced) {
+        g.packedSincePlaced = 0;
+        ParticleCTGWorldUpdate(g);
+    }
+}
+
 } // namespace
 
 void CTGEdgeDualsCompute(const D3DXVECTOR3& e1, const D3DXVECTOR3& e2, D3DXVECTOR3* dual1,
@@ -123,6 +135,8 @@ PARTICLE_CTG* iParticleCTGCreate(char* path) {
     g.location = {0, 0, 0};
     D3DXQuaternionRotationYawPitchRoll(&g.orientation, 0, 0, 0);
     g.moved = 0;
+    g.world.clear();
+    g.worldCurrent = g.placedParts = g.packedSincePlaced = 0;
     gParticleCTGTable.CommitSlot(slot);
     return ke2::HandleFromSlot<PARTICLE_CTG>(slot);
 }
@@ -138,6 +152,8 @@ bool iParticleCTGDestroy(PARTICLE_CTG*& group) {
     g->orientation = {0, 0, 0, 0};
     g->triangleCount = 0;
     g->moved = 0;
+    g->world = {};
+    g->worldCurrent = g->placedParts = g->packedSincePlaced = 0;
     gParticleCTGTable.MarkFreed(slot);
     group = nullptr;
     return true;
@@ -147,7 +163,7 @@ void iParticleCTGLocationSet(PARTICLE_CTG* group, D3DXVECTOR3* location) {
     ParticleCTGRecord* g = gParticleCTGTable.Get(group);
     if (!g || !location) return;
     g->location = *location;
-    g->moved = 1;
+    ParticleCTGPlaced(*g, 1);
 }
 void iParticleCTGLocation(PARTICLE_CTG* group, D3DXVECTOR3* out) {
     if (ParticleCTGRecord* g = gParticleCTGTable.Get(group); g && out) *out = g->location;
@@ -156,7 +172,7 @@ void iParticleCTGOrientationSet(PARTICLE_CTG* group, D3DXQUATERNION* orientation
     ParticleCTGRecord* g = gParticleCTGTable.Get(group);
     if (!g || !orientation) return;
     g->orientation = *orientation;
-    g->moved = 1;
+    ParticleCTGPlaced(*g, 2);
 }
 void iParticleCTGOrientation(PARTICLE_CTG* group, D3DXQUATERNION* out) {
     if (ParticleCTGRecord* g = gParticleCTGTable.Get(group); g && out) *out = g->orientation;

@@ -174,6 +174,13 @@ struct ParticleCTGRecord : ke2::TableSlot {
     D3DXQUATERNION orientation{0, 0, 0, 1};
     int32_t triangleCount = 0;
     uint8_t moved = 0;
+    // The triangles in the world, made once a placement is whole (location and orientation both
+    // set) by the thread that placed the group, while a system packed it since the last one; the
+    // packing copies them, or makes them itself when they are not current.
+    std::vector<ParticleCTGTriangle> world;
+    uint8_t worldCurrent = 0;
+    uint8_t placedParts = 0; // 1: location, 2: orientation, set since the world triangles were made
+    uint8_t packedSincePlaced = 0;
 };
 
 extern ke2::ObjectTable<ParticleRecord> gParticleTable;
@@ -196,6 +203,8 @@ ParticleGroupRecord* ParticleGroupGet(int kind, int handle);
 // Packs one kind of one system (the per-frame step of every live, unpaused system).
 void ParticleCSGPack(int slot);
 void ParticleCTGPack(int slot);
+// The group's world triangles from its location and orientation.
+void ParticleCTGWorldUpdate(ParticleCTGRecord& g);
 void ParticleFOPGPack(int slot);
 void ParticleFOLGPack(int slot);
 void ParticleAASGPack(int slot);

@@ -3,7 +3,10 @@
 // pass: their calls never overlap, in either MultiThreading value. The turns are not taken in
 // arrival order: the worker's idle passes (no work request raised) run only while the main thread
 // neither holds nor wants the lock, so the main thread never waits one out; a work pass, once its
-// request is raised, goes before the main thread's next taking, so every frame's request is served.
+// request is raised, goes before the main thread's next taking when the worker is waiting for its
+// turn, and whether it is waiting yet or not while the worker is bound to serve every frame (the
+// effect updates: running, MultiThreading 1, no load pending), so a worker held up by the machine's
+// load does not lose a frame's effects.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -14,13 +17,14 @@ namespace drovane {
 
 class EngineLock {
   public:
-    explicit EngineLock(const std::atomic<uint8_t>& workDue) : workDue_(workDue) {}
+    EngineLock(const std::atomic<uint8_t>& workDue, bool (*workerBound)())
+        : workDue_(workDue), workerBound_(workerBound) {}
 
     // The main thread's side (and any thread but the worker).
     void lock() {
         std::unique_lock<std::mutex> hold(mutex_);
         ++mainWaiting_;
-        turn_.wait(hold, [&] { return !held_ && !(workerWaiting_ && workDue_.load()); });
+        turn_.wait(hold, [&] { return !held_ && !(workDue_.load() && (workerWaiting_ || workerBound_())); });
         --mainWaiting_;
         held_ = true;
     }
@@ -46,6 +50,7 @@ class EngineLock {
 
   private:
     const std::atomic<uint8_t>& workDue_;
+    bool (*workerBound_)();
     std::mutex mutex_;
     std::condition_variable turn_;
     bool held_ = false;

@@ -30,7 +30,16 @@
 
 namespace drovane {
 
-EngineLock gEngineLock{gWorkerWorkRequest};
+namespace {
+
+// The worker will take every raised request's pass (the lock's rule): the main thread may wait for it.
+bool WorkerBoundToServe() {
+    return gWorkerRunning && MultiThreading && !gTrackLoadRequest && !gTrackUnloadRequest;
+}
+
+} // namespace
+
+EngineLock gEngineLock{gWorkerWorkRequest, WorkerBoundToServe};
 
 namespace {
 

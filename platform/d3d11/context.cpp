@@ -65,13 +65,63 @@ void CpuCopy(ResourceState& dst, UINT dstSub, UINT x, UINT y, UINT z, ResourceSt
                         size_t(bw) * f.bytes);
 }
 
+// `count` copies of a `bytes`-long pixel at `out`: the pixel once, then the filled part doubled, so a
+// row costs a few block copies rather than one small copy a pixel.
+void PixelRepeat(uint8_t* out, const uint8_t* pixel, UINT bytes, size_t count) {
+    const size_t total = count * bytes;
+    if (total == 0) return;
+    std::memcpy(out, pixel, bytes);
+    for (size_t done = bytes; done < total;) {
+        const size_t n = std::min(done, total - done);
+        std::memcpy(out + done, out, n);
+        done += n;
+    }
+}
+
 void CpuFill(ResourceState& r, UINT sub, UINT firstZ, UINT zCount, const uint8_t* pixel, UINT bytes) {
     SubLayout l = r.Layout(sub);
     uint8_t* base = r.cpu[sub].data();
+    const size_t rowBytes = size_t(l.width) * bytes;
+    bool first = true;
+    const uint8_t* row = nullptr;
     for (UINT z = firstZ; z < firstZ + zCount && z < l.depth; ++z)
-        for (UINT y = 0; y < l.height; ++y)
-            for (UINT x = 0; x < l.width; ++x)
-                std::memcpy(base + z * l.depthPitch + y * l.rowPitch + x * bytes, pixel, bytes);
+        for (UINT y = 0; y < l.height; ++y) {
+            uint8_t* at = base + z * l.depthPitch + y * l.rowPitch;
+            if (first) {
+                PixelRepeat(at, pixel, bytes, l.width);
+                row = at;
+                first = false;
+            } else {
+                std::memcpy(at, row, rowBytes);
+            }
+        }
+}
+
+// A depth-stencil clear over every pixel of a subresource. The encoding keeps some bits of each
+// pixel (the stencil when only the depth is cleared, and the reverse) and sets the rest to one
+// value: found once from two probe pixels, all clear and all set, rather than encoded per pixel.
+void DepthStencilFill(const FormatInfo& f, UINT flags, float depth, uint8_t stencil, uint8_t* base,
+                      size_t pixels) {
+    const UINT bytes = f.bytes;
+    uint8_t set[16] = {}, probe[16];
+    std::memset(probe, 0xff, sizeof probe);
+    EncodeDepthStencil(f, flags, depth, stencil, set);
+    EncodeDepthStencil(f, flags, depth, stencil, probe);
+    uint8_t keep[16];
+    bool keepsAny = false;
+    for (UINT i = 0; i < bytes; ++i) {
+        keep[i] = uint8_t(set[i] ^ probe[i]);
+        keepsAny = keepsAny || keep[i];
+    }
+    if (!keepsAny) {
+        PixelRepeat(base, set, bytes, pixels);
+        return;
+    }
+    for (size_t p = 0; p < pixels; ++p) {
+        uint8_t* px = base + p * bytes;
+        for (UINT i = 0; i < bytes; ++i)
+            px[i] = uint8_t((px[i] & keep[i]) | set[i]);
+    }
 }
 
 // The subresources a render-target, depth or unordered view writes: (subresource, first z, z count).
@@ -335,12 +385,10 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDSV, UINT ClearFlag
     ClearFlags &= D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL;
     if (!ClearFlags) return;
     if (v->res->cpuResident) {
-        const UINT bytes = v->range.format->bytes;
         for (const Target& t : Targets(*v)) {
             SubLayout l = v->res->Layout(t.sub);
             uint8_t* base = v->res->cpu[t.sub].data();
-            for (UINT i = 0; i < l.width * l.height; ++i)
-                EncodeDepthStencil(*v->range.format, ClearFlags, Depth, Stencil, base + size_t(i) * bytes);
+            DepthStencilFill(*v->range.format, ClearFlags, Depth, Stencil, base, size_t(l.width) * l.height);
         }
         return;
     }

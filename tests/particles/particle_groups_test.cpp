@@ -154,6 +154,58 @@ TEST_F(CtgFileTest, WrittenFromAMeshAndReadBackGivesTheSameTriangles) {
     EXPECT_EQ(r.moved, 1);
 }
 
+// A whole placement (location and orientation) turns the triangles where it is made, while a system
+// packs the group; the packing copies them. A group no awake system packed, or one only moved, is
+// turned by the packing itself. Either way the packed triangles follow the last placement.
+TEST_F(CtgFileTest, PlacedTrianglesAreTurnedOnceAndPackedAsPlaced) {
+    iParticleCollisionTriangleGroupFileFromMeshCreate(Floor(2.0f, 1.0f), name_.data(), 0.25f, 0.75f);
+    PARTICLE_CTG* g = Read();
+    PARTICLE* p = iParticleCreate(4, 0, 0, false);
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(p, nullptr);
+    iParticleCollisionTriangleEnable(p, true);
+    iParticleCollisionTriangleGroupAdd(p, g);
+    const int slot = int(reinterpret_cast<intptr_t>(p));
+    const ParticleCTGRecord& r = *gParticleCTGTable.Get(g);
+    auto packed = [&] {
+        return reinterpret_cast<const ParticleCTGTriangle*>(System(p).groups[kCTG].packed.data());
+    };
+    D3DXQUATERNION turn;
+    D3DXQuaternionRotationYawPitchRoll(&turn, kPi / 2, 0, 0); // 90 degrees about y
+    D3DXVECTOR3 at{10, 0, 0};
+
+    // Never packed yet: the placement leaves the turning to the packing.
+    iParticleCTGLocationSet(g, &at);
+    iParticleCTGOrientationSet(g, &turn);
+    EXPECT_EQ(r.worldCurrent, 0);
+    ParticleCTGPack(slot);
+    ASSERT_EQ(System(p).groups[kCTG].packedCount, 2);
+    ExpectNear(packed()[0].vertex0, {9, 2, 1}); // (-1, 2, -1) turned to (-1, 2, 1), then moved
+    ExpectNear(packed()[0].normal, {0, 1, 0});
+    EXPECT_NEAR(packed()[0].d, -2.0f, 1e-5f);
+    EXPECT_EQ(packed()[0].parameterA, 0.25f);
+    EXPECT_EQ(r.moved, 0);
+
+    // Packed since: the next whole placement turns them at once, and the packing copies them.
+    at = {0, 5, 0};
+    iParticleCTGLocationSet(g, &at);
+    EXPECT_EQ(r.worldCurrent, 0);
+    iParticleCTGOrientationSet(g, &turn);
+    EXPECT_EQ(r.worldCurrent, 1);
+    ExpectNear(r.world[0].vertex0, {-1, 7, 1});
+    ParticleCTGPack(slot);
+    ExpectNear(packed()[0].vertex0, {-1, 7, 1});
+    EXPECT_NEAR(packed()[0].d, -7.0f, 1e-5f);
+
+    // A move alone is not a whole placement: the packing turns the triangles with it.
+    at = {0, 0, 3};
+    iParticleCTGLocationSet(g, &at);
+    EXPECT_EQ(r.worldCurrent, 0);
+    ParticleCTGPack(slot);
+    ExpectNear(packed()[0].vertex0, {-1, 2, 4});
+    EXPECT_EQ(r.moved, 0);
+}
+
 TEST_F(CtgFileTest, EdgeDualsOfTheRightTriangleAndOfAFaceWithNoArea) {
     D3DXVECTOR3 d1, d2;
     CTGEdgeDualsCompute({1, 0, 0}, {0, 1, 0}, &d1, &d2);

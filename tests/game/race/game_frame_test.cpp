@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -96,6 +97,33 @@ TEST_P(Worker, ServesARequestRaisedWhileStoppedAndLeavesWhenTold) {
 
 INSTANTIATE_TEST_SUITE_P(MultiThreading, Worker, ::testing::Values(0, 1),
                          [](const testing::TestParamInfo<int>& info) { return info.param ? "On" : "Off"; });
+
+// A raised request's pass goes before the main thread's next taking of the lock even when the worker
+// comes late to its turn (held up by the machine), as long as it is bound to serve every frame; when
+// it is not (a load pending, no worker, MultiThreading 0) the main thread does not wait for it.
+std::atomic<bool> gLockTestBound{false};
+
+TEST(EngineLockTurns, ALateBoundWorkersPassGoesFirstAndAnUnboundOneIsNotWaitedFor) {
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound);
+        std::atomic<uint8_t> due{1};
+        gLockTestBound = bound;
+        EngineLock lock(due, [] { return gLockTestBound.load(); });
+        std::atomic<bool> passRan{false};
+        std::thread worker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lock.WorkerLock();
+            passRan = true;
+            due = 0;
+            lock.unlock();
+        });
+        lock.lock();
+        EXPECT_EQ(passRan.load(), bound);
+        lock.unlock();
+        worker.join();
+        EXPECT_TRUE(passRan);
+    }
+}
 
 class Input : public GameTest {};
 

@@ -148,6 +148,85 @@ TEST_F(Recording, ClearsEncodeEachFormat) {
     EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4)), (std::vector<uint8_t>{0, 0, 0, 3}));
 }
 
+// A clear reaches every pixel of a target of several rows, and a depth or stencil clear keeps each
+// pixel's own other part (the fills are made once and copied, so a wrong pixel hides anywhere).
+TEST_F(Recording, ClearsReachEveryPixelAndKeepEachPixelsOwnPart) {
+    constexpr UINT kW = 7, kH = 5;
+    Owned<ID3D11Texture2D> colour;
+    Owned<ID3D11RenderTargetView> rtv;
+    D3D11_TEXTURE2D_DESC cd = Tex2D(kW, kH, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+    ASSERT_EQ(device_->CreateTexture2D(&cd, nullptr, colour.out()), S_OK);
+    ASSERT_EQ(device_->CreateRenderTargetView(colour.get(), nullptr, rtv.out()), S_OK);
+    const float rgba[4] = {1, 0, 0.5f, 1};
+    context_->ClearRenderTargetView(rtv.get(), rgba);
+    const auto pixels = ReadBack(device_.get(), context_.get(), colour.get(), 4);
+    ASSERT_EQ(pixels.size(), kW * kH * 4u);
+    for (UINT y = 0; y < kH; ++y)
+        for (UINT x = 0; x < kW; ++x)
+            EXPECT_EQ(Pixel(pixels, kW, x, y), (std::array<uint8_t, 4>{255, 0, 128, 255})) << x << "," << y;
+
+    struct Case {
+        DXGI_FORMAT texture, view;
+        UINT bytes, flags;
+        float depth;
+        uint8_t stencil;
+        // Each pixel before (its index in every byte) and after: the bytes set, the rest kept.
+        std::vector<int> after; // -1: the pixel's own byte kept
+    } cases[] = {
+        {DXGI_FORMAT_R24G8_TYPELESS,
+         DXGI_FORMAT_D24_UNORM_S8_UINT,
+         4,
+         D3D11_CLEAR_STENCIL,
+         0,
+         0x5a,
+         {-1, -1, -1, 0x5a}},
+        {DXGI_FORMAT_R24G8_TYPELESS,
+         DXGI_FORMAT_D24_UNORM_S8_UINT,
+         4,
+         D3D11_CLEAR_DEPTH,
+         0.5f,
+         0,
+         {0, 0, 0x80, -1}},
+        {DXGI_FORMAT_R24G8_TYPELESS,
+         DXGI_FORMAT_D24_UNORM_S8_UINT,
+         4,
+         D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL,
+         1,
+         7,
+         {0xff, 0xff, 0xff, 7}},
+        {DXGI_FORMAT_R32G8X24_TYPELESS,
+         DXGI_FORMAT_D32_FLOAT_S8X24_UINT,
+         8,
+         D3D11_CLEAR_STENCIL,
+         0,
+         9,
+         {-1, -1, -1, -1, 9, -1, -1, -1}},
+        {DXGI_FORMAT_R32_TYPELESS, DXGI_FORMAT_D32_FLOAT, 4, D3D11_CLEAR_DEPTH, 0.25f, 0, {0, 0, 0x80, 0x3e}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> before(size_t(kW) * kH * c.bytes);
+        for (size_t i = 0; i < before.size(); ++i)
+            before[i] = uint8_t(i / c.bytes + 1);
+        D3D11_SUBRESOURCE_DATA initial{before.data(), kW * c.bytes, 0};
+        D3D11_TEXTURE2D_DESC d = Tex2D(kW, kH, c.texture, D3D11_BIND_DEPTH_STENCIL);
+        Owned<ID3D11Texture2D> depth;
+        Owned<ID3D11DepthStencilView> dsv;
+        ASSERT_EQ(device_->CreateTexture2D(&d, &initial, depth.out()), S_OK) << c.texture;
+        D3D11_DEPTH_STENCIL_VIEW_DESC dd{};
+        dd.Format = c.view;
+        dd.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
+        ASSERT_EQ(device_->CreateDepthStencilView(depth.get(), &dd, dsv.out()), S_OK) << c.texture;
+        context_->ClearDepthStencilView(dsv.get(), c.flags, c.depth, c.stencil);
+        const auto bytes = ReadBack(device_.get(), context_.get(), depth.get(), c.bytes);
+        ASSERT_EQ(bytes.size(), before.size()) << c.texture;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const int want = c.after[i % c.bytes];
+            EXPECT_EQ(bytes[i], want < 0 ? before[i] : uint8_t(want))
+                << c.texture << " flags " << c.flags << " byte " << i;
+        }
+    }
+}
+
 // One row per refused description; each also passes with the fault taken out.
 TEST_F(Recording, TexturesRefusedWhereD3D11RefusesThem) {
     const UINT srv = D3D11_BIND_SHADER_RESOURCE, rt = D3D11_BIND_RENDER_TARGET, ds = D3D11_BIND_DEPTH_STENCIL;
