@@ -5,8 +5,9 @@
 // exports interposed (bench_game_sounds_calls --record), and replayed frame by frame by the same
 // helper in a process of its own (--bare: SDL's dummy driver opens one device a process); the timed
 // game runs here, with nothing interposed. Headless, in the run tree; passes alternate, best kept.
-// The same recording is also replayed here through the engine's sound calls, without the game's
-// mixing: ours minus that line is the game's own work, that line minus the bare one the engine's.
+// The same recording is also replayed here through the engine's sound calls from a loop like the
+// bare one: that line over the bare one is what the engine's calls cost beyond FAudio's, which no
+// change to the game's mixing can win back.
 // Usage: bench_game_sounds [passes]
 #include "presentation/announcer.h"
 #include "presentation/game_sounds.h"
