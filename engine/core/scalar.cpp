@@ -71,17 +71,6 @@ float ClampedFraction(float x, float x0, float x1) {
     return t;
 }
 
-// (1 - cos(pi t)) / 2 = sin^2(pi t / 2), without a call to cos: the sine is a minimax odd polynomial
-// on the nearer half, mirrored for t > 1/2, within a few float roundings of the cosine everywhere.
-// A non-number passes through.
-float SmoothStepCosine(float t) {
-    const float m = 1.0f - t < t ? 1.0f - t : t, u = m * m;
-    const float s =
-        m * (1.5707963217f + u * (-0.64596346041f + u * (0.079680034194f + u * -0.0046016611236f)));
-    const float p = s * s;
-    return t > 0.5f ? 1.0f - p : p;
-}
-
 } // namespace
 
 float iFloatInterpolate(float x, float x0, float x1, float y0, float y1) {
@@ -90,7 +79,8 @@ float iFloatInterpolate(float x, float x0, float x1, float y0, float y1) {
 }
 
 float iFloatInterpolateSmooth(float x, float x0, float x1, float y0, float y1) {
-    const float t = SmoothStepCosine(ClampedFraction(x, x0, x1));
+    float t = ClampedFraction(x, x0, x1);
+    t = (1.0f - std::cos(3.1415927f * t)) / 2.0f;
     return (1.0f - t) * y0 + t * y1;
 }
 
