@@ -55,6 +55,11 @@ struct SoundRecord : ke2::TableSlot { // inUse, freed
     bool stopped = false;
     bool looping = false;
     bool isOgg = false;
+    // What the voice's queue is known to hold without asking FAudio: nothing (never played, or
+    // stopped, flushed and seen empty, or a one-shot seen finished), the endless loop submitted and
+    // started, or unknown (a one-shot that may still play). Only this module feeds the voice.
+    enum class Queue : uint8_t { Empty, Loop, Unknown } queue = Queue::Empty;
+    bool started = false; // the voice's last Start or Stop was a Start
     std::vector<uint8_t> wavPcm;
     std::string oggPcm;
 };

@@ -34,6 +34,16 @@ void SoundRecordClear(SoundRecord& r) {
     r.freed = freed;
 }
 
+// Whether the voice has a buffer queued. Only a one-shot that may still play needs FAudio's word;
+// once it reports the queue empty, it stays so until this module submits again.
+bool QueueHolds(SoundRecord& r) {
+    if (r.queue != SoundRecord::Queue::Unknown) return r.queue == SoundRecord::Queue::Loop;
+    r.voice->GetState(&r.voiceState);
+    if (r.voiceState.BuffersQueued > 0) return true;
+    r.queue = SoundRecord::Queue::Empty;
+    return false;
+}
+
 } // namespace
 
 ke2::ObjectTable<SoundRecord>& SoundTable() {
@@ -172,8 +182,8 @@ void iSoundPlay(SOUND* sound, unsigned int startSample, bool loop) {
         else if (startFrame >= frames)
             startFrame = frames - 1;
     }
-    if (!r->stopSeen && r->looping == loop && iSoundPlaying(sound)) {
-        r->voice->Start(0);
+    if (!r->stopSeen && r->looping == loop && QueueHolds(*r)) {
+        r->started = r->voice->Start(0) == 0 || r->started;
         return;
     }
     if (!loop) r->voice->ExitLoop();
@@ -182,25 +192,29 @@ void iSoundPlay(SOUND* sound, unsigned int startSample, bool loop) {
     r->buffer.LoopCount = loop ? XAUDIO2_LOOP_INFINITE : 0;
     r->buffer.PlayBegin = startFrame;
     r->buffer.PlayLength = 0;
-    r->voice->SubmitSourceBuffer(&r->buffer);
+    const bool submitted = r->voice->SubmitSourceBuffer(&r->buffer) == 0;
     r->looping = loop;
-    r->voice->Start(0);
+    r->started = r->voice->Start(0) == 0;
+    r->queue = submitted && loop ? SoundRecord::Queue::Loop : SoundRecord::Queue::Unknown;
 }
 
 void iSoundStop(SOUND* sound) {
     SoundRecord* r = Live(sound);
     if (!r) return;
     r->stopped = true;
-    r->voice->Stop(0);
-    r->voice->FlushSourceBuffers();
     r->stopSeen = true;
+    // A voice already stopped with nothing queued would not change.
+    if (!r->started && r->queue == SoundRecord::Queue::Empty) return;
+    r->voice->Stop(0);
+    r->started = false;
+    r->voice->FlushSourceBuffers();
+    r->queue = SoundRecord::Queue::Unknown;
+    QueueHolds(*r);
 }
 
 bool iSoundPlaying(SOUND* sound) {
     SoundRecord* r = Live(sound);
-    if (!r) return false;
-    r->voice->GetState(&r->voiceState);
-    return r->voiceState.BuffersQueued > 0;
+    return r && QueueHolds(*r);
 }
 
 void iSoundFrequencyRatioSet(SOUND* sound, float ratio) {

@@ -180,6 +180,10 @@ class IXAudio2Voice {
     virtual ~IXAudio2Voice();
     FAudioVoice* voice_;
     XAudio2Effect* effects_[8] = {}; // the chain's effects, held while the voice lives
+    // The volume last applied now, so setting the same bits again costs no FAudio call (and no
+    // lock the mixer may hold); unknown until the first such call and after a deferred one.
+    uint32_t volumeBits_ = 0;
+    bool volumeKnown_ = false;
 };
 
 class IXAudio2MasteringVoice : public IXAudio2Voice {
@@ -222,6 +226,8 @@ class IXAudio2SourceVoice : public IXAudio2Voice {
     IXAudio2SourceVoice(FAudioVoice* voice, const XAUDIO2_EFFECT_CHAIN* chain, Bridge* bridge);
     ~IXAudio2SourceVoice() override;
     Bridge* bridge_;
+    uint32_t ratioBits_ = 0; // as volumeBits_, for the ratio FAudio was given
+    bool ratioKnown_ = false;
 };
 
 class IXAudio2 {
