@@ -34,10 +34,12 @@ void SoundRecordClear(SoundRecord& r) {
     r.freed = freed;
 }
 
-// Whether the voice has a buffer queued. Only a one-shot that may still play needs FAudio's word;
-// once it reports the queue empty, it stays so until this module submits again.
+// Whether the voice has a buffer queued. Only a one-shot that may still play, or a flush the mixer
+// has not taken yet, needs FAudio's word; once it reports the queue empty, it stays so until this
+// module submits again.
 bool QueueHolds(SoundRecord& r) {
-    if (r.queue != SoundRecord::Queue::Unknown) return r.queue == SoundRecord::Queue::Loop;
+    if (r.queue == SoundRecord::Queue::Empty || r.queue == SoundRecord::Queue::Loop)
+        return r.queue == SoundRecord::Queue::Loop;
     r.voice->GetState(&r.voiceState);
     if (r.voiceState.BuffersQueued > 0) return true;
     r.queue = SoundRecord::Queue::Empty;
@@ -203,13 +205,13 @@ void iSoundStop(SOUND* sound) {
     if (!r) return;
     r->stopped = true;
     r->stopSeen = true;
-    // A voice already stopped with nothing queued would not change.
-    if (!r->started && r->queue == SoundRecord::Queue::Empty) return;
+    // A stopped voice with nothing queued since its last flush would not change.
+    if (!r->started && (r->queue == SoundRecord::Queue::Empty || r->queue == SoundRecord::Queue::Flushed))
+        return;
     r->voice->Stop(0);
     r->started = false;
     r->voice->FlushSourceBuffers();
-    r->queue = SoundRecord::Queue::Unknown;
-    QueueHolds(*r);
+    r->queue = SoundRecord::Queue::Flushed;
 }
 
 bool iSoundPlaying(SOUND* sound) {
