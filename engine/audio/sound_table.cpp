@@ -40,7 +40,7 @@ void SoundRecordClear(SoundRecord& r) {
 bool QueueHolds(SoundRecord& r) {
     if (r.queue == SoundRecord::Queue::Empty || r.queue == SoundRecord::Queue::Loop)
         return r.queue == SoundRecord::Queue::Loop;
-    r.voice->GetState(&r.voiceState);
+    r.voice->GetState(&r.voiceState, XAUDIO2_VOICE_NOSAMPLESPLAYED); // the count is all it needs
     if (r.voiceState.BuffersQueued > 0) return true;
     r.queue = SoundRecord::Queue::Empty;
     return false;
@@ -188,9 +188,12 @@ void iSoundPlay(SOUND* sound, unsigned int startSample, bool loop) {
         r->started = r->voice->Start(0) == 0 || r->started;
         return;
     }
-    if (!loop) r->voice->ExitLoop();
-    r->voice->Stop(0);
-    r->voice->FlushSourceBuffers();
+    // Leaving a loop, stopping and flushing matter only to a voice that runs or holds buffers not
+    // flushed yet.
+    const bool held = r->queue == SoundRecord::Queue::Loop || r->queue == SoundRecord::Queue::Unknown;
+    if (!loop && held) r->voice->ExitLoop();
+    if (r->started) r->voice->Stop(0);
+    if (held) r->voice->FlushSourceBuffers();
     r->buffer.LoopCount = loop ? XAUDIO2_LOOP_INFINITE : 0;
     r->buffer.PlayBegin = startFrame;
     r->buffer.PlayLength = 0;
