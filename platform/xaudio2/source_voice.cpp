@@ -135,8 +135,7 @@ HRESULT IXAudio2SourceVoice::SetFrequencyRatio(float ratio, UINT32 operationSet)
     if (!(ratio >= FAUDIO_MIN_FREQ_RATIO)) ratio = FAUDIO_MIN_FREQ_RATIO;
     const uint32_t bits = std::bit_cast<uint32_t>(ratio);
     if (operationSet == XAUDIO2_COMMIT_NOW && ratioKnown_ && bits == ratioBits_) return 0;
-    const HRESULT hr =
-        static_cast<HRESULT>(FAudioSourceVoice_SetFrequencyRatio(voice_, ratio, operationSet));
+    const HRESULT hr = static_cast<HRESULT>(FAudioSourceVoice_SetFrequencyRatio(voice_, ratio, operationSet));
     ratioKnown_ = hr == 0 && operationSet == XAUDIO2_COMMIT_NOW;
     ratioBits_ = bits;
     return hr;

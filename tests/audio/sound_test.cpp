@@ -186,6 +186,19 @@ TEST_F(AudioTest, PlayingAgreesWithTheVoiceQueue) {
     iSoundPlay(s, 0, false);
     EXPECT_TRUE(iSoundPlaying(s));
     EXPECT_TRUE(quiet()) << "one-shot after a stop";
+    // Plays straight after a stop, before the mixer has taken the flush: the flushed loop goes,
+    // the new buffer stays.
+    iSoundPlay(s, 0, true);
+    Sleep(0.4);
+    iSoundStop(s);
+    iSoundPlay(s, 0, true);
+    Sleep(0.4);
+    EXPECT_TRUE(queued());
+    EXPECT_TRUE(iSoundPlaying(s));
+    iSoundStop(s);
+    iSoundPlay(s, 0, false);
+    EXPECT_TRUE(iSoundPlaying(s));
+    EXPECT_TRUE(quiet()) << "one-shot straight after a stopped loop";
 }
 
 TEST_F(AudioTest, PlayingAgainInTheSameModeContinuesWhereItIs) {
