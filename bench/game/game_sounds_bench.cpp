@@ -2,9 +2,10 @@
 // bike mix with both computer channels, the weapon mix with every bike's weapons and projectiles)
 // for a 40-bike weapon race, beside a bare loop making the same FAudio calls on voices of its own.
 // The calls are recorded from the game's frames by a helper built from this file with the sound
-// exports interposed (bench_game_sounds_calls --record), and replayed frame by frame by the same
-// helper in a process of its own (--bare: SDL's dummy driver opens one device a process); the timed
-// game runs here, with nothing interposed. Headless, in the run tree; passes alternate, best kept.
+// exports interposed (bench_game_sounds_calls --record, after the warm pass the timed side also
+// makes), and replayed frame by frame by the same helper in a process of its own (--bare: SDL's
+// dummy driver opens one device a process); the timed game runs here, with nothing interposed.
+// Headless, in the run tree; passes alternate, best kept, with a pause between them for the mixer.
 // The same recording is also replayed here through the engine's sound calls from a loop like the
 // bare one: that line over the bare one is what the engine's calls cost beyond FAudio's, which no
 // change to the game's mixing can win back.
@@ -431,6 +432,13 @@ int BareMain(const std::string& file, int passes) {
 
 namespace {
 
+// A pass runs its frames back to back, far faster than the device mixes, so the stops' flushes pile
+// up in the voices' queues; between passes the mixer is given time to take them, as it has between a
+// running game's frames.
+void Settle() {
+    usleep(30000);
+}
+
 bool GameStart() {
     setenv("KESTRANE_HEADLESS", "1", 1);
     setenv("KE2_D3D11_BACKEND", "recording", 1);
@@ -479,6 +487,10 @@ int main(int argc, char** argv) {
         return BareMain(argv[2], std::max(1, std::atoi(argv[3])));
     if (argc == 3 && std::strcmp(argv[1], "--record") == 0) {
         if (!GameStart()) return 1;
+        // The same warm pass the timed side makes first, so the recording starts from the state its
+        // timed passes start from.
+        OursPass();
+        Settle();
         gRecording = true;
         OursPass();
         gRecording = false;
@@ -508,10 +520,13 @@ int main(int argc, char** argv) {
     if (!GameStart()) return 1;
     const bool replay = Load(file) && ReplayReady();
     OursPass(); // warm
+    Settle();
     double ours = 1e9, ref = 1e9, engine = 1e9;
     for (int p = 0; p < passes; ++p) {
         ours = std::min(ours, OursPass());
+        Settle();
         if (replay) engine = std::min(engine, ReplayPass());
+        Settle();
         double t = 0;
         if (!Helper(helper + " --bare '" + file + "' 1", t) || t <= 0) {
             std::fprintf(stderr, "bench_game_sounds: the bare side failed\n");
