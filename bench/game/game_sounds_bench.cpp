@@ -2,9 +2,13 @@
 // bike mix with both computer channels, the weapon mix with every bike's weapons and projectiles)
 // for a 40-bike weapon race, beside a bare loop making the same FAudio calls on voices of its own.
 // The calls are recorded from the game's frames by a helper built from this file with the sound
-// exports interposed (bench_game_sounds_calls --record), and replayed frame by frame by the same
-// helper in a process of its own (--bare: SDL's dummy driver opens one device a process); the timed
-// game runs here, with nothing interposed. Headless, in the run tree; passes alternate, best kept.
+// exports interposed (bench_game_sounds_calls --record, after the warm pass the timed side also
+// makes), and replayed frame by frame by the same helper in a process of its own (--bare: SDL's
+// dummy driver opens one device a process); the timed game runs here, with nothing interposed.
+// Headless, in the run tree; passes alternate, best kept, with a pause between them for the mixer.
+// The same recording is also replayed here through the engine's sound calls from a loop like the
+// bare one: that line over the bare one is what the engine's calls cost beyond FAudio's, which no
+// change to the game's mixing can win back.
 // Usage: bench_game_sounds [passes]
 #include "presentation/announcer.h"
 #include "presentation/game_sounds.h"
@@ -162,7 +166,10 @@ void Scene(int f) {
         b.secondaryLocation[0] = d + 5.0f;
         b.lockTarget = (i + 1) % gAICount;
         // A missile hit somewhere in the field every few frames.
-        gExplosions[i] = ExplosionEntry{static_cast<uint8_t>((f + 11 * i) % 180 < 30), static_cast<float>((f + 11 * i) % 180), 60.0f, {1, 1, 1}};
+        gExplosions[i] = ExplosionEntry{static_cast<uint8_t>((f + 11 * i) % 180 < 30),
+                                        static_cast<float>((f + 11 * i) % 180),
+                                        60.0f,
+                                        {1, 1, 1}};
         b.utility = i % 4;
         b.utilityActive = (f + i) % 200 < 120;
         b.utilityFrames = (f + i) % 200;
@@ -304,6 +311,60 @@ double OursPass() {
     return total / kFrames;
 }
 
+#ifndef KE2_BENCH_CALLS
+// The recorded calls made again through the engine, on the game's own sounds: the handles match
+// when this process made the same sounds in the same order, which every recorded path confirms.
+bool ReplayReady() {
+    for (const Made& m : gMade) {
+        char path[260] = {};
+        iSoundFilePath(reinterpret_cast<SOUND*>(m.sound), path);
+        if (m.path != path) return false;
+    }
+    return !gMade.empty();
+}
+
+double ReplayPass() {
+    double total = 0;
+    size_t from = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        Scene(f);
+        const auto t0 = Clock::now();
+        for (size_t i = from; i < gFrameEnds[f]; ++i) {
+            const Call& c = gCalls[i];
+            SOUND* s = reinterpret_cast<SOUND*>(static_cast<intptr_t>(c.sound));
+            switch (c.op) {
+            case Op::Play:
+                iSoundPlay(s, 0, c.loop);
+                break;
+            case Op::Stop:
+                iSoundStop(s);
+                break;
+            case Op::Playing:
+                iSoundPlaying(s);
+                break;
+            case Op::Volume:
+                iSoundVolumeSet(s, c.value[0]);
+                break;
+            case Op::Ratio:
+                iSoundFrequencyRatioSet(s, c.value[0]);
+                break;
+            case Op::Location: {
+                D3DXVECTOR3 at(c.value[0], c.value[1], c.value[2]);
+                iSoundLocationSet(s, &at);
+                break;
+            }
+            case Op::Radius:
+                iSoundRadiusSet(s, c.value[0]);
+                break;
+            }
+        }
+        total += Seconds(t0);
+        from = gFrameEnds[f];
+    }
+    return total / kFrames;
+}
+#endif
+
 #ifdef KE2_BENCH_CALLS
 // The recording, for the bare side's own process (SDL's dummy driver opens one device a process).
 bool Save(const std::string& file) {
@@ -324,6 +385,8 @@ bool Save(const std::string& file) {
     }
     return static_cast<bool>(out);
 }
+
+#endif
 
 bool Load(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -347,6 +410,8 @@ bool Load(const std::string& file) {
     return static_cast<bool>(in) && frames == kFrames;
 }
 
+#ifdef KE2_BENCH_CALLS
+
 // The bare side, in its own process: prints its best time per frame in seconds.
 int BareMain(const std::string& file, int passes) {
     Bare bare;
@@ -366,6 +431,13 @@ int BareMain(const std::string& file, int passes) {
 } // namespace
 
 namespace {
+
+// A pass runs its frames back to back, far faster than the device mixes, so the stops' flushes pile
+// up in the voices' queues; between passes the mixer is given time to take them, as it has between a
+// running game's frames.
+void Settle() {
+    usleep(30000);
+}
 
 bool GameStart() {
     setenv("KESTRANE_HEADLESS", "1", 1);
@@ -415,6 +487,10 @@ int main(int argc, char** argv) {
         return BareMain(argv[2], std::max(1, std::atoi(argv[3])));
     if (argc == 3 && std::strcmp(argv[1], "--record") == 0) {
         if (!GameStart()) return 1;
+        // The same warm pass the timed side makes first, so the recording starts from the state its
+        // timed passes start from.
+        OursPass();
+        Settle();
         gRecording = true;
         OursPass();
         gRecording = false;
@@ -442,10 +518,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!GameStart()) return 1;
+    const bool replay = Load(file) && ReplayReady();
     OursPass(); // warm
-    double ours = 1e9, ref = 1e9;
+    Settle();
+    double ours = 1e9, ref = 1e9, engine = 1e9;
     for (int p = 0; p < passes; ++p) {
         ours = std::min(ours, OursPass());
+        Settle();
+        if (replay) engine = std::min(engine, ReplayPass());
+        Settle();
         double t = 0;
         if (!Helper(helper + " --bare '" + file + "' 1", t) || t <= 0) {
             std::fprintf(stderr, "bench_game_sounds: the bare side failed\n");
@@ -457,6 +538,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove(file);
     std::printf("calls per frame: %.1f\n", callsPerFrame);
     std::printf("game sound update, 40 bikes: %.2f us per frame\n", ours * 1e6);
+    if (replay) std::printf("the same calls, engine only: %.2f us per frame\n", engine * 1e6);
     std::printf("bare FAudio calls:           %.2f us per frame\n", ref * 1e6);
     std::printf("ratio: %.3f\n", ours / ref);
     GameStop();

@@ -55,6 +55,12 @@ struct SoundRecord : ke2::TableSlot { // inUse, freed
     bool stopped = false;
     bool looping = false;
     bool isOgg = false;
+    // What the voice's queue is known to hold without asking FAudio: nothing (never played, or
+    // seen empty since the last submit), the endless loop submitted, buffers flushed from the
+    // stopped voice that the mixer lets go at its next pass, or unknown (a one-shot that may still
+    // play). Only this module feeds the voice.
+    enum class Queue : uint8_t { Empty, Loop, Flushed, Unknown } queue = Queue::Empty;
+    bool started = false; // the voice's last Start or Stop was a Start
     std::vector<uint8_t> wavPcm;
     std::string oggPcm;
 };

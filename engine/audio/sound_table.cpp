@@ -34,6 +34,18 @@ void SoundRecordClear(SoundRecord& r) {
     r.freed = freed;
 }
 
+// Whether the voice has a buffer queued. Only a one-shot that may still play, or a flush the mixer
+// has not taken yet, needs FAudio's word; once it reports the queue empty, it stays so until this
+// module submits again.
+bool QueueHolds(SoundRecord& r) {
+    if (r.queue == SoundRecord::Queue::Empty || r.queue == SoundRecord::Queue::Loop)
+        return r.queue == SoundRecord::Queue::Loop;
+    r.voice->GetState(&r.voiceState, XAUDIO2_VOICE_NOSAMPLESPLAYED); // the count is all it needs
+    if (r.voiceState.BuffersQueued > 0) return true;
+    r.queue = SoundRecord::Queue::Empty;
+    return false;
+}
+
 } // namespace
 
 ke2::ObjectTable<SoundRecord>& SoundTable() {
@@ -172,35 +184,42 @@ void iSoundPlay(SOUND* sound, unsigned int startSample, bool loop) {
         else if (startFrame >= frames)
             startFrame = frames - 1;
     }
-    if (!r->stopSeen && r->looping == loop && iSoundPlaying(sound)) {
-        r->voice->Start(0);
+    if (!r->stopSeen && r->looping == loop && QueueHolds(*r)) {
+        r->started = r->voice->Start(0) == 0 || r->started;
         return;
     }
-    if (!loop) r->voice->ExitLoop();
-    r->voice->Stop(0);
-    r->voice->FlushSourceBuffers();
+    // Leaving a loop, stopping and flushing matter only to a voice that runs or holds buffers not
+    // flushed yet.
+    const bool held = r->queue == SoundRecord::Queue::Loop || r->queue == SoundRecord::Queue::Unknown;
+    if (!loop && held) r->voice->ExitLoop();
+    if (r->started) r->voice->Stop(0);
+    if (held) r->voice->FlushSourceBuffers();
     r->buffer.LoopCount = loop ? XAUDIO2_LOOP_INFINITE : 0;
     r->buffer.PlayBegin = startFrame;
     r->buffer.PlayLength = 0;
-    r->voice->SubmitSourceBuffer(&r->buffer);
+    const bool submitted = r->voice->SubmitSourceBuffer(&r->buffer) == 0;
     r->looping = loop;
-    r->voice->Start(0);
+    r->started = r->voice->Start(0) == 0;
+    r->queue = submitted && loop ? SoundRecord::Queue::Loop : SoundRecord::Queue::Unknown;
 }
 
 void iSoundStop(SOUND* sound) {
     SoundRecord* r = Live(sound);
     if (!r) return;
     r->stopped = true;
-    r->voice->Stop(0);
-    r->voice->FlushSourceBuffers();
     r->stopSeen = true;
+    // A stopped voice with nothing queued since its last flush would not change.
+    if (!r->started && (r->queue == SoundRecord::Queue::Empty || r->queue == SoundRecord::Queue::Flushed))
+        return;
+    r->voice->Stop(0);
+    r->started = false;
+    r->voice->FlushSourceBuffers();
+    r->queue = SoundRecord::Queue::Flushed;
 }
 
 bool iSoundPlaying(SOUND* sound) {
     SoundRecord* r = Live(sound);
-    if (!r) return false;
-    r->voice->GetState(&r->voiceState);
-    return r->voiceState.BuffersQueued > 0;
+    return r && QueueHolds(*r);
 }
 
 void iSoundFrequencyRatioSet(SOUND* sound, float ratio) {

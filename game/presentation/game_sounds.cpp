@@ -116,8 +116,7 @@ int NearestShot(const float* ref, int bikes, float& best) {
         const __m128 dx = _mm_sub_ps(_mm_load_ps(t.x + i), rx);
         const __m128 dy = _mm_sub_ps(_mm_load_ps(t.y + i), ry);
         const __m128 dz = _mm_sub_ps(_mm_load_ps(t.z + i), rz);
-        const __m128 d =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
         int nearer = _mm_movemask_ps(_mm_cmplt_ps(d, _mm_set1_ps(best)));
         if (!nearer) continue;
         alignas(16) float lanes[4];
@@ -290,29 +289,43 @@ struct WeaponScan {
 };
 
 void WeaponsScan(const WeaponSoundsRecord& r, WeaponScan& w) {
+    // Kept in locals: the stores into the scan would otherwise make every global read again per bike.
+    const float radius = r.weaponRadius;
+    const float ref[3] = {gPlayerBike.bodyLocation[0], gPlayerBike.bodyLocation[1],
+                          gPlayerBike.bodyLocation[2]};
+    int nearest[kOtherKinds];
+    float nearestDistance[kOtherKinds];
     for (int k = 0; k < kOtherKinds; ++k)
-        w.nearest[k] = -1, w.nearestDistance[k] = 0;
-    auto other = [&](int kind, int bike, float d) {
-        if (w.nearest[kind] < 0 || d < w.nearestDistance[kind])
-            w.nearest[kind] = bike, w.nearestDistance[kind] = d;
-    };
-    const float* ref = gPlayerBike.bodyLocation;
-    w.best[kShot] = r.shotRadius * r.shotRadius;
+        nearest[k] = -1, nearestDistance[k] = radius; // only a bike within the radius is heard
+    float best[kProjectileKinds];
+    const float* at[kProjectileKinds] = {};
+    best[kShot] = r.shotRadius * r.shotRadius;
     for (int k = kMissile; k < kProjectileKinds; ++k)
-        w.best[k] = r.weaponRadius * r.weaponRadius;
-    for (const float*& p : w.at)
-        p = nullptr;
+        best[k] = radius * radius;
+    auto other = [&](int kind, int bike, float d) {
+        if (d < nearestDistance[kind]) nearest[kind] = bike, nearestDistance[kind] = d;
+    };
     auto projectile = [&](int kind, const float* p) {
         const float d = DistanceSquared(p, ref);
-        if (d < w.best[kind]) w.best[kind] = d, w.at[kind] = p;
+        if (d < best[kind]) best[kind] = d, at[kind] = p;
+    };
+    // Everybody's secondaries in flight, the player's own included, and the explosions, which show
+    // at their target from the frame they were registered.
+    auto projectiles = [&](const BikeRecord& b, const ExplosionEntry& e) {
+        if (b.secondaryFlying) {
+            if (b.secondary == kFusionMissile) projectile(kMissile, b.secondaryLocation);
+            if (b.secondary == kShoxWave) projectile(kShox, b.secondaryLocation);
+            if (b.secondary == kLancerRail) projectile(kRail, b.secondaryLocation);
+        }
+        if (e.flag && e.timer <= 1.0f) projectile(kExplosion, b.bodyLocation);
     };
     const int count = BikesScanned();
-    for (int i = 0; i <= count; ++i) {
-        const BikeRecord& b = Racer(i);
+    for (int i = 0; i < count; ++i) {
+        const AIBikeRecord& b = gAIBikes[i];
         // The other bikes' weapons, heard within the weapon radius of the listener.
-        const float d = i < count ? gAIBikes[i].cameraDistance : r.weaponRadius;
+        const float d = b.cameraDistance;
         const bool fired = SecondaryReleased(b);
-        if (d < r.weaponRadius && (fired || b.charging || b.utilityActive)) {
+        if (d < radius && (fired || b.charging || b.utilityActive)) {
             switch (b.secondary) {
             case kFusionMissile:
                 if (fired) other(kOtherMissile, i, d);
@@ -335,27 +348,22 @@ void WeaponsScan(const WeaponSoundsRecord& r, WeaponScan& w) {
             default:
                 break;
             }
-            if (b.utilityActive && b.utility == kShield) other(kOtherShield, i, d);
-            if (b.utilityActive && b.utility == kDoubleDamage) other(kOtherDouble, i, d);
-            const int stage = WarpStage(b);
-            if (stage == 1) other(kOtherWarp1, i, d);
-            if (stage == 26) other(kOtherWarp2, i, d);
+            if (b.utilityActive) {
+                if (b.utility == kShield) other(kOtherShield, i, d);
+                if (b.utility == kDoubleDamage) other(kOtherDouble, i, d);
+                if (b.utility == kWarp && b.utilityFrames == 1) other(kOtherWarp1, i, d);
+                if (b.utility == kWarp && b.utilityFrames == 26) other(kOtherWarp2, i, d);
+            }
         }
-        // Everybody's secondaries, the player's own included.
-        if (b.secondaryFlying) {
-            if (b.secondary == kFusionMissile) projectile(kMissile, b.secondaryLocation);
-            if (b.secondary == kShoxWave) projectile(kShox, b.secondaryLocation);
-            if (b.secondary == kLancerRail) projectile(kRail, b.secondaryLocation);
-        }
-        // An explosion shows at its target from the frame it was registered.
-        const ExplosionEntry& e = gExplosions[i];
-        if (e.flag && e.timer <= 1.0f) projectile(kExplosion, b.bodyLocation);
+        projectiles(b, gExplosions[i]);
     }
-    const int shot = NearestShot(ref, count + 1, w.best[kShot]);
-    if (shot >= 0) {
-        const BikeRecord& b = Racer(shot / kShotSlots);
-        w.at[kShot] = b.shotLocation[shot % kShotSlots];
-    }
+    projectiles(gPlayerBike, gExplosions[count]);
+    const int shot = NearestShot(ref, count + 1, best[kShot]);
+    if (shot >= 0) at[kShot] = Racer(shot / kShotSlots).shotLocation[shot % kShotSlots];
+    for (int k = 0; k < kOtherKinds; ++k)
+        w.nearest[k] = nearest[k], w.nearestDistance[k] = nearestDistance[k];
+    for (int k = 0; k < kProjectileKinds; ++k)
+        w.best[k] = best[k], w.at[k] = at[k];
 }
 
 void OtherWeaponSounds(WeaponSoundsRecord& r, const WeaponScan& w) {
@@ -492,8 +500,9 @@ void WeaponSoundsCreate(WeaponSoundsRecord& r) {
 
 void WeaponSoundsUpdate(WeaponSoundsRecord& r) {
     r.fade = RaceFadeStep(r.fade, true);
+    const float fade = r.fade, fx = gVolumeFx; // not read again after each store
     for (int i = 0; i < kWeaponSoundLevels; ++i)
-        r.volumes[i] = r.baseLevels[i] * r.fade * gVolumeFx;
+        r.volumes[i] = r.baseLevels[i] * fade * fx;
     PlayerWeaponSounds(r);
     // One pass over the bikes.
     WeaponScan scan;

@@ -101,6 +101,7 @@ constexpr FAudioFilterType LowPassFilter = FAudioLowPassFilter;
 constexpr UINT32 XAUDIO2_END_OF_STREAM = FAUDIO_END_OF_STREAM;
 constexpr UINT32 XAUDIO2_LOOP_INFINITE = FAUDIO_LOOP_INFINITE;
 constexpr UINT32 XAUDIO2_SEND_USEFILTER = FAUDIO_SEND_USEFILTER;
+constexpr UINT32 XAUDIO2_VOICE_NOSAMPLESPLAYED = FAUDIO_VOICE_NOSAMPLESPLAYED;
 constexpr UINT32 XAUDIO2_MAX_QUEUED_BUFFERS = FAUDIO_MAX_QUEUED_BUFFERS;
 constexpr float XAUDIO2_DEFAULT_FREQ_RATIO = FAUDIO_DEFAULT_FREQ_RATIO;
 
@@ -181,6 +182,10 @@ class IXAudio2Voice {
     virtual ~IXAudio2Voice();
     FAudioVoice* voice_;
     XAudio2Effect* effects_[8] = {}; // the chain's effects, held while the voice lives
+    // The volume last applied now, so setting the same bits again costs no FAudio call (and no
+    // lock the mixer may hold); unknown until the first such call and after a deferred one.
+    uint32_t volumeBits_ = 0;
+    bool volumeKnown_ = false;
 };
 
 class IXAudio2MasteringVoice : public IXAudio2Voice {
@@ -230,6 +235,8 @@ class IXAudio2SourceVoice : public IXAudio2Voice {
     enum class Run { Stopped, Started, Unknown } run_ = Run::Stopped;
     bool flushPending_ = false;
     UINT32 submittedSinceFlush_ = 0;
+    uint32_t ratioBits_ = 0; // as volumeBits_, for the ratio FAudio was given
+    bool ratioKnown_ = false;
 };
 
 class IXAudio2 {

@@ -149,6 +149,58 @@ TEST_F(AudioTest, PlaysFinishesLoopsAndStops) {
     EXPECT_TRUE(WaitFor([&] { return !iSoundPlaying(s); }, 3.0));
 }
 
+// The engine answers most playing queries from what it fed the voice; FAudio's own queue must
+// agree at every step, whatever way the voice went quiet.
+TEST_F(AudioTest, PlayingAgreesWithTheVoiceQueue) {
+    SOUND* s = Create(Generated("tone_16bit_mono.wav")); // a quarter of a second
+    ASSERT_NE(s, nullptr);
+    auto queued = [&] {
+        XAUDIO2_VOICE_STATE state{};
+        Record(s).voice->GetState(&state);
+        return state.BuffersQueued > 0;
+    };
+    auto quiet = [&] { return WaitFor([&] { return !queued(); }, 3.0) && !iSoundPlaying(s); };
+    EXPECT_FALSE(iSoundPlaying(s));
+    iSoundStop(s); // never played
+    EXPECT_FALSE(queued());
+    iSoundPlay(s, 0, true);
+    iSoundPlay(s, 0, true); // the loop continues
+    Sleep(0.4);
+    EXPECT_TRUE(queued());
+    EXPECT_TRUE(iSoundPlaying(s));
+    iSoundStop(s);
+    EXPECT_TRUE(quiet()) << "stopped loop";
+    iSoundStop(s); // already stopped and empty
+    EXPECT_FALSE(iSoundPlaying(s));
+    iSoundPlay(s, 0, false);
+    EXPECT_TRUE(iSoundPlaying(s));
+    EXPECT_TRUE(queued());
+    EXPECT_TRUE(quiet()) << "one-shot played out";
+    iSoundPlay(s, 0, true); // after a one-shot ended: a fresh loop
+    Sleep(0.4);
+    EXPECT_TRUE(queued());
+    EXPECT_TRUE(iSoundPlaying(s));
+    iSoundPlay(s, 0, false); // a one-shot play leaves the loop and plays out
+    EXPECT_TRUE(quiet()) << "one-shot after a loop";
+    iSoundStop(s); // a finished one-shot
+    iSoundPlay(s, 0, false);
+    EXPECT_TRUE(iSoundPlaying(s));
+    EXPECT_TRUE(quiet()) << "one-shot after a stop";
+    // Plays straight after a stop, before the mixer has taken the flush: the flushed loop goes,
+    // the new buffer stays.
+    iSoundPlay(s, 0, true);
+    Sleep(0.4);
+    iSoundStop(s);
+    iSoundPlay(s, 0, true);
+    Sleep(0.4);
+    EXPECT_TRUE(queued());
+    EXPECT_TRUE(iSoundPlaying(s));
+    iSoundStop(s);
+    iSoundPlay(s, 0, false);
+    EXPECT_TRUE(iSoundPlaying(s));
+    EXPECT_TRUE(quiet()) << "one-shot straight after a stopped loop";
+}
+
 TEST_F(AudioTest, PlayingAgainInTheSameModeContinuesWhereItIs) {
     SOUND* s = Create(Generated("tone_1s_44100_stereo.wav"));
     ASSERT_NE(s, nullptr);

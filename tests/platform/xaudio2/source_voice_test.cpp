@@ -151,6 +151,59 @@ TEST_F(SourceVoiceTest, AFlushAfterAStopEmptiesTheQueueAtOnce) {
     voice->DestroyVoice();
 }
 
+// A set the voice already holds is not passed on; one made in an operation set leaves the held
+// value unknown, so the next immediate set reaches the voice whatever the commit changed.
+TEST_F(SourceVoiceTest, RepeatedAndDeferredSetsLeaveTheVoiceWhatWasAsked) {
+    IXAudio2SourceVoice* voice = nullptr;
+    ASSERT_EQ(engine_->CreateSourceVoice(&voice, &format_, 0, 2.0f), 0);
+    float volume = 0.0f, ratio = 0.0f;
+    ASSERT_EQ(voice->SetVolume(0.5f), 0);
+    ASSERT_EQ(voice->SetVolume(0.5f), 0);
+    ASSERT_EQ(voice->SetFrequencyRatio(1.5f), 0);
+    ASSERT_EQ(voice->SetFrequencyRatio(1.5f), 0);
+    voice->GetVolume(&volume);
+    voice->GetFrequencyRatio(&ratio);
+    EXPECT_EQ(volume, 0.5f);
+    EXPECT_EQ(ratio, 1.5f);
+
+    ASSERT_EQ(voice->SetVolume(0.25f, 7), 0);
+    ASSERT_EQ(voice->SetFrequencyRatio(0.75f, 7), 0);
+    ASSERT_EQ(voice->SetVolume(0.25f), 0); // now, before the set is committed
+    ASSERT_EQ(voice->SetFrequencyRatio(0.75f), 0);
+    voice->GetVolume(&volume);
+    voice->GetFrequencyRatio(&ratio);
+    EXPECT_EQ(volume, 0.25f);
+    EXPECT_EQ(ratio, 0.75f);
+    ASSERT_EQ(voice->SetVolume(0.5f), 0);
+    ASSERT_EQ(voice->SetFrequencyRatio(1.5f), 0);
+    ASSERT_EQ(voice->SetVolume(0.25f, 7), 0);
+    ASSERT_EQ(voice->SetFrequencyRatio(0.75f, 7), 0);
+    ASSERT_EQ(FAudio_CommitOperationSet(engine_->Native(), 7), 0u);
+    EXPECT_TRUE(WaitFor([&] { // the mixer applies a committed set at its next pass
+        voice->GetVolume(&volume);
+        voice->GetFrequencyRatio(&ratio);
+        return volume == 0.25f && ratio == 0.75f;
+    }));
+    ASSERT_EQ(voice->SetVolume(0.5f), 0);
+    ASSERT_EQ(voice->SetFrequencyRatio(1.5f), 0);
+    voice->GetVolume(&volume);
+    voice->GetFrequencyRatio(&ratio);
+    EXPECT_EQ(volume, 0.5f);
+    EXPECT_EQ(ratio, 1.5f);
+
+    // A -0 after a +0 still reaches the voice (a caller reads it back); a ratio of 0 is held as
+    // the smallest one.
+    ASSERT_EQ(voice->SetVolume(0.0f), 0);
+    ASSERT_EQ(voice->SetVolume(-0.0f), 0);
+    voice->GetVolume(&volume);
+    EXPECT_TRUE(std::signbit(volume));
+    ASSERT_EQ(voice->SetFrequencyRatio(0.0f), 0);
+    ASSERT_EQ(voice->SetFrequencyRatio(FAUDIO_MIN_FREQ_RATIO), 0);
+    voice->GetFrequencyRatio(&ratio);
+    EXPECT_EQ(ratio, FAUDIO_MIN_FREQ_RATIO);
+    voice->DestroyVoice();
+}
+
 TEST_F(SourceVoiceTest, FilteredSendsTakeMatricesAndFilters) {
     XAUDIO2_SEND_DESCRIPTOR sendList[2] = {{XAUDIO2_SEND_USEFILTER, master_},
                                            {XAUDIO2_SEND_USEFILTER, submix_}};
