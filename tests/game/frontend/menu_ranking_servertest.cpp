@@ -121,6 +121,9 @@ TEST_F(RankingMenus, TwoPlayersRankingsMergedAndShownInOrder) {
         1200));
     Press(SDLK_RETURN);
     ASSERT_TRUE(Until([] { return gRacePhase == kRaceRacing; }, 600));
+    // The race's load asked the master server again; an upload goes only to a server known online,
+    // and this race is far shorter than a player's, so its end waits for the answer.
+    ASSERT_TRUE(Until([] { return !MasterServerBusy() && gMasterServerOnline == 1; }, 1800));
     Press(SDLK_p);
     ASSERT_TRUE(OnScreen(kScreenPaused));
     ASSERT_TRUE(Choose(3)); // "Exit"
