@@ -400,7 +400,7 @@ int main(int argc, char** argv) {
                 readyPressed = true;
             }
             if (gRacePhase == kRaceRacing || gRacePhase == kRaceFinished) {
-                LogPositions(true);
+                LogPositions(running); // no views once the session has ended
                 std::fprintf(gLog, "speed %.4f\n", gPlayerBike.speed);
             }
             if (raceFrame % 60 == 0 && running) std::fprintf(gLog, "count %d\n", gNetPlayerCount);
