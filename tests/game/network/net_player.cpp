@@ -13,8 +13,8 @@
 // master server at 127.0.0.1:P. It waits for its clients to join and to leave again, then leaves
 // with "Back", which delists the game. The echo URL answers the external-address query.
 //
-// Log lines: "lobby p name r g b", "chat sender|text", "ready p v", "own t x y z",
-// "view t p x y z", "speed v", "result p position", "count n", "event text", "boxes n",
+// Log lines: "lobby p name r g b", "chat sender|text", "ready p v", "own t x y z phase",
+// "view t p x y z phase", "speed v", "result p position", "count n", "event text", "boxes n",
 // "gap-max us" (the longest wall-clock time between two frames while hosting an internet game).
 #include "KestraneEngine2.h"
 #include "frontend/game_files.h"
@@ -107,6 +107,23 @@ int BikeOfPlayer(int p) {
 
 int OwnPlayer() {
     return gNetServerState == 2 ? 0 : gNetMachineId + 1;
+}
+
+// "own" is this machine's bike, "view" each other player's bike as shown here; both with this
+// machine's race phase, so a far sample can be told from the start, the race or the finish.
+void LogPositions(bool views) {
+    const long long t = NowUs();
+    const int phase = static_cast<int>(gRacePhase);
+    const float* l = gPlayerBike.location;
+    std::fprintf(gLog, "own %lld %.3f %.3f %.3f %d\n", t, l[0], l[1], l[2], phase);
+    if (!views) return;
+    for (int p = 0; p <= gNetPlayerCount; ++p) {
+        if (p == OwnPlayer()) continue;
+        const AIBikeRecord& r = gAIBikes[BikeOfPlayer(p)];
+        const float *v = r.location, *g = r.netTargetLocation;
+        std::fprintf(gLog, "view %lld %d %.3f %.3f %.3f %d\n", t, p, v[0], v[1], v[2], phase);
+        std::fprintf(gLog, "target %lld %d %.3f %.3f %.3f\n", t, p, g[0], g[1], g[2]);
+    }
 }
 
 bool LobbyFull(const Options& o) {
@@ -382,18 +399,9 @@ int main(int argc, char** argv) {
                 gNetReady = 1;
                 readyPressed = true;
             }
-            const long long t = NowUs();
             if (gRacePhase == kRaceRacing || gRacePhase == kRaceFinished) {
-                const float* l = gPlayerBike.location;
-                std::fprintf(gLog, "own %lld %.3f %.3f %.3f\n", t, l[0], l[1], l[2]);
+                LogPositions(running); // no views once the session has ended
                 std::fprintf(gLog, "speed %.4f\n", gPlayerBike.speed);
-                    for (int p = 0; p <= gNetPlayerCount; ++p) {
-                        if (p == OwnPlayer()) continue;
-                        const AIBikeRecord& r = gAIBikes[BikeOfPlayer(p)];
-                        const float *v = r.location, *g = r.netTargetLocation;
-                        std::fprintf(gLog, "view %lld %d %.3f %.3f %.3f\n", t, p, v[0], v[1], v[2]);
-                        std::fprintf(gLog, "target %lld %d %.3f %.3f %.3f\n", t, p, g[0], g[1], g[2]);
-                    }
             }
             if (raceFrame % 60 == 0 && running) std::fprintf(gLog, "count %d\n", gNetPlayerCount);
             if (!o.host && raceFrame == o.leaveRaceFrame) {
@@ -424,6 +432,9 @@ int main(int argc, char** argv) {
             break;
         }
         case kFinished:
+            // Past the line the autopilot drives on and the others still show this bike until
+            // they finish: its path goes on being logged for them to be measured against.
+            if (running && gRacePhase == kRaceFinished) LogPositions(false);
             if (running) {
                 snapshot.clear();
                 for (int p = 0; p <= gNetPlayerCount; ++p)

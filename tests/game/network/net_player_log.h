@@ -15,6 +15,7 @@ namespace drovane_test {
 struct Sample {
     long long t;
     float x, y, z;
+    int phase; // the logging machine's race phase
 };
 
 struct Log {
@@ -50,6 +51,7 @@ inline Log Read(const std::string& path) {
             s >> x >> y >> z;
             m.x = std::strtof(x.c_str(), nullptr), m.y = std::strtof(y.c_str(), nullptr);
             m.z = std::strtof(z.c_str(), nullptr);
+            if (!(s >> m.phase)) m.phase = -1;
             (key == "own" ? log.own : log.view[p]).push_back(m);
             continue;
         }

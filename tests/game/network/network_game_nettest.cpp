@@ -51,6 +51,8 @@ int BasePort() {
 struct Gap {
     float median = 0, largest = 0;
     size_t samples = 0;
+    Sample worst{};           // the view's sample of the largest gap
+    int ownPhaseAtWorst = -1; // the owner's race phase at its nearest sample
 };
 
 Gap Gaps(const std::vector<Sample>& view, const std::vector<Sample>& own) {
@@ -74,16 +76,25 @@ Gap Gaps(const std::vector<Sample>& view, const std::vector<Sample>& own) {
 // samples within 3 s of the machine's clock): what the view shows, whatever the lag.
 Gap PathGaps(const std::vector<Sample>& view, const std::vector<Sample>& own) {
     std::vector<float> gaps;
+    Gap g;
     for (const Sample& v : view) {
         auto lo = std::lower_bound(own.begin(), own.end(), v.t - 3000000,
                                    [](const Sample& s, long long t) { return s.t < t; });
         float best = 1e30f;
-        for (auto it = lo; it != own.end() && it->t <= v.t + 3000000; ++it)
+        auto nearest = own.end();
+        for (auto it = lo; it != own.end() && it->t <= v.t + 3000000; ++it) {
             best = std::min(best, (v.x - it->x) * (v.x - it->x) + (v.y - it->y) * (v.y - it->y) +
                                       (v.z - it->z) * (v.z - it->z));
-        if (best < 1e30f) gaps.push_back(std::sqrt(best));
+            if (nearest == own.end() || std::llabs(it->t - v.t) < std::llabs(nearest->t - v.t)) nearest = it;
+        }
+        if (best >= 1e30f) continue;
+        gaps.push_back(std::sqrt(best));
+        if (gaps.back() >= g.largest) {
+            g.largest = gaps.back();
+            g.worst = v;
+            g.ownPhaseAtWorst = nearest->phase;
+        }
     }
-    Gap g;
     g.samples = gaps.size();
     if (gaps.empty()) return g;
     std::sort(gaps.begin(), gaps.end());
@@ -191,7 +202,8 @@ TEST_P(NetworkRaceOf, LobbyChatReadyAndRaceAgreeOnEveryMachine) {
     // scheduled: on a quiet machine its median is within one slow tick's travel, on a loaded one
     // each process falls behind its frame schedule at its own times and it grows with the load,
     // so it is printed, not checked. The view's distance from the path the bike drove does not
-    // depend on that; it is checked.
+    // depend on that; it is checked, its largest within one slow tick's travel too. Each side's
+    // worst sample is printed with its time in the race and both machines' race phases.
     float largest = 0;
     for (int i = 1; i <= clients; ++i) {
         const float slowTravel = kSlowInterval * logs[i].maxSpeed;
@@ -202,8 +214,14 @@ TEST_P(NetworkRaceOf, LobbyChatReadyAndRaceAgreeOnEveryMachine) {
         for (const Gap& g : {pathOnHost, pathOnClient}) {
             ASSERT_GT(g.samples, 500u);
             EXPECT_LE(g.median, slowTravel);
+            EXPECT_LE(g.largest, slowTravel);
         }
         largest = std::max({largest, onHost.largest, onClient.largest});
+        const long long start = std::min(logs[0].own.front().t, logs[i].own.front().t);
+        for (const auto& [side, g] : {std::pair<const char*, const Gap&>{"on the host", pathOnHost},
+                                      std::pair<const char*, const Gap&>{"host's bike on it", pathOnClient}})
+            std::printf("client %d: %s worst off the path %.2f at %.2f s, viewer's phase %d, owner's phase %d\n", i,
+                        side, g.largest, (g.worst.t - start) / 1e6, g.worst.phase, g.ownPhaseAtWorst);
         std::printf("client %d: at the same moment, gap on the host median %.2f largest %.2f, host's bike on it "
                     "median %.2f largest %.2f; off the driven path median %.2f / %.2f largest %.2f / %.2f; one "
                     "slow tick's travel %.2f\n",
