@@ -21,6 +21,12 @@ float Distance(const float a[3], const float b[3]) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// Per bike: its bodyLocation z at the previous line check, and, for the frame in which it counted
+// a lap, the fraction of that frame's move made after it entered the box (the larger, the earlier
+// in the frame it crossed).
+float gLinePreviousZ[kMaxBikes];
+float gLineCrossedAfter[kMaxBikes];
+
 int LastBike() {
     return std::clamp(gAICount, 0, kMaxBikes - 1);
 }
@@ -63,6 +69,8 @@ void CheckpointsSetUp() {
         gBikeCheckpointDistance[b] = 1000.0f;
         gBikeOffCourse[b] = 0;
         gBikeLineArmed[b] = 0;
+        gLinePreviousZ[b] = gStartGrid[b][2];
+        gLineCrossedAfter[b] = 0.0f;
         gBikeHighestLap[b] = 1;
         gBikePosition[b] = b + 1;
         gBikeAtPosition[b] = b;
@@ -80,6 +88,8 @@ void CheckpointsSetUp() {
 
 void StartLineCheck(const float location[3], int bike, const float orientation[4]) {
     gBikeNewBestLap[bike] = 0;
+    const float previousZ = gLinePreviousZ[bike];
+    gLinePreviousZ[bike] = location[2];
     if (!InStartBox({location[0], location[1], location[2]})) {
         gBikeLineArmed[bike] = 1;
         return;
@@ -92,6 +102,11 @@ void StartLineCheck(const float location[3], int bike, const float orientation[4
     if (gTrackReverse) forward = !forward;
     gBikeLap[bike] += forward ? 1 : -1;
     gBikeLineArmed[bike] = 0;
+    // Where along this frame's move the box face was passed, so that bikes over the line in the
+    // same frame finish in the order they crossed it rather than by distance or index.
+    const float moved = location[2] - previousZ;
+    const float face = moved > 0.0f ? -kStartBoxHalf.z : kStartBoxHalf.z;
+    gLineCrossedAfter[bike] = moved != 0.0f ? std::clamp((location[2] - face) / moved, 0.0f, 1.0f) : 1.0f;
     gBikeLap[bike] = std::clamp(gBikeLap[bike], 0, gLapCount + 1);
     gBikeNextCheckpoint[bike] = 0;
     if (gBikeLap[bike] > gBikeHighestLap[bike]) {
@@ -149,12 +164,15 @@ void RankByProgress() {
         if (!gBikeInRace[b]) ++out;
     int position = gGameMode == kElimination ? 1 : 1 + out;
     // More laps first, then the further checkpoint, then the smaller distance, then the index.
+    // Bikes over the finishing line this frame go by when in the frame they crossed it: their
+    // distance to the next lap's first checkpoint says nothing about that.
     int order[kMaxBikes];
     int n = 0;
     for (int b = 0; b <= last; ++b)
         if (gBikeInRace[b]) order[n++] = b;
     std::stable_sort(order, order + n, [](int a, int b) {
         if (gBikeLap[a] != gBikeLap[b]) return gBikeLap[a] > gBikeLap[b];
+        if (gBikeLap[a] > gLapCount) return gLineCrossedAfter[a] > gLineCrossedAfter[b];
         if (gBikeNextCheckpoint[a] != gBikeNextCheckpoint[b])
             return gBikeNextCheckpoint[a] > gBikeNextCheckpoint[b];
         return gBikeCheckpointDistance[a] < gBikeCheckpointDistance[b];

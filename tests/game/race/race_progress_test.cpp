@@ -250,4 +250,55 @@ TEST_F(RaceProgress, ABikeOverTheFinishingLineKeepsItsPlaceAtTheLine) {
     EXPECT_EQ(gBikePosition[1], 1);
 }
 
+TEST_F(RaceProgress, BikesOverTheFinishingLineInOneFrameFinishInTheOrderTheyCrossedIt) {
+    // Each bike moves from (x, zBefore) to (x, zAfter) in the finishing frame; the box's face is
+    // at z = -5. The first bike reaches it earlier in the frame, but by its distance to the next
+    // lap's first checkpoint (wide of the centre, or less far in at a lower speed) it looks behind.
+    struct Move {
+        float x, zBefore, zAfter;
+    };
+    struct Case {
+        const char* name;
+        Move first, second;
+    };
+    const Case cases[] = {
+        {"wide of the centre", {58.0f, -5.5f, 0.0f}, {0.0f, -7.0f, -3.0f}},
+        {"slower, less far in", {0.0f, -5.2f, -4.5f}, {0.0f, -14.0f, -4.0f}},
+    };
+    for (const Case& c : cases) {
+        // Both ways round, so the bikes' update order in the frame does not decide.
+        for (const int firstBike : {1, 2}) {
+            SetUp();
+            Load(1, kPureRace, 2);
+            Racing();
+            gLapCount = 1;
+            for (int b = 0; b <= gAICount; ++b)
+                CrossLine(b);
+            const int secondBike = 3 - firstBike;
+            const float frontBefore[3] = {0.0f, 2.0f, 40.0f};
+            Place(0, frontBefore); // bike 0 stays on its lap
+            gRankingFrame = 5;
+            auto place = [](int bike, const Move& m, bool after) {
+                const float at[3] = {m.x, 2.0f, after ? m.zAfter : m.zBefore};
+                Place(bike, at);
+            };
+            place(firstBike, c.first, false);
+            place(secondBike, c.second, false);
+            Frame();
+            place(firstBike, c.first, true);
+            place(secondBike, c.second, true);
+            Frame();
+            ASSERT_EQ(gBikeLap[firstBike], 2) << c.name;
+            ASSERT_EQ(gBikeLap[secondBike], 2) << c.name;
+            EXPECT_EQ(gBikePosition[firstBike], 1) << c.name << ", bike " << firstBike << " first";
+            EXPECT_EQ(gBikePosition[secondBike], 2) << c.name << ", bike " << firstBike << " first";
+            EXPECT_EQ(gBikePosition[0], 3) << c.name;
+            // They keep those places once they are out of the race.
+            Frame(kRankingPeriod);
+            EXPECT_EQ(gBikePosition[firstBike], 1) << c.name;
+            EXPECT_EQ(gBikePosition[secondBike], 2) << c.name;
+        }
+    }
+}
+
 } // namespace

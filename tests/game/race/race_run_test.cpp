@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -30,6 +31,7 @@ constexpr int kStallFrames = 30 * 60;
 struct RaceRunResult {
     std::vector<std::string> log; // one line a race second
     std::vector<int> finishOrder; // bikes in the order they went over the line for the last time
+    std::vector<int> finishFrame; // the frame of each, to the frame only: same-frame order is the game's
     std::vector<int> positionAtLine;
     int frames = 0;
     std::string failure;
@@ -105,6 +107,7 @@ class RaceRun : public GameTest, public ::testing::WithParamInterface<RaceCase> 
                 if (lap > gLapCount && !finished[b]) {
                     finished[b] = true;
                     r.finishOrder.push_back(b);
+                    r.finishFrame.push_back(r.frames);
                 }
                 if (finished[b]) continue;
                 all = false;
@@ -148,8 +151,21 @@ TEST_P(RaceRun, EveryBikeFinishesInCheckpointOrder) {
     const RaceRunResult first = Run(c);
     ASSERT_TRUE(first.failure.empty()) << first.failure;
     ASSERT_EQ(first.finishOrder.size(), static_cast<size_t>(gAICount + 1)) << first.frames << " frames";
-    for (size_t i = 0; i < first.positionAtLine.size(); ++i)
-        EXPECT_EQ(first.positionAtLine[i], static_cast<int>(i) + 1) << "bike " << first.finishOrder[i];
+    // Bikes over the line in one frame share the places of that frame (their order within it, by
+    // when in the frame each crossed, is the race progress tests' case).
+    const size_t n = first.positionAtLine.size();
+    std::vector<int> sorted = first.positionAtLine;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(sorted[i], static_cast<int>(i) + 1) << "positions are not 1.." << n;
+        size_t from = i, to = i;
+        while (from > 0 && first.finishFrame[from - 1] == first.finishFrame[i])
+            --from;
+        while (to + 1 < n && first.finishFrame[to + 1] == first.finishFrame[i])
+            ++to;
+        EXPECT_GE(first.positionAtLine[i], static_cast<int>(from) + 1) << "bike " << first.finishOrder[i];
+        EXPECT_LE(first.positionAtLine[i], static_cast<int>(to) + 1) << "bike " << first.finishOrder[i];
+    }
     std::fprintf(stderr, "race of %d frames, %zu seconds logged\n", first.frames, first.log.size());
     if (!c.twice) return;
     GameShutdown();
