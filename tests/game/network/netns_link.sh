@@ -55,7 +55,7 @@ up)
             ip -n "$ns" addr add "$addr/24" dev "$ns" &&
             ip -n "$ns" link set "$ns" up || exit 1
         # Loss on the way out of each namespace: 5% each way.
-        ip netns exec "$ns" nft -f - <<EOF || exit 1
+        ip netns exec "$ns" nft -f - 2>"$dir/nft.err" <<EOF || skip "nftables is not usable here: $(cat "$dir/nft.err")"
 table inet drovane_loss {
     chain out {
         type filter hook output priority 0; policy accept;
