@@ -4,16 +4,26 @@
 #include "KestraneEngine2.h"
 #include "frontend/menu.h"
 #include "game/race/game_fixture.h"
+#include "race/engine_lock.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace drovane_test {
 
 class MenuDriver : public GameTest {
   protected:
+    MenuDriver() { pumpAtOnce_ = false; }
+    // A player past the first start: name given, settings kept.
+    void ReturningPlayerSetUp(const char* name) {
+        GameTest::SetUp();
+        drovane::gFirstRun = 0;
+        std::snprintf(drovane::gPlayerName, sizeof drovane::gPlayerName, "%s", name);
+        drovane::SettingsSave();
+    }
     static SDL_Window* Window() {
         for (Uint32 id = 1; id < 16; ++id)
             if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
@@ -21,6 +31,17 @@ class MenuDriver : public GameTest {
     }
     static Uint32 WindowId() { return Window() ? SDL_GetWindowID(Window()) : 0; }
 
+    // An event for the game's window: left for the frame loop's message pump, or, when a fixture
+    // sets pumpAtOnce_, taken by the engine's pump at once under the game's engine lock.
+    static void Push(SDL_Event& e) {
+        if (!pumpAtOnce_) {
+            SDL_PushEvent(&e);
+            return;
+        }
+        std::lock_guard<drovane::EngineLock> engine(drovane::gEngineLock);
+        SDL_PushEvent(&e);
+        iKestraneEngine_HandleMessages();
+    }
     static void Key(SDL_Keycode key, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -28,7 +49,23 @@ class MenuDriver : public GameTest {
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = key;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
+        Push(e);
+    }
+    static void Motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = WindowId();
+        e.motion.x = x;
+        e.motion.y = y;
+        Push(e);
+    }
+    static void Button(bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = WindowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        Push(e);
     }
     // One press: down for a frame, then up for a frame.
     static void Press(SDL_Keycode key) {
@@ -74,7 +111,7 @@ class MenuDriver : public GameTest {
     }
 
     // Frames until `done` holds, at most `limit`; false when it never did.
-    static bool Until(const std::function<bool()>& done, int limit) {
+    static bool Until(const std::function<bool()>& done, int limit = 200) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
             if (!Frames(1)) return false;
@@ -107,23 +144,7 @@ class MenuDriver : public GameTest {
         return reached();
     }
 
-  private:
-    static void Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = WindowId();
-        e.motion.x = x;
-        e.motion.y = y;
-        SDL_PushEvent(&e);
-    }
-    static void Button(bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = WindowId();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
+    static inline bool pumpAtOnce_ = false;
 };
 
 } // namespace drovane_test

@@ -4,8 +4,7 @@
 #pragma once
 #include "KestraneEngine2.h"
 #include "frontend/menu.h"
-#include "game/race/game_fixture.h"
-#include "race/engine_lock.h"
+#include "game/frontend/menu_driver.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,39 +14,10 @@
 
 namespace drovane_test {
 
-class MenuEvents : public GameTest {
+class MenuEvents : public MenuDriver {
   protected:
-    static uint32_t WindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(iWindow())); }
-    static void Push(SDL_Event& e) {
-        std::lock_guard<drovane::EngineLock> engine(drovane::gEngineLock);
-        SDL_PushEvent(&e);
-        iKestraneEngine_HandleMessages();
-    }
-    static void Key(SDL_Keycode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = WindowId();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        Push(e);
-    }
-    static void Button(bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = WindowId();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        Push(e);
-    }
-    static void Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = WindowId();
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-    }
+    MenuEvents() { pumpAtOnce_ = true; }
+
     // The pointer moved to a point of the menu's screen space (x -16..16, y -12..12); the window's
     // pixels for it come from what the engine reads at two points (its mapping is affine).
     static void PointAt(float x, float y) {
@@ -82,11 +52,6 @@ class MenuEvents : public GameTest {
         ASSERT_TRUE(Frames(1));
         Button(false);
         ASSERT_TRUE(Frames(1));
-    }
-    static bool Until(const std::function<bool()>& done, int limit = 200) {
-        for (int i = 0; i < limit && !done(); ++i)
-            if (!Frames(1)) return false;
-        return done();
     }
     // The screen shown and taking input, its rows settled.
     static bool On(int screen, int settle = 20) {

@@ -44,10 +44,7 @@ bool PrintedIn(const std::string& text, float r, float g, float b) {
 class NetworkScreens : public MenuDriver {
   protected:
     void SetUp() override {
-        MenuDriver::SetUp();
-        gFirstRun = 0;
-        std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Hosty");
-        SettingsSave();
+        ReturningPlayerSetUp("Hosty");
         std::snprintf(gServerPort, sizeof gServerPort, "%d", BasePort());
         std::snprintf(gClientPort, sizeof gClientPort, "%d", BasePort() + 2);
     }

@@ -32,12 +32,8 @@ bool Printed(const std::string& text) {
 
 class PlayMenus : public drovane_test::MenuDriver {
   protected:
-    // A player past the first start: name given, settings kept.
     void SetUp() override {
-        MenuDriver::SetUp();
-        gFirstRun = 0;
-        std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Tester");
-        SettingsSave();
+        ReturningPlayerSetUp("Tester");
     }
     void ToMainMenu() {
         ToMenu();

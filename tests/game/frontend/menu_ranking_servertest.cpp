@@ -47,10 +47,7 @@ int InNameColumn(const std::string& text) {
 class RankingMenus : public drovane_test::MenuDriver {
   protected:
     void SetUp() override {
-        MenuDriver::SetUp();
-        gFirstRun = 0;
-        std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Tester");
-        SettingsSave();
+        ReturningPlayerSetUp("Tester");
         gFeedbackSent = 0;
         gPlayerProfile.kills = 5;
         gPlayerProfile.deaths = 2;
