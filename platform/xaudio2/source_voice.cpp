@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
-#include <bit>
 #include <mutex>
 #include <vector>
 
@@ -162,12 +161,9 @@ void IXAudio2SourceVoice::GetState(XAUDIO2_VOICE_STATE* state, UINT32 flags) {
 HRESULT IXAudio2SourceVoice::SetFrequencyRatio(float ratio, UINT32 operationSet) {
     // XAudio2 takes any ratio down to its minimum; a ratio of 0 (a stopped bank) means that minimum.
     if (!(ratio >= FAUDIO_MIN_FREQ_RATIO)) ratio = FAUDIO_MIN_FREQ_RATIO;
-    const uint32_t bits = std::bit_cast<uint32_t>(ratio);
-    if (operationSet == XAUDIO2_COMMIT_NOW && ratioKnown_ && bits == ratioBits_) return 0;
-    const HRESULT hr = static_cast<HRESULT>(FAudioSourceVoice_SetFrequencyRatio(voice_, ratio, operationSet));
-    ratioKnown_ = hr == 0 && operationSet == XAUDIO2_COMMIT_NOW;
-    ratioBits_ = bits;
-    return hr;
+    return ratio_.Apply(ratio, operationSet, [&] {
+        return static_cast<HRESULT>(FAudioSourceVoice_SetFrequencyRatio(voice_, ratio, operationSet));
+    });
 }
 
 void IXAudio2SourceVoice::GetFrequencyRatio(float* ratio) {

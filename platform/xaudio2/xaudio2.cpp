@@ -4,7 +4,6 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
-#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -96,12 +95,9 @@ HRESULT IXAudio2Voice::GetEffectParameters(UINT32 effectIndex, void* parameters,
 }
 
 HRESULT IXAudio2Voice::SetVolume(float volume, UINT32 operationSet) {
-    const uint32_t bits = std::bit_cast<uint32_t>(volume);
-    if (operationSet == XAUDIO2_COMMIT_NOW && volumeKnown_ && bits == volumeBits_) return 0;
-    const HRESULT hr = static_cast<HRESULT>(FAudioVoice_SetVolume(voice_, volume, operationSet));
-    volumeKnown_ = hr == 0 && operationSet == XAUDIO2_COMMIT_NOW;
-    volumeBits_ = bits;
-    return hr;
+    return volume_.Apply(volume, operationSet, [&] {
+        return static_cast<HRESULT>(FAudioVoice_SetVolume(voice_, volume, operationSet));
+    });
 }
 
 void IXAudio2Voice::GetVolume(float* volume) {

@@ -13,6 +13,7 @@
 #include <FAudioFX.h>
 #include <F3DAudio.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -156,6 +157,24 @@ struct XAUDIO2_VOICE_SENDS {
     const XAUDIO2_SEND_DESCRIPTOR* pSends;
 };
 
+// A value last applied to a voice at once, so setting the same bits again costs no FAudio call (and
+// no lock the mixer may hold); unknown until the first such call and after a deferred or failed one.
+class HeldVoiceValue {
+  public:
+    template <class Set> HRESULT Apply(float value, UINT32 operationSet, Set set) {
+        const uint32_t bits = std::bit_cast<uint32_t>(value);
+        if (operationSet == XAUDIO2_COMMIT_NOW && known_ && bits == bits_) return 0;
+        const HRESULT hr = set();
+        known_ = hr == 0 && operationSet == XAUDIO2_COMMIT_NOW;
+        bits_ = bits;
+        return hr;
+    }
+
+  private:
+    uint32_t bits_ = 0;
+    bool known_ = false;
+};
+
 class IXAudio2Voice {
   public:
     // Destroys the voice; the pointer is invalid afterwards.
@@ -182,10 +201,7 @@ class IXAudio2Voice {
     virtual ~IXAudio2Voice();
     FAudioVoice* voice_;
     XAudio2Effect* effects_[8] = {}; // the chain's effects, held while the voice lives
-    // The volume last applied now, so setting the same bits again costs no FAudio call (and no
-    // lock the mixer may hold); unknown until the first such call and after a deferred one.
-    uint32_t volumeBits_ = 0;
-    bool volumeKnown_ = false;
+    HeldVoiceValue volume_;
 };
 
 class IXAudio2MasteringVoice : public IXAudio2Voice {
@@ -235,8 +251,7 @@ class IXAudio2SourceVoice : public IXAudio2Voice {
     enum class Run { Stopped, Started, Unknown } run_ = Run::Stopped;
     bool flushPending_ = false;
     UINT32 submittedSinceFlush_ = 0;
-    uint32_t ratioBits_ = 0; // as volumeBits_, for the ratio FAudio was given
-    bool ratioKnown_ = false;
+    HeldVoiceValue ratio_;
 };
 
 class IXAudio2 {
