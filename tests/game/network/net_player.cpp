@@ -262,9 +262,13 @@ int main(int argc, char** argv) {
     bool timing = false;
     long long lastFrameUs = 0, gapMax = 0;
     // One frame on the schedule, and what it changed into the log.
+    // The connection wait is counted in frames of a game at 60 per second: while a client
+    // connects its frames keep that pace, so a slow link gets the seconds a player's game gives it.
+    Clock::time_point due = gStart;
     auto step = [&]() -> bool {
         if (frame >= o.maxFrames) return false;
-        std::this_thread::sleep_until(gStart + std::chrono::microseconds(static_cast<long long>(frame) * o.frameUs));
+        std::this_thread::sleep_until(due);
+        due += std::chrono::microseconds(!o.host && gNetClientState == 1 ? std::max(o.frameUs, 16667) : o.frameUs);
         const long long now = NowUs();
         if (timing && lastFrameUs) gapMax = std::max(gapMax, now - lastFrameUs);
         lastFrameUs = now;

@@ -151,8 +151,9 @@ TEST_F(NamespaceRace, RaceOverLossyDelayedLinkFinishesWithTheSameResults) {
     WaitAll({&h, &c});
     const Log hostLog = Read(h.log), clientLog = Read(c.log);
     const Loss loss = ParseLoss(Shell(kLink + " loss " + name_).out);
-    ASSERT_TRUE(Exited0(h)) << Dump(hostLog) << Printed(h);
-    ASSERT_TRUE(Exited0(c)) << Dump(clientLog) << Printed(c);
+    EXPECT_TRUE(Exited0(h)) << Dump(hostLog) << Printed(h);
+    EXPECT_TRUE(Exited0(c)) << Dump(clientLog) << Printed(c);
+    ASSERT_FALSE(HasFailure());
 
     // Both raced to the finish over the link and agree on the order.
     for (const Log* log : {&hostLog, &clientLog}) {
