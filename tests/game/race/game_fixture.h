@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -104,7 +105,10 @@ class GameTest : public ::testing::Test {
         drovane::gRaceStart.countdownFrames = drovane::gRaceStart.countdownLength - countdownLeft;
     }
     // Resident set size in bytes.
+    // What the game holds: the allocator's free lists go back to the system first, since how much
+    // of them a worker thread's arena keeps depends on the machine's load, not on the game.
     static long long ResidentBytes() {
+        malloc_trim(0);
         std::ifstream statm("/proc/self/statm");
         long long pages = 0, resident = 0;
         statm >> pages >> resident;
