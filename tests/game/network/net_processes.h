@@ -1,14 +1,14 @@
 // The game's player programs as child processes of a network test: started with their output
 // beside their logs, waited for with a backstop, and what they printed.
 #pragma once
+#include "support/test_support.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,10 +68,7 @@ inline bool Exited0(const Process& p) {
 
 // What a process printed: its sanitizer reports, if any.
 inline std::string Printed(const Process& p) {
-    std::ifstream in(p.log + ".out");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ke2test::FileBytes(p.log + ".out");
 }
 
 inline bool SanitizerReported(const std::string& printed) {

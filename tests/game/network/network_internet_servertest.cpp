@@ -23,7 +23,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 using namespace drovane;
@@ -37,13 +36,6 @@ constexpr const char* kFtpPassword = "throwaway-7f3a";
 constexpr const char* kSessionPassword = "kestrel-0192";
 // Every upload of the master server takes this long: a host that waited on one would miss frames.
 constexpr double kStoreDelaySeconds = 3.0;
-
-std::string Text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class InternetGame : public MenuDriver {
   protected:
@@ -75,7 +67,7 @@ class InternetGame : public MenuDriver {
     std::optional<HostedGameFileRecord> Listing() const {
         for (const std::string& name : Listed()) {
             if (name.size() < 4 || name.substr(name.size() - 4) != ".bin") continue;
-            const std::string bytes = Text(Games() + "/" + name);
+            const std::string bytes = ke2test::FileBytes(Games() + "/" + name);
             if (bytes.size() != sizeof(HostedGameFileRecord)) continue;
             HostedGameFileRecord r;
             std::memcpy(&r, bytes.data(), sizeof r);
@@ -125,11 +117,11 @@ TEST_F(InternetGame, TheHostsListingIsFoundJoinedRefreshedAndDelisted) {
                   hostLog);
     // The host's search found nothing, so it hosts, and lists its game.
     std::optional<HostedGameFileRecord> first;
-    auto hosting = [&] { return Text(hostLog).find("event hosting") != std::string::npos; };
+    auto hosting = [&] { return ke2test::FileBytes(hostLog).find("event hosting") != std::string::npos; };
     for (int i = 0; i < 1800 && !((first = Listing()) && hosting()) && HostRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(first) << Text(hostLog) << Printed(host_);
-    ASSERT_TRUE(hosting()) << Text(hostLog);
+    ASSERT_TRUE(first) << ke2test::FileBytes(hostLog) << Printed(host_);
+    ASSERT_TRUE(hosting()) << ke2test::FileBytes(hostLog);
     EXPECT_STREQ(first->address, "127.0.0.1");
     EXPECT_STREQ(first->hostName, "Hosty");
     EXPECT_EQ(first->players, 0);
@@ -176,8 +168,8 @@ TEST_F(InternetGame, TheHostsListingIsFoundJoinedRefreshedAndDelisted) {
             return (refreshed && refreshed->players == 1) || !HostRunning();
         },
         420))
-        << Text(hostLog);
-    ASSERT_TRUE(refreshed && refreshed->players == 1) << Text(hostLog) << Printed(host_);
+        << ke2test::FileBytes(hostLog);
+    ASSERT_TRUE(refreshed && refreshed->players == 1) << ke2test::FileBytes(hostLog) << Printed(host_);
     const double refreshSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - joined).count();
     EXPECT_GT(refreshed->writtenTime, first->writtenTime);
     EXPECT_EQ(gNetClientState, 2);
@@ -188,7 +180,7 @@ TEST_F(InternetGame, TheHostsListingIsFoundJoinedRefreshedAndDelisted) {
     ASSERT_TRUE(Paced([] { return gNetClientState == 0; }, 30));
     WaitAll({&host_}, 300);
     const std::string said = testing::internal::GetCapturedStderr();
-    const std::string log = Text(hostLog), printed = Printed(host_);
+    const std::string log = ke2test::FileBytes(hostLog), printed = Printed(host_);
     ASSERT_TRUE(Exited0(host_)) << log << printed;
     EXPECT_NE(log.find("lobby 1 Clio"), std::string::npos) << log;
     EXPECT_NE(log.find("event stopped"), std::string::npos) << log;
